@@ -1,0 +1,41 @@
+#pragma once
+// Every message the engine shows, as Windows-1252 bytes (\xE4 ä, \xF6 ö, \xFC ü, \xDC Ü).
+#include <string_view>
+
+namespace ratemark::messages {
+
+// Reading the data text.
+inline constexpr std::string_view kNoCoderNames = "Keine Codierernamen vorhanden!";
+inline constexpr std::string_view kTooManyCoders = "Max. 50 Codierer erlaubt!";
+inline constexpr std::string_view kFirstRowFault = "Fehler in der ersten Datenzeile!";
+inline constexpr std::string_view kNotRectangular = "Datenmatrix ist nicht rechteckig!";
+inline constexpr std::string_view kTooManyRows = "Maximale Anzahl Zeilen (1000) erreicht!";
+// A name does not fit its 9 characters; the word follows the text.
+inline constexpr std::string_view kNameTooLong = "Codierername l\xE4nger als 9 Zeichen: ";
+
+// The run and its pair loop.
+inline constexpr std::string_view kReadFailed = "Fehler beim Einlesen des Inputfiles!";
+inline constexpr std::string_view kNoVariables = "Keine Variablen vorhanden!";
+inline constexpr std::string_view kKappaFailed = "Fehler bei Berechnung von kappa, Ende!";
+inline constexpr std::string_view kCrossTablesFailed = "Fehler bei Erstellung der Kreuztabellen!";
+// The report could not be written; the reason follows the text.
+inline constexpr std::string_view kReportNotWritten =
+    "Fehler: Out-File kann nicht geschrieben werden: ";
+
+// The cross table of a pair.
+inline constexpr std::string_view kNoCommonCategories =
+    "Keine gemeinsamen Kategorien, keine Kreuztabelle m\xF6glich!";
+inline constexpr std::string_view kSumsDiffer =
+    "Fehler: Zeilen- und Spaltensummen sind nicht gleich!";
+inline constexpr std::string_view kCategoryCountsDiffer =
+    "--> Hinweis: Anzahl der benutzen Kategorien stimmt nicht \xFC" "berein!";
+inline constexpr std::string_view kOffDiagonalCategories =
+    "-->Hinweis: Nicht-\xFC" "bereinstimmende Kategorien in der Hauptdiagonalen!";
+
+// The coefficients of a pair.
+inline constexpr std::string_view kTooManyCategories = "Max. Anzahl Kategorien \xFC" "berschritten!";
+inline constexpr std::string_view kKappaNotPositive =
+    "Tats\xE4" "chliche \xDC" "bereinstummung kleiner als erwartete \xDC"
+    "bereinstimmung: Kappa ist 0!";
+
+}  // namespace ratemark::messages

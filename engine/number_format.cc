@@ -1,0 +1,64 @@
+#include "number_format.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace ratemark {
+namespace {
+
+// to_chars and glibc agree on digits; for NaN glibc's sign is the sign bit, and
+// libstdc++ writes it the same way, but spelling it out keeps the two in step.
+bool AppendNonFinite(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out.append(std::signbit(value) ? "-nan" : "nan");
+        return true;
+    }
+    if (std::isinf(value)) {
+        out.append(value < 0 ? "-inf" : "inf");
+        return true;
+    }
+    return false;
+}
+
+void AppendPadded(std::string& out, std::string_view text, size_t width) {
+    if (text.size() < width) out.append(width - text.size(), ' ');
+    out.append(text);
+}
+
+}  // namespace
+
+void AppendInteger(std::string& out, int32_t value) {
+    std::array<char, 16> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+void AppendIntegerField(std::string& out, int32_t value) {
+    std::array<char, 16> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    AppendPadded(out, std::string_view(buffer.data(), static_cast<size_t>(result.ptr - buffer.data())), 4);
+}
+
+void AppendGeneral(std::string& out, double value) {
+    if (AppendNonFinite(out, value)) return;
+    std::array<char, 64> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 6);
+    out.append(buffer.data(), result.ptr);
+}
+
+void AppendFixed(std::string& out, double value, int decimals, int width) {
+    std::string text;
+    if (!AppendNonFinite(text, value)) {
+        // the largest double in fixed form has 309 digits before the point
+        std::array<char, 400> buffer;
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::fixed, decimals);
+        text.assign(buffer.data(), result.ptr);
+    }
+    AppendPadded(out, text, static_cast<size_t>(width));
+}
+
+}  // namespace ratemark

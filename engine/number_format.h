@@ -1,0 +1,19 @@
+#pragma once
+// The report's number forms. The decimal point is "." whatever the process locale:
+// everything goes through std::to_chars, which never looks at the locale.
+#include <cstdint>
+#include <string>
+
+namespace ratemark {
+
+// A 32-bit integer as the stream writes it: plain decimal, no fill.
+void AppendInteger(std::string& out, int32_t value);
+// A table cell: right-aligned in 4 characters; wider values are written in full.
+void AppendIntegerField(std::string& out, int32_t value);
+// The stream's default float form, printf's "%g": 6 significant digits, trailing zeros
+// dropped, exponent form below 1e-4 and from 1e6 on; nan and inf as glibc writes them.
+void AppendGeneral(std::string& out, double value);
+// printf's "%.<decimals>f" right-aligned in at least `width` characters ("%f", "%4.2f").
+void AppendFixed(std::string& out, double value, int decimals, int width = 0);
+
+}  // namespace ratemark
