@@ -1,10 +1,9 @@
 #include "command_line.h"
 
+#include <array>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,19 +60,21 @@ private:
     std::ostream& stream_;
 };
 
+// Reads to the end; a read error (a folder given as the file, say) is no text at all.
 std::optional<std::string> ReadAll(std::istream& stream) {
-    std::ostringstream buffer;
-    buffer << stream.rdbuf();
+    std::string text;
+    std::array<char, 1 << 16> chunk;
+    while (stream.read(chunk.data(), chunk.size()) || stream.gcount() > 0) {
+        text.append(chunk.data(), static_cast<size_t>(stream.gcount()));
+    }
     if (stream.bad()) return std::nullopt;
-    return std::move(buffer).str();
+    return text;
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return text;
+    return ReadAll(file);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct RunOutcome {
     std::string report;
 };
 
-inline RunOutcome Run(std::string_view dataText) {
+inline RunOutcome RunEngine(std::string_view dataText) {
     RecordingMessages messages;
     MemoryReport report;
     RunOutcome outcome;

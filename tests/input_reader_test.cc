@@ -1,0 +1,174 @@
+// The data text's grammar: names, the first code, rows of codes, and where the data ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "run_fixture.h"
+#include "steps.h"
+
+namespace ratemark {
+namespace {
+
+using ratemark::testing::RecordingMessages;
+
+struct ReadOutcome {
+    int32_t result;
+    std::vector<std::string> messages;
+    std::string report;
+    DataSet data;
+};
+
+ReadOutcome Read(std::string_view text) {
+    RecordingMessages messages;
+    MemoryReport report;
+    RunContext context(messages, report);
+    const int32_t result = ReadInputData(context, text);
+    return {result, messages.shown, report.Text(), context.dataSet};
+}
+
+struct GrammarCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> names;  // empty: the read fails
+    std::vector<int32_t> codes;      // row by row
+    std::string_view message;        // empty: no message
+};
+
+void PrintTo(const GrammarCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Names(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text.append("C").append(std::to_string(i)).append(" ");
+    return text;
+}
+
+std::string Rows(int count, std::string_view row) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text.append(row).append("\n");
+    return text;
+}
+
+class GrammarTest : public ::testing::TestWithParam<GrammarCase> {};
+
+TEST_P(GrammarTest, ReadsNamesAndRows) {
+    const GrammarCase& c = GetParam();
+    const ReadOutcome outcome = Read(c.text);
+    if (c.message.empty()) {
+        EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front();
+    } else {
+        ASSERT_EQ(outcome.messages.size(), 1u);
+        EXPECT_EQ(outcome.messages.front(), c.message);
+    }
+    EXPECT_EQ(outcome.result, c.names.empty() ? 0 : 1);
+    EXPECT_EQ(outcome.data.hasData, !c.names.empty());
+    if (c.names.empty()) {
+        // a failed read leaves the data set as it was created
+        EXPECT_EQ(outcome.data.rowCount, 1000);
+        EXPECT_EQ(outcome.data.coderCount, 50);
+        EXPECT_TRUE(outcome.data.codes.empty());
+        return;
+    }
+    EXPECT_EQ(outcome.data.coderNames, c.names);
+    EXPECT_EQ(outcome.data.codes, c.codes);
+    EXPECT_EQ(outcome.data.coderCount, static_cast<int32_t>(c.names.size()));
+    EXPECT_EQ(outcome.data.rowCount, static_cast<int32_t>(c.codes.size() / c.names.size()));
+}
+
+using namespace ratemark::messages;
+const std::vector<std::string> kAB = {"A", "B"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GrammarTest,
+    ::testing::Values(
+        GrammarCase{"Empty", "", {}, {}, kNoCoderNames},
+        GrammarCase{"WhiteSpaceOnly", " \r\n\t\v\f ", {}, {}, kNoCoderNames},
+        GrammarCase{"FirstWordIsANumber", "12 A B 1 2", {}, {}, kNoCoderNames},
+        GrammarCase{"NamesWithoutCodes", "A B\n", {}, {}, kFirstRowFault},
+        GrammarCase{"OneLine", "A B 1 2 3 4", kAB, {1, 2, 3, 4}, {}},
+        GrammarCase{"SixLines", "A\nB\r\n1\n2\n3\n4\n", kAB, {1, 2, 3, 4}, {}},
+        GrammarCase{"WordStartingWithDigitIsTheFirstCode", "A 2nd 5", {"A"}, {2, 5}, {}},
+        GrammarCase{"SignOrLaterDigitMakesAName", "-x x2 1 2", {"-x", "x2"}, {1, 2}, {}},
+        GrammarCase{"FirstCodeKeepsOnlyItsNumber", "A B 7abc 3", kAB, {7, 3}, {}},
+        GrammarCase{"LaterCodeStopsBeforeLetters", "A B 1 7abc", kAB, {1, 7}, {}},
+        GrammarCase{"LettersInsideARowBreakIt", "A B 1 2 7abc 4", {}, {}, kNotRectangular},
+        GrammarCase{"NegativeCodes", "A B 1 -2 -3 +4", kAB, {1, -2, -3, 4}, {}},
+        GrammarCase{"NegativeFirstCodeIsAName", "A B -1 2", {}, {}, kFirstRowFault},
+        GrammarCase{"ShortLastRow", "A B 1 2 3", {}, {}, kNotRectangular},
+        GrammarCase{"WordAtRowBoundaryEndsTheData", "A B 1 2 Ende 5 6", kAB, {1, 2}, {}},
+        GrammarCase{"DecimalPointEndsTheData", "A B 1 2.5 3", kAB, {1, 2}, {}},
+        GrammarCase{"SignStartsTheNextCode", "A B 1 2 3 1-2", {}, {}, kNotRectangular},
+        GrammarCase{"ExtremeCodes", "A B 1 -2147483648 2147483647 -31111 -31112 0", kAB,
+                    {1, -2147483648, 2147483647, -31111, -31112, 0}, {}},
+        GrammarCase{"FirstCodeBeyond32Bits", "A B 2147483648 1", {}, {}, kFirstRowFault},
+        GrammarCase{"RowStartBeyond32BitsEndsTheData", "A B 1 2 2147483648 1", kAB, {1, 2}, {}},
+        GrammarCase{"CodeBeyond32BitsInsideARow", "A B 1 2 3 -2147483649", {}, {}, kNotRectangular},
+        GrammarCase{"LongFirstCodeWord", "A B 0000000000000000000042xyz 1", kAB, {42, 1}, {}},
+        GrammarCase{"NineCharacterName", "Neunzeich 1", {"Neunzeich"}, {1}, {}},
+        GrammarCase{"NonAsciiNameBytes", "\xC4rzte\x80 B\t1 1", {"\xC4rzte\x80", "B"}, {1, 1}, {}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(InputReader, HeaderBlockOfASuccessfulRead) {
+    const ReadOutcome outcome = Read("A B\n1 2\n3 4\n");
+    EXPECT_EQ(outcome.report,
+              "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n\nAnzahl Datenzeilen: 2   ");
+}
+
+TEST(InputReader, ReportKeepsWhatWasReadBeforeAFailure) {
+    EXPECT_EQ(Read("").report, "");
+    EXPECT_EQ(Read("7 A").report, "");
+    EXPECT_EQ(Read("A B 1 2 3").report, "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n");
+}
+
+TEST(InputReader, AcceptsFiftyNamesAndRefusesTheFiftyFirstAfterWritingIt) {
+    const std::string fifty = Names(50);
+    std::string row;
+    for (int i = 0; i < 50; ++i) row += "1 ";
+    const ReadOutcome ok = Read(fifty + row);
+    EXPECT_EQ(ok.result, 1);
+    EXPECT_EQ(ok.data.coderCount, 50);
+
+    const ReadOutcome refused = Read(Names(51) + row + "1");
+    ASSERT_EQ(refused.messages, std::vector<std::string>{std::string(kTooManyCoders)});
+    std::string expected;
+    for (int i = 1; i <= 51; ++i) expected += "\nCodierer: C" + std::to_string(i);
+    EXPECT_EQ(refused.report, expected);
+}
+
+TEST(InputReader, AcceptsAtMost999Rows) {
+    const ReadOutcome rows999 = Read("A B\n" + Rows(999, "1 2"));
+    EXPECT_EQ(rows999.result, 1);
+    EXPECT_EQ(rows999.data.rowCount, 999);
+
+    const struct {
+        std::string text;
+        std::string_view message;
+    } refused[] = {
+        {"A B\n" + Rows(1000, "1 2"), kTooManyRows},
+        {"A B\n" + Rows(1000, "1 2") + Rows(5, "3 4"), kTooManyRows},
+        {"A B\n" + Rows(999, "1 2") + "1", kNotRectangular},
+    };
+    for (const auto& c : refused) {
+        const ReadOutcome outcome = Read(c.text);
+        EXPECT_EQ(outcome.result, 0);
+        EXPECT_EQ(outcome.messages, std::vector<std::string>{std::string(c.message)});
+        EXPECT_EQ(outcome.report, "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n");
+    }
+}
+
+TEST(InputReader, RefusesALongNameAndNamesIt) {
+    const ReadOutcome outcome = Read("A Zehnzeich1 B 1 2 3");
+    EXPECT_EQ(outcome.result, 0);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages.front(), std::string(kNameTooLong) + "Zehnzeich1");
+    EXPECT_EQ(outcome.report, "\nCodierer: A");
+
+    // a pasted endless word is named by its beginning only
+    const ReadOutcome endless = Read(std::string(1 << 20, 'x'));
+    ASSERT_EQ(endless.messages.size(), 1u);
+    EXPECT_EQ(endless.messages.front(), std::string(kNameTooLong) + std::string(40, 'x') + "...");
+}
+
+}  // namespace
+}  // namespace ratemark

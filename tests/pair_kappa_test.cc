@@ -1,0 +1,178 @@
+// A pair's coefficients: Cohen's kappa over the common categories, Scott's pi over all units.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "run_fixture.h"
+#include "steps.h"
+
+namespace ratemark {
+namespace {
+
+using namespace ratemark::messages;
+using ratemark::testing::Cp1252;
+using ratemark::testing::RecordingMessages;
+
+// The pair (X, Y) of a two-coder text, after its cross table and coefficients.
+struct PairOutcome {
+    int32_t result = 0;
+    PairRecord record;
+    std::vector<int32_t> categories;
+    std::vector<std::string> messages;
+    std::string block;  // what the coefficient step appended
+};
+
+PairOutcome ComputePair(const std::string& rows) {
+    RecordingMessages messages;
+    MemoryReport report;
+    RunContext context(messages, report);
+    EXPECT_EQ(ReadInputData(context, "X Y\n" + rows), 1);
+    context.coderCategories.assign(2, CoderCategories{});
+    CategoryList categories(context.dataSet.rowCount);
+    PairOutcome out;
+    out.record.columnCoder = 0;
+    out.record.rowCoder = 1;
+    out.record.categories = &categories;
+    EXPECT_EQ(CrossTabulatePair(context, out.record), 1);
+    messages.shown.clear();
+    const size_t before = report.Text().size();
+    out.result = ComputePairKappa(context, out.record);
+    out.messages = messages.shown;
+    out.block = report.Text().substr(before);
+    out.categories.assign(categories.Codes().begin(), categories.Codes().end());
+    return out;
+}
+
+TEST(PairKappa, WorkedExample) {
+    const PairOutcome p = ComputePair("1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n");
+    ASSERT_EQ(p.result, 1);
+    EXPECT_TRUE(p.messages.empty());
+    EXPECT_EQ(p.block, Cp1252("\n"
+                              "Übereinstimmungen: 6\n"
+                              " \n"
+                              "  Gesamtzahl paarweise Beobachtungen:   7\n"
+                              "           Übereinstimmung (p0(Cohen) = 85.7143%\n"
+                              "Erwartete Übereinstimmung (pe(Cohen)) = 53.0612%\n"
+                              "\n"
+                              "                        kappa (Cohen) = 0.695652\n"
+                              "                   Standardabweichung = 0.360034\n"
+                              "                     z-Wert (kappa=0) = 1.932184\n"
+                              " \n"
+                              "  Gesamtzahl paarweise Beobachtungen:   8\n"
+                              "          Übereinstimmung (p0(Scott)) = 75.00%\n"
+                              "Erwartete Übereinstimmung (pe(Scott)) = 49.22%\n"
+                              "\n"
+                              "                        kappa (Scott) = 0.507692\n"
+                              "                   Standardabweichung = 0.299161\n"
+                              "                     z-Wert (kappa=0) = 1.697056"));
+    EXPECT_EQ(p.record.pairTotal, 8);
+    EXPECT_EQ(p.record.p0Cohen, 6.0f / 7.0f);
+    EXPECT_EQ(p.record.peCohen, static_cast<float>(26.0 / 49.0));
+    EXPECT_EQ(p.record.p0Scott, 0.75f);
+    EXPECT_EQ(p.record.peScott, 0.4921875f);
+    EXPECT_EQ(p.categories, (std::vector<int32_t>{1, 2, 3}));
+}
+
+// The figure after a label, up to the end of its line.
+std::string Figure(const std::string& block, std::string_view label) {
+    const std::string utf = Cp1252(label);
+    const size_t at = block.find(utf);
+    if (at == std::string::npos) return "<missing>";
+    const size_t start = at + utf.size();
+    return block.substr(start, block.find('\n', start) - start);
+}
+
+int Occurrences(const std::string& text, std::string_view part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(PairKappa, PerfectAgreementOnTwoCategories) {
+    const PairOutcome p = ComputePair("1 1\n2 2\n1 1\n2 2\n");
+    ASSERT_EQ(p.result, 1);
+    EXPECT_EQ(Figure(p.block, "(p0(Cohen) = "), "100%");
+    EXPECT_EQ(Figure(p.block, "(pe(Cohen)) = "), "50%");
+    EXPECT_EQ(Figure(p.block, "(p0(Scott)) = "), "100.00%");
+    EXPECT_EQ(Figure(p.block, "(pe(Scott)) = "), "50.00%");
+    EXPECT_EQ(Figure(p.block, "kappa (Cohen) = "), "1.000000");
+    EXPECT_EQ(Figure(p.block, "kappa (Scott) = "), "1.000000");
+    EXPECT_EQ(Occurrences(p.block, "Standardabweichung = 0.500000\n"), 2);
+    EXPECT_EQ(Occurrences(p.block + "\n", "z-Wert (kappa=0) = 2.000000\n"), 2);
+}
+
+TEST(PairKappa, OneCommonCategoryGivesNanCohenAndGoesOn) {
+    const PairOutcome p = ComputePair("1 1\n1 2\n3 1\n");
+    ASSERT_EQ(p.result, 1);
+    EXPECT_TRUE(p.messages.empty());
+    EXPECT_EQ(Figure(p.block, "(p0(Cohen) = "), "100%");
+    EXPECT_EQ(Figure(p.block, "(pe(Cohen)) = "), "100%");
+    // 0/0 on this machine is the default NaN, whose sign bit is set, as printf shows
+    const std::string kappa = Figure(p.block, "kappa (Cohen) = ");
+    EXPECT_TRUE(kappa == "-nan" || kappa == "nan") << kappa;
+    EXPECT_EQ(p.record.p0Cohen, 1.0f);
+    EXPECT_EQ(p.record.peCohen, 1.0f);
+    EXPECT_EQ(Figure(p.block, "(p0(Scott)) = "), "33.33%");
+    EXPECT_EQ(Figure(p.block, "(pe(Scott)) = "), "50.00%");
+    EXPECT_EQ(Figure(p.block, "kappa (Scott) = "), "-0.333333");
+    EXPECT_TRUE(p.block.ends_with("Standardabweichung = 0.430331\n"
+                                  "                     z-Wert (kappa=0) = -0.774597"));
+}
+
+TEST(PairKappa, NoUnitInTheCommonCategoriesSkipsCohen) {
+    const PairOutcome p = ComputePair("1 3\n2 1\n");
+    ASSERT_EQ(p.result, 1);
+    EXPECT_EQ(p.block, Cp1252("\n"
+                              "Übereinstimmungen: 0\n"
+                              " \n"
+                              "Keine gemeinsamen Kategorien nach Cohen!\n"
+                              " \n"
+                              "  Gesamtzahl paarweise Beobachtungen:   2\n"
+                              "          Übereinstimmung (p0(Scott)) = 0.00%\n"
+                              "Erwartete Übereinstimmung (pe(Scott)) = 37.50%\n"
+                              "\n"
+                              "                        kappa (Scott) = -0.600000\n"
+                              "                   Standardabweichung = 0.509902\n"
+                              "                     z-Wert (kappa=0) = -1.176697"));
+    EXPECT_EQ(p.record.p0Cohen, 0.0f);
+    EXPECT_EQ(p.record.peCohen, 0.0f);
+    EXPECT_EQ(p.categories, (std::vector<int32_t>{1, 3, 2}));
+}
+
+TEST(PairKappa, KappaNotAboveZeroFailsAfterCohensAgreementLines) {
+    const struct {
+        const char* rows;
+        std::string expected;
+    } cases[] = {
+        {"1 2\n2 1\n1 2\n", Cp1252("\nÜbereinstimmungen: 0\n \n"
+                                   "  Gesamtzahl paarweise Beobachtungen:   3\n"
+                                   "           Übereinstimmung (p0(Cohen) = 0%\n"
+                                   "Erwartete Übereinstimmung (pe(Cohen)) = 44.4444%")},
+        // p0 exactly equal to pe: kappa 0 fails like a negative one
+        {"1 1\n1 2\n2 1\n2 2\n", Cp1252("\nÜbereinstimmungen: 2\n \n"
+                                        "  Gesamtzahl paarweise Beobachtungen:   4\n"
+                                        "           Übereinstimmung (p0(Cohen) = 50%\n"
+                                        "Erwartete Übereinstimmung (pe(Cohen)) = 50%")},
+    };
+    for (const auto& c : cases) {
+        const PairOutcome p = ComputePair(c.rows);
+        EXPECT_EQ(p.result, 0) << c.rows;
+        EXPECT_EQ(p.messages, std::vector<std::string>{std::string(kKappaNotPositive)});
+        EXPECT_EQ(p.block, c.expected);
+    }
+}
+
+TEST(PairKappa, PairWithoutCountedUnitsPrintsZeroOverZero) {
+    const PairOutcome p = ComputePair("1 999\n999 1\n");
+    ASSERT_EQ(p.result, 1);
+    EXPECT_EQ(p.record.pairTotal, 0);
+    EXPECT_NE(p.block.find(Cp1252("Keine gemeinsamen Kategorien nach Cohen!")), std::string::npos);
+    EXPECT_TRUE(std::isnan(p.record.p0Scott));
+    EXPECT_TRUE(std::isnan(p.record.peScott));
+}
+
+}  // namespace
+}  // namespace ratemark

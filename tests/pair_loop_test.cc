@@ -1,0 +1,146 @@
+// Whole runs: the order of the report's blocks and the messages of a failing run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "run_fixture.h"
+#include "steps.h"
+
+namespace ratemark {
+namespace {
+
+using namespace ratemark::messages;
+using ratemark::testing::Cp1252;
+using ratemark::testing::RunEngine;
+
+using Messages = std::vector<std::string>;
+std::string S(std::string_view text) { return std::string(text); }
+
+const std::string kReference(kReferenceLine);
+
+std::string Heading(std::string_view column, std::string_view row) {
+    return "\n \n \n=== Paar " + S(column) + " (Spalten), " + S(row) + " (Zeilen) ===\n \n";
+}
+
+TEST(PairLoop, TwoCodersGiveTheWholeReportWithoutSummary) {
+    const auto outcome = RunEngine("X Y\n1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n");
+    EXPECT_EQ(outcome.result.pairCount, 1);
+    EXPECT_TRUE(outcome.result.Succeeded());
+    EXPECT_EQ(outcome.messages, Messages{S(kCategoryCountsDiffer)});
+    EXPECT_EQ(outcome.report,
+              Cp1252("\nCodierer: X\nCodierer: Y\nAnzahl Codierer: 2\n\nAnzahl Datenzeilen: 8   " +
+                     Heading("X", "Y") +
+                     "Kodierungen: \n"
+                     "Code   1   2   3 Sum\n"
+                     "   1   4   1   1   6\n"
+                     "   2   0   2   0   2\n"
+                     "Sum    4   3   1   8\n"
+                     "\n"
+                     "Übereinstimmungen: 6\n"
+                     " \n"
+                     "  Gesamtzahl paarweise Beobachtungen:   7\n"
+                     "           Übereinstimmung (p0(Cohen) = 85.7143%\n"
+                     "Erwartete Übereinstimmung (pe(Cohen)) = 53.0612%\n"
+                     "\n"
+                     "                        kappa (Cohen) = 0.695652\n"
+                     "                   Standardabweichung = 0.360034\n"
+                     "                     z-Wert (kappa=0) = 1.932184\n"
+                     " \n"
+                     "  Gesamtzahl paarweise Beobachtungen:   8\n"
+                     "          Übereinstimmung (p0(Scott)) = 75.00%\n"
+                     "Erwartete Übereinstimmung (pe(Scott)) = 49.22%\n"
+                     "\n"
+                     "                        kappa (Scott) = 0.507692\n"
+                     "                   Standardabweichung = 0.299161\n"
+                     "                     z-Wert (kappa=0) = 1.697056" +
+                     kReference));
+}
+
+TEST(PairLoop, FailedReadShowsItsMessagesInOrderAndWritesNothingMore) {
+    const struct {
+        const char* text;
+        Messages messages;
+        std::string report;
+    } cases[] = {
+        {"", {S(kNoCoderNames), S(kReadFailed), S(kNoVariables), S(kCrossTablesFailed)}, ""},
+        {"A B", {S(kFirstRowFault), S(kReadFailed), S(kNoVariables), S(kCrossTablesFailed)},
+         "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n"},
+        {"A B 1 2 3", {S(kNotRectangular), S(kReadFailed), S(kNoVariables), S(kCrossTablesFailed)},
+         "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = RunEngine(c.text);
+        EXPECT_EQ(outcome.result.pairCount, -1) << c.text;
+        EXPECT_FALSE(outcome.result.Succeeded());
+        EXPECT_EQ(outcome.messages, c.messages) << c.text;
+        EXPECT_EQ(outcome.report, c.report) << c.text;
+    }
+}
+
+TEST(PairLoop, OneCoderHasNoPair) {
+    const auto outcome = RunEngine("A 1 2 3");
+    EXPECT_EQ(outcome.result.pairCount, 0);
+    EXPECT_EQ(outcome.messages, Messages{S(kCrossTablesFailed)});
+    EXPECT_EQ(outcome.report,
+              "\nCodierer: A\nAnzahl Codierer: 1\n\nAnzahl Datenzeilen: 3   " + kReference);
+}
+
+TEST(PairLoop, DroppedPairsKeepTheirHeadingAlone) {
+    // C shares no code with A or B: both of its pairs are dropped
+    const auto twoDropped = RunEngine("A B C\n1 1 5\n2 2 6\n1 1 5\n");
+    EXPECT_EQ(twoDropped.result.pairCount, 1);
+    EXPECT_EQ(twoDropped.messages, (Messages{S(kNoCommonCategories), S(kNoCommonCategories)}));
+    EXPECT_TRUE(twoDropped.report.ends_with(Heading("A", "C") + Heading("B", "C") + kReference));
+
+    const auto allDropped = RunEngine("A B\n1 2\n1 2\n");
+    EXPECT_EQ(allDropped.result.pairCount, 0);
+    EXPECT_EQ(allDropped.messages, (Messages{S(kNoCommonCategories), S(kCrossTablesFailed)}));
+    EXPECT_TRUE(allDropped.report.ends_with(Heading("A", "B") + kReference));
+}
+
+TEST(PairLoop, KappaFailureEndsTheLoopBeforeTheNextHeading) {
+    // (A, B) agree fully; (A, C) never agree; (B, C) is never started
+    const auto outcome = RunEngine("A B C\n1 1 2\n2 2 1\n1 1 2\n2 2 1\n");
+    EXPECT_EQ(outcome.result.pairCount, -1);
+    EXPECT_EQ(outcome.messages,
+              (Messages{S(kKappaNotPositive), S(kKappaFailed), S(kCrossTablesFailed)}));
+    EXPECT_EQ(outcome.report.find("=== Paar B"), std::string::npos);
+    EXPECT_TRUE(outcome.report.ends_with(
+        Cp1252("Erwartete Übereinstimmung (pe(Cohen)) = 50%") + kReference));
+}
+
+TEST(PairLoop, PairsComeInCoderOrderBeyondTwentySlots) {
+    // 7 coders give 21 pairs, one more than the classic 20 slots
+    std::string text = "A B C D E F G\n";
+    for (int row = 0; row < 6; ++row) text += row % 2 ? "1 1 1 1 1 1 1\n" : "2 2 2 2 2 2 2\n";
+    const auto outcome = RunEngine(text);
+    EXPECT_EQ(outcome.result.pairCount, 21);
+    EXPECT_TRUE(outcome.messages.empty());
+    std::string headings;
+    size_t at = 0;
+    for (char first = 'A'; first < 'G'; ++first) {
+        for (char second = first + 1; second <= 'G'; ++second) {
+            at = outcome.report.find(Heading(std::string(1, first), std::string(1, second)), at);
+            ASSERT_NE(at, std::string::npos) << first << second;
+        }
+    }
+    EXPECT_NE(outcome.report.find("=== Alle 21 Paare === \n"), std::string::npos);
+}
+
+TEST(PairLoop, FullCategoryListEndsTheRun) {
+    // Two rows leave room for 7 codes; every pair registers a new code of its row coder,
+    // and the pair (A, G) would bring the eighth.
+    const auto outcome = RunEngine("A B C D E F G\n1 1 1 1 1 1 1\n10 11 12 13 14 15 16\n");
+    EXPECT_EQ(outcome.result.pairCount, -1);
+    ASSERT_GE(outcome.messages.size(), 3u);
+    const Messages tail(outcome.messages.end() - 3, outcome.messages.end());
+    EXPECT_EQ(tail, (Messages{S(kTooManyCategories), S(kKappaFailed), S(kCrossTablesFailed)}));
+    // the failing pair writes nothing of its own after its table
+    EXPECT_TRUE(outcome.report.ends_with("Sum    1   1   2\n" + kReference));
+    EXPECT_EQ(outcome.report.find("=== Paar B"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ratemark
