@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/gemeinsame-kategorien.txt
 
-.PHONY: all deps configure build test run package clean
+.PHONY: all deps configure build test run package package-check clean
 
 all: build
 
@@ -24,6 +24,10 @@ run: build
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs the package into this machine with apt-get: for CI and throw-away machines.
+package-check: build
+	./scripts/check-package.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

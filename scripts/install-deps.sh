@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
-  locales desktop-file-utils
+  locales desktop-file-utils dpkg-dev
 )
 
 sudo_cmd=()
