@@ -21,8 +21,8 @@ struct RunContext {
     RunContext(MessageSink& messageSink, ReportSink& reportSink)
         : messages(messageSink), report(reportSink) {}
 
-    // The report gets everything written so far before a message is shown, so the file on
-    // disk is complete whenever the user looks at a message.
+    // Steps append what they have written before they show a message, so the report on
+    // disk is complete whenever the user looks at one.
     void Show(std::string_view message) { messages.ShowMessage(message); }
 
     MessageSink& messages;
