@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/gemeinsame-kategorien.txt
 
-.PHONY: all deps configure build test run package package-check clean
+.PHONY: all deps configure build test run bench package package-check clean
 
 all: build
 
@@ -21,6 +21,11 @@ test: build
 
 run: build
 	$(BUILD_DIR)/ratemark-cli --print $(EXAMPLE)
+
+# The engine under Google Benchmark, then the whole command-line process timed.
+bench: build
+	$(BUILD_DIR)/ratemark-bench
+	bench/time-cli.sh $(BUILD_DIR)
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
