@@ -84,6 +84,29 @@ std::vector<int32_t> AxisOrder(const std::vector<int32_t>& listCodes,
     return order;
 }
 
+// The units go first into cells by list position, with position 0 for the missing code,
+// so that the loop over the units (the run's innermost) needs no branch; the cells then
+// move to their axis positions. A unit with the missing code on either side is not counted.
+void CountUnits(CrossTable& table, const CoderCategories& rowCoder,
+                const CoderCategories& columnCoder, const std::vector<int32_t>& rowAxis,
+                const std::vector<int32_t>& columnAxis) {
+    const size_t stride = columnCoder.codes.size() + 1;
+    std::vector<int32_t> cells((rowCoder.codes.size() + 1) * stride, 0);
+    const size_t units = rowCoder.positionInRow.size();
+    const int32_t* rowPositions = rowCoder.positionInRow.data();
+    const int32_t* columnPositions = columnCoder.positionInRow.data();
+    for (size_t unit = 0; unit < units; ++unit) {
+        ++cells[static_cast<size_t>(rowPositions[unit] + 1) * stride +
+                static_cast<size_t>(columnPositions[unit] + 1)];
+    }
+    for (size_t r = 0; r < rowAxis.size(); ++r) {
+        for (size_t c = 0; c < columnAxis.size(); ++c) {
+            const int32_t count = cells[(r + 1) * stride + c + 1];
+            if (count != 0) table.AddUnits(rowAxis[r], columnAxis[c], count);
+        }
+    }
+}
+
 void AppendTable(std::string& out, const CrossTable& table) {
     const int32_t rows = table.RowCount();
     const int32_t columns = table.ColumnCount();
@@ -144,14 +167,7 @@ int32_t CrossTabulatePair(RunContext& context, PairRecord& record) {
     record.commonCategoryCount = commonCount;
     CrossTable table(std::move(columnOrder), std::move(rowOrder), commonCount);
 
-    // A row with the missing code on either side is not counted for this pair.
-    for (int32_t unit = 0; unit < context.dataSet.rowCount; ++unit) {
-        const int32_t inColumnList = columnCoder.positionInRow[static_cast<size_t>(unit)];
-        const int32_t inRowList = rowCoder.positionInRow[static_cast<size_t>(unit)];
-        if (inColumnList < 0 || inRowList < 0) continue;
-        table.AddUnit(rowAxis[static_cast<size_t>(inRowList)],
-                      columnAxis[static_cast<size_t>(inColumnList)]);
-    }
+    CountUnits(table, rowCoder, columnCoder, rowAxis, columnAxis);
     table.ComputeSums();
 
     // The row sums added up in a float must give the grand total; below 2^24 units the

@@ -52,6 +52,7 @@ public:
 
     int32_t Count(int32_t r, int32_t c) const { return counts_[CellIndex(r, c)]; }
     void AddUnit(int32_t r, int32_t c) { ++counts_[CellIndex(r, c)]; }
+    void AddUnits(int32_t r, int32_t c, int32_t units) { counts_[CellIndex(r, c)] += units; }
 
     int32_t RowSum(int32_t r) const { return rowSums_[Index(r)]; }
     int32_t ColumnSum(int32_t c) const { return columnSums_[Index(c)]; }
