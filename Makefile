@@ -22,10 +22,13 @@ test: build
 run: build
 	$(BUILD_DIR)/ratemark-cli --print $(EXAMPLE)
 
-# The engine under Google Benchmark, then the whole command-line process timed.
+# The engine under Google Benchmark, the whole command-line process timed, and the desktop
+# program's Compute and keystroke where it is built.
 bench: build
 	$(BUILD_DIR)/ratemark-bench
 	bench/time-cli.sh $(BUILD_DIR)
+	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
+		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB

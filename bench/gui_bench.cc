@@ -1,0 +1,148 @@
+// The desktop program under the offscreen platform: Compute on the largest data text until
+// the report is on screen, and one keystroke in the editor afterwards. Each figure is the
+// median of several runs; a median over its target fails the benchmark.
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "bench_data.h"
+#include "mainfrm.h"
+#include "ratemarkview.h"
+#include "user_dialogs.h"
+
+namespace {
+
+constexpr double kComputeTargetMs = 300;
+constexpr double kKeystrokeTargetMs = 16;
+constexpr int kComputeRuns = 7;
+constexpr int kKeystrokes = 41;
+
+// Never blocks: records messages and declines every question.
+class SilentDialogs final : public ratemark::UserDialogs {
+public:
+    bool ShowMessage(const QString& text, bool) override {
+        messages << text;
+        return false;
+    }
+    SaveChanges AskSaveChanges(const QString&) override { return SaveChanges::Discard; }
+    bool AskSaveAsUtf8(const QString&) override { return false; }
+    bool AskOverwriteChangedFile(const QString&) override { return false; }
+    QString AskOpenFileName() override { return {}; }
+    QString AskSaveFileName(const QString&) override { return {}; }
+    bool AskPrintSettings(QPrinter&) override { return false; }
+    void AskPageSetup(QPrinter&) override {}
+    void ShowPrintPreview(QPrinter&, const std::function<void(QPrinter*)>&) override {}
+    void ShowAbout() override {}
+
+    QStringList messages;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double MillisecondsSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+class GuiBench : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void computeLargestUntilReportShown();
+    void keystrokeAfterReport_data();
+    void keystrokeAfterReport();
+
+private:
+    // Runs Compute and waits until the report is in the editor and painted.
+    void ComputeAndShow(CRatemarkView& view);
+
+    QTemporaryDir folder_;  // the report file goes to the working folder
+    QString dataText_;
+};
+
+void GuiBench::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(folder_.isValid());
+    QVERIFY(QDir::setCurrent(folder_.path()));
+    dataText_ = QString::fromLatin1(ratemark::bench::GenerateDataText(ratemark::bench::kLargest));
+}
+
+void GuiBench::ComputeAndShow(CRatemarkView& view) {
+    QSignalSpy finished(&view, &CRatemarkView::computeFinished);
+    view.OnCompute();
+    if (finished.isEmpty()) QVERIFY(finished.wait(10000));
+    view.viewport()->repaint();
+}
+
+void GuiBench::computeLargestUntilReportShown() {
+    SilentDialogs dialogs;
+    CMainFrame window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CRatemarkView& view = window.View();
+
+    std::vector<double> runs;
+    for (int run = 0; run < kComputeRuns; ++run) {
+        view.setPlainText(dataText_);
+        view.viewport()->repaint();
+        QElapsedTimer timer;
+        timer.start();
+        ComputeAndShow(view);
+        runs.push_back(MillisecondsSince(timer));
+        // the whole report under the data, and nothing to click away
+        QVERIFY(view.toPlainText().contains(QStringLiteral("=== Alle 1225 Paare ===")));
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+    const double median = Median(runs);
+    QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
+    qInfo("Compute, largest case, until the report is shown: median %.1f ms (target <= %.0f ms)",
+          median, kComputeTargetMs);
+    QVERIFY2(median <= kComputeTargetMs, "Compute is over its target");
+}
+
+void GuiBench::keystrokeAfterReport_data() {
+    QTest::addColumn<QTextCursor::MoveOperation>("where");
+    QTest::newRow("in the data, at the start") << QTextCursor::Start;
+    QTest::newRow("under the report, at the end") << QTextCursor::End;
+}
+
+void GuiBench::keystrokeAfterReport() {
+    QFETCH(QTextCursor::MoveOperation, where);
+    SilentDialogs dialogs;
+    CMainFrame window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CRatemarkView& view = window.View();
+    view.setPlainText(dataText_);
+    ComputeAndShow(view);
+    view.setFocus();
+    view.moveCursor(where);
+    view.viewport()->repaint();
+
+    std::vector<double> keystrokes;
+    for (int key = 0; key < kKeystrokes; ++key) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(&view, Qt::Key_X);
+        view.viewport()->repaint();
+        keystrokes.push_back(MillisecondsSince(timer));
+    }
+    const double median = Median(keystrokes);
+    QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
+    qInfo("One keystroke after the report, %s: median %.2f ms (target <= %.0f ms)",
+          QTest::currentDataTag(), median, kKeystrokeTargetMs);
+    QVERIFY2(median <= kKeystrokeTargetMs, "a keystroke is over its target");
+}
+
+QTEST_MAIN(GuiBench)
+#include "gui_bench.moc"
