@@ -1,0 +1,15 @@
+#pragma once
+// The icons of the tool bar and of the program.
+#include <QIcon>
+
+namespace ratemark {
+
+enum class ToolIcon { New, Open, Save, Cut, Copy, Paste, Print, About };
+
+// The desktop theme's icon where the theme has one, otherwise a drawn one, so that every
+// button shows a picture even on a desktop without an icon theme.
+QIcon ToolBarIcon(ToolIcon icon);
+
+QIcon ApplicationIcon();
+
+}  // namespace ratemark

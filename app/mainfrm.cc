@@ -1,0 +1,377 @@
+#include "mainfrm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app_icons.h"
+#include "command_texts.h"
+#include "lock_key_indicators.h"
+#include "ratemarkdoc.h"
+#include "ratemarkview.h"
+#include "recent_files.h"
+#include "user_dialogs.h"
+
+namespace texts = ratemark::texts;
+using ratemark::ToolIcon;
+using ratemark::ToolBarIcon;
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// A command with its menu text, its prompt ("status bar text\ntool tip") and its keys.
+QAction* MakeCommand(QObject* parent, const char* name, const char* text, const char* prompt,
+                     const QList<QKeySequence>& keys = {}) {
+    auto* action = new QAction(Utf8(text), parent);
+    action->setObjectName(QString::fromLatin1(name));
+    const QStringList parts = Utf8(prompt).split(u'\n');
+    action->setStatusTip(parts.value(0));
+    if (parts.size() > 1) action->setToolTip(parts.at(1));
+    action->setShortcuts(keys);
+    return action;
+}
+
+QKeySequence Keys(QKeyCombination combination) { return QKeySequence(combination); }
+
+}  // namespace
+
+CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), view_(new CRatemarkView(dialogs, this)),
+      document_(new CRatemarkDoc(*view_, dialogs, this)) {
+    setCentralWidget(view_);
+    createActions();
+    createStatusBar();
+    readSettings();
+
+    connect(view_->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(view_, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateEditActions);
+    connect(view_, &QPlainTextEdit::copyAvailable, this, &CMainFrame::updateEditActions);
+    connect(view_, &CRatemarkView::computeStarted, this, &CMainFrame::OnComputeStarted);
+    connect(view_, &CRatemarkView::computeFinished, this, &CMainFrame::OnComputeFinished);
+
+    document_->OnNewDocument();
+    setCurrentFile(QString());
+    updateEditActions();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::createActions() {
+    QToolBar* toolBar = addToolBar(QStringLiteral("Symbolleiste"));
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setIconSize(QSize(16, 16));
+
+    QMenu* fileMenu = menuBar()->addMenu(Utf8(texts::kMenuFile));
+    QAction* newAct = MakeCommand(this, "fileNew", texts::kFileNew, texts::kPromptFileNew, {Keys(Qt::CTRL | Qt::Key_N)});
+    newAct->setIcon(ToolBarIcon(ToolIcon::New));
+    connect(newAct, &QAction::triggered, this, &CMainFrame::OnFileNew);
+    fileMenu->addAction(newAct);
+
+    QAction* openAct = MakeCommand(this, "fileOpen", texts::kFileOpen, texts::kPromptFileOpen, {Keys(Qt::CTRL | Qt::Key_O)});
+    openAct->setIcon(ToolBarIcon(ToolIcon::Open));
+    connect(openAct, &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    fileMenu->addAction(openAct);
+
+    QAction* saveAct = MakeCommand(this, "fileSave", texts::kFileSave, texts::kPromptFileSave, {Keys(Qt::CTRL | Qt::Key_S)});
+    saveAct->setIcon(ToolBarIcon(ToolIcon::Save));
+    connect(saveAct, &QAction::triggered, this, &CMainFrame::OnFileSave);
+    fileMenu->addAction(saveAct);
+
+    QAction* saveAsAct = MakeCommand(this, "fileSaveAs", texts::kFileSaveAs, texts::kPromptFileSaveAs);
+    connect(saveAsAct, &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
+    fileMenu->addAction(saveAsAct);
+    fileMenu->addSeparator();
+
+    QAction* printAct = MakeCommand(this, "filePrint", texts::kFilePrint, texts::kPromptFilePrint, {Keys(Qt::CTRL | Qt::Key_P)});
+    printAct->setIcon(ToolBarIcon(ToolIcon::Print));
+    connect(printAct, &QAction::triggered, this, &CMainFrame::OnFilePrint);
+    fileMenu->addAction(printAct);
+
+    QAction* previewAct = MakeCommand(this, "filePrintPreview", texts::kFilePrintPreview, texts::kPromptFilePrintPreview);
+    connect(previewAct, &QAction::triggered, this, &CMainFrame::OnFilePrintPreview);
+    fileMenu->addAction(previewAct);
+
+    QAction* setupAct = MakeCommand(this, "filePrintSetup", texts::kFilePrintSetup, texts::kPromptFilePrintSetup);
+    connect(setupAct, &QAction::triggered, this, &CMainFrame::OnFilePrintSetup);
+    fileMenu->addAction(setupAct);
+    fileMenu->addSeparator();
+
+    // The recent-file list takes the place of its grayed placeholder once it has an entry.
+    recentPlaceholderAct_ = MakeCommand(this, "recentFilePlaceholder", texts::kRecentFilePlaceholder, texts::kPromptRecentFile);
+    recentPlaceholderAct_->setEnabled(false);
+    fileMenu->addAction(recentPlaceholderAct_);
+    for (int i = 0; i < ratemark::kRecentFileCount; ++i) {
+        QAction* recentAct = MakeCommand(this, "recentFile", "", texts::kPromptRecentFile);
+        recentAct->setVisible(false);
+        connect(recentAct, &QAction::triggered, this, &CMainFrame::OnOpenRecentFile);
+        fileMenu->addAction(recentAct);
+        recentFileActs_.append(recentAct);
+    }
+    fileMenu->addSeparator();
+
+    QAction* exitAct = MakeCommand(this, "appExit", texts::kAppExit, texts::kPromptAppExit);
+    connect(exitAct, &QAction::triggered, this, &QWidget::close);
+    fileMenu->addAction(exitAct);
+
+    QMenu* editMenu = menuBar()->addMenu(Utf8(texts::kMenuEdit));
+    undoAct_ = MakeCommand(this, "editUndo", texts::kEditUndo, texts::kPromptEditUndo,
+                           {Keys(Qt::CTRL | Qt::Key_Z), Keys(Qt::ALT | Qt::Key_Backspace)});
+    connect(undoAct_, &QAction::triggered, view_, &QPlainTextEdit::undo);
+    editMenu->addAction(undoAct_);
+    editMenu->addSeparator();
+
+    cutAct_ = MakeCommand(this, "editCut", texts::kEditCut, texts::kPromptEditCut,
+                          {Keys(Qt::CTRL | Qt::Key_X), Keys(Qt::SHIFT | Qt::Key_Delete)});
+    cutAct_->setIcon(ToolBarIcon(ToolIcon::Cut));
+    connect(cutAct_, &QAction::triggered, view_, &QPlainTextEdit::cut);
+    editMenu->addAction(cutAct_);
+
+    copyAct_ = MakeCommand(this, "editCopy", texts::kEditCopy, texts::kPromptEditCopy,
+                           {Keys(Qt::CTRL | Qt::Key_C), Keys(Qt::CTRL | Qt::Key_Insert)});
+    copyAct_->setIcon(ToolBarIcon(ToolIcon::Copy));
+    connect(copyAct_, &QAction::triggered, view_, &QPlainTextEdit::copy);
+    editMenu->addAction(copyAct_);
+
+    pasteAct_ = MakeCommand(this, "editPaste", texts::kEditPaste, texts::kPromptEditPaste,
+                            {Keys(Qt::CTRL | Qt::Key_V), Keys(Qt::SHIFT | Qt::Key_Insert)});
+    pasteAct_->setIcon(ToolBarIcon(ToolIcon::Paste));
+    connect(pasteAct_, &QAction::triggered, view_, &QPlainTextEdit::paste);
+    editMenu->addAction(pasteAct_);
+
+    QMenu* viewMenu = menuBar()->addMenu(Utf8(texts::kMenuView));
+    QAction* toolBarAct = toolBar->toggleViewAction();
+    toolBarAct->setObjectName(QStringLiteral("viewToolBar"));
+    toolBarAct->setText(Utf8(texts::kViewToolBar));
+    toolBarAct->setStatusTip(Utf8(texts::kPromptViewToolBar).section(u'\n', 0, 0));
+    toolBarAct->setToolTip(Utf8(texts::kPromptViewToolBar).section(u'\n', 1, 1));
+    viewMenu->addAction(toolBarAct);
+
+    QAction* statusBarAct = MakeCommand(this, "viewStatusBar", texts::kViewStatusBar, texts::kPromptViewStatusBar);
+    statusBarAct->setCheckable(true);
+    statusBarAct->setChecked(true);
+    connect(statusBarAct, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    viewMenu->addAction(statusBarAct);
+
+    QMenu* helpMenu = menuBar()->addMenu(Utf8(texts::kMenuHelp));
+    QAction* aboutAct = MakeCommand(this, "appAbout", texts::kAppAbout, texts::kPromptAppAbout);
+    aboutAct->setIcon(ToolBarIcon(ToolIcon::About));
+    connect(aboutAct, &QAction::triggered, this, [this] { dialogs_.ShowAbout(); });
+    helpMenu->addAction(aboutAct);
+
+    QAction* descriptionAct = new QAction(Utf8(texts::kDescription), this);
+    descriptionAct->setObjectName(QStringLiteral("description"));
+    connect(descriptionAct, &QAction::triggered, this, &CMainFrame::OnDescription);
+    helpMenu->addAction(descriptionAct);
+
+    QMenu* computeMenu = menuBar()->addMenu(Utf8(texts::kMenuCompute));
+    QAction* computeAct = new QAction(Utf8(texts::kCompute), this);
+    computeAct->setObjectName(QStringLiteral("compute"));
+    connect(computeAct, &QAction::triggered, view_, &CRatemarkView::OnCompute);
+    computeMenu->addAction(computeAct);
+
+    // F6 and Shift+F6 move between panes; the window has one, the editor.
+    QAction* nextPaneAct = MakeCommand(this, "nextPane", "", texts::kPromptNextPane, {Keys(Qt::Key_F6)});
+    QAction* previousPaneAct = MakeCommand(this, "previousPane", "", texts::kPromptPreviousPane, {Keys(Qt::SHIFT | Qt::Key_F6)});
+    for (QAction* paneAct : {nextPaneAct, previousPaneAct}) {
+        connect(paneAct, &QAction::triggered, view_, qOverload<>(&QWidget::setFocus));
+        addAction(paneAct);
+    }
+
+    toolBar->addAction(newAct);
+    toolBar->addAction(openAct);
+    toolBar->addAction(saveAct);
+    toolBar->addSeparator();
+    toolBar->addAction(cutAct_);
+    toolBar->addAction(copyAct_);
+    toolBar->addAction(pasteAct_);
+    toolBar->addSeparator();
+    toolBar->addAction(printAct);
+    toolBar->addAction(aboutAct);
+
+    documentActs_ = {newAct, openAct, saveAct, saveAsAct, printAct, previewAct, descriptionAct, computeAct};
+    documentActs_.append(recentFileActs_);
+}
+
+void CMainFrame::createStatusBar() {
+    // The message pane reads "Bereit" whenever no prompt or note is shown.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) statusBar()->showMessage(Utf8(texts::kReady));
+    });
+    statusBar()->showMessage(Utf8(texts::kReady));
+    ratemark::LockKeyIndicators::AddTo(*statusBar());
+}
+
+void CMainFrame::readSettings() {
+    QSettings settings;
+    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(800, 600);
+    updateRecentFileActions();
+}
+
+void CMainFrame::writeSettings() {
+    QSettings settings;
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+}
+
+QPrinter& CMainFrame::Printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+bool CMainFrame::maybeSave() {
+    if (!document_->IsModified()) return true;
+    switch (dialogs_.AskSaveChanges(shownName())) {
+    case ratemark::UserDialogs::SaveChanges::Save: return OnFileSave();
+    case ratemark::UserDialogs::SaveChanges::Discard: return true;
+    case ratemark::UserDialogs::SaveChanges::Cancel: return false;
+    }
+    return false;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (view_->IsComputing()) {
+        statusBar()->showMessage(QStringLiteral("Die Berechnung l\u00E4uft noch; bitte warten."), 5000);
+        event->ignore();
+        return;
+    }
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
+    writeSettings();
+    event->accept();
+}
+
+void CMainFrame::OnFileNew() {
+    if (!maybeSave()) return;
+    document_->OnNewDocument();
+    setCurrentFile(QString());
+}
+
+void CMainFrame::OnFileOpen() {
+    if (!maybeSave()) return;
+    const QString path = dialogs_.AskOpenFileName();
+    if (!path.isEmpty()) LoadFile(path);
+}
+
+bool CMainFrame::LoadFile(const QString& path) {
+    if (!document_->Load(path)) return false;
+    setCurrentFile(document_->Path());
+    return true;
+}
+
+bool CMainFrame::OnFileSave() {
+    if (document_->Path().isEmpty()) return OnFileSaveAs();
+    return saveFile(document_->Path());
+}
+
+bool CMainFrame::OnFileSaveAs() {
+    const QString suggestion =
+        document_->Path().isEmpty() ? Utf8(texts::kUntitled) + QStringLiteral(".txt") : document_->Path();
+    const QString path = dialogs_.AskSaveFileName(suggestion);
+    if (path.isEmpty()) return false;
+    return saveFile(path);
+}
+
+bool CMainFrame::saveFile(const QString& path) {
+    if (!document_->Save(path)) return false;
+    setCurrentFile(document_->Path());
+    return true;
+}
+
+void CMainFrame::OnFilePrint() {
+    if (dialogs_.AskPrintSettings(Printer())) view_->print(&Printer());
+}
+
+void CMainFrame::OnFilePrintPreview() {
+    dialogs_.ShowPrintPreview(Printer(), [this](QPrinter* printer) { view_->print(printer); });
+}
+
+void CMainFrame::OnFilePrintSetup() { dialogs_.AskPageSetup(Printer()); }
+
+void CMainFrame::OnOpenRecentFile() {
+    const auto* action = qobject_cast<const QAction*>(sender());
+    if (action == nullptr || !maybeSave()) return;
+    const QString path = action->data().toString();
+    if (LoadFile(path)) return;
+    // A file that cannot be opened any more leaves the list.
+    QSettings settings;
+    QStringList files = ratemark::ReadRecentFiles(settings);
+    files.removeAll(path);
+    ratemark::WriteRecentFiles(settings, files);
+    updateRecentFileActions();
+}
+
+void CMainFrame::OnDescription() {
+    // The description replaces the editor's text: unsaved data text is saved or given up first.
+    if (!maybeSave()) return;
+    view_->OnDescription();
+}
+
+void CMainFrame::OnComputeStarted() {
+    for (QAction* action : std::as_const(documentActs_)) action->setEnabled(false);
+    updateEditActions();
+    view_->viewport()->setCursor(Qt::BusyCursor);
+    statusBar()->showMessage(QStringLiteral("Berechnung l\u00E4uft ..."));
+}
+
+void CMainFrame::OnComputeFinished(int hiddenMessages) {
+    for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
+    updateEditActions();
+    view_->viewport()->unsetCursor();
+    if (hiddenMessages > 0) {
+        statusBar()->showMessage(QStringLiteral("%1 Wiederholungen von Meldungen wurden nicht gezeigt.").arg(hiddenMessages));
+    } else {
+        statusBar()->clearMessage();
+    }
+}
+
+void CMainFrame::updateEditActions() {
+    const bool editable = !view_->isReadOnly();
+    const bool selected = view_->textCursor().hasSelection();
+    undoAct_->setEnabled(editable && view_->document()->isUndoAvailable());
+    cutAct_->setEnabled(editable && selected);
+    copyAct_->setEnabled(selected);
+    pasteAct_->setEnabled(editable);
+}
+
+QString CMainFrame::shownName() const {
+    const QString path = document_->Path();
+    return path.isEmpty() ? Utf8(texts::kUntitled) : QFileInfo(path).fileName();
+}
+
+void CMainFrame::setCurrentFile(const QString& path) {
+    setWindowModified(document_->IsModified());
+    setWindowTitle(QStringLiteral("%1[*] - %2").arg(shownName(), Utf8(texts::kApplicationTitle)));
+    if (path.isEmpty()) return;
+    QSettings settings;
+    ratemark::WriteRecentFiles(settings, ratemark::WithRecentFile(ratemark::ReadRecentFiles(settings), path));
+    updateRecentFileActions();
+}
+
+void CMainFrame::updateRecentFileActions() {
+    QSettings settings;
+    const QStringList files = ratemark::ReadRecentFiles(settings);
+    const int shownWidth = fontMetrics().averageCharWidth() * 60;
+    for (int i = 0; i < recentFileActs_.size(); ++i) {
+        QAction* action = recentFileActs_.at(i);
+        if (i >= files.size()) {
+            action->setVisible(false);
+            continue;
+        }
+        QString shown = fontMetrics().elidedText(QDir::toNativeSeparators(files.at(i)), Qt::ElideMiddle, shownWidth);
+        shown.replace(u'&', QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setData(files.at(i));
+        action->setVisible(true);
+    }
+    recentPlaceholderAct_->setVisible(files.isEmpty());
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The main window: menu, tool bar and status bar around the editor, and the document's
+// New, Open, Save and Print with the guard that asks before unsaved text is discarded.
+#include <memory>
+
+#include <QList>
+#include <QMainWindow>
+
+class CRatemarkDoc;
+class CRatemarkView;
+class QAction;
+class QPrinter;
+
+namespace ratemark {
+class UserDialogs;
+}
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Opens the file as the document, as the command line asks. Tells the user when it cannot.
+    bool LoadFile(const QString& path);
+
+    CRatemarkView& View() { return *view_; }
+    CRatemarkDoc& Document() { return *document_; }
+    // The one printer of the session: Print Setup's choices hold for Print and Print Preview.
+    QPrinter& Printer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void OnFileNew();
+    void OnFileOpen();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    void OnOpenRecentFile();
+    void OnDescription();
+    void OnComputeStarted();
+    void OnComputeFinished(int hiddenMessages);
+
+private:
+    void createActions();
+    void createStatusBar();
+    void readSettings();
+    void writeSettings();
+    bool maybeSave();
+    bool saveFile(const QString& path);
+    void setCurrentFile(const QString& path);
+    void updateRecentFileActions();
+    void updateEditActions();
+    QString shownName() const;
+
+    ratemark::UserDialogs& dialogs_;
+    CRatemarkView* view_;
+    CRatemarkDoc* document_;
+    std::unique_ptr<QPrinter> printer_;
+
+    QAction* undoAct_ = nullptr;
+    QAction* cutAct_ = nullptr;
+    QAction* copyAct_ = nullptr;
+    QAction* pasteAct_ = nullptr;
+    QAction* recentPlaceholderAct_ = nullptr;
+    QList<QAction*> recentFileActs_;
+    // Commands that read or replace the text or the document; off while a Compute runs.
+    QList<QAction*> documentActs_;
+};

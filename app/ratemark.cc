@@ -1,0 +1,39 @@
+#include "ratemark.h"
+
+#include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "app_icons.h"
+#include "app_identity.h"
+#include "mainfrm.h"
+
+CRatemarkApp::CRatemarkApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+CRatemarkApp::~CRatemarkApp() = default;
+
+bool CRatemarkApp::InitInstance() {
+    ratemark::SetApplicationIdentity();
+    setWindowIcon(ratemark::ApplicationIcon());
+
+    // The program speaks German; so do Qt's own dialogs where their translation is installed.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(qtTexts);
+    }
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Ratemark: Inter-Coder-Reliabilit\u00E4t (Cohens Kappa, Scotts Pi) f\u00FCr nominale Codierungen."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("datei"), QStringLiteral("Die Datei, die ge\u00F6ffnet werden soll."));
+    parser.process(*this);
+
+    mainFrame_ = std::make_unique<CMainFrame>(dialogs_);
+    dialogs_.SetParent(mainFrame_.get());
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty() && !mainFrame_->LoadFile(files.constFirst())) return false;
+    mainFrame_->show();
+    return true;
+}

@@ -1,0 +1,82 @@
+#include "ratemarkdoc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "document_file.h"
+#include "ratemarkview.h"
+#include "text_file.h"
+#include "user_dialogs.h"
+
+using ratemark::DocumentFormat;
+
+CRatemarkDoc::CRatemarkDoc(CRatemarkView& view, ratemark::UserDialogs& dialogs, QObject* parent)
+    : QObject(parent), view_(view), dialogs_(dialogs) {}
+
+bool CRatemarkDoc::IsModified() const { return view_.document()->isModified(); }
+
+bool CRatemarkDoc::OnNewDocument() {
+    view_.setPlainText(QString());
+    view_.document()->setModified(false);
+    path_.clear();
+    format_ = DocumentFormat{};
+    fileBytes_.clear();
+    fileText_.clear();
+    return true;
+}
+
+bool CRatemarkDoc::Load(const QString& path) {
+    const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
+    if (!file.ok) {
+        dialogs_.ShowMessage(QStringLiteral("Die Datei \u201E%1\u201C kann nicht ge\u00F6ffnet werden:\n%2")
+                                 .arg(QDir::toNativeSeparators(path), file.error));
+        return false;
+    }
+    const ratemark::DecodedDocument decoded = ratemark::DecodeDocument(file.bytes);
+    view_.setPlainText(decoded.text);
+    view_.document()->setModified(false);
+    path_ = QFileInfo(path).absoluteFilePath();
+    format_ = decoded.format;
+    fileBytes_ = file.bytes;
+    fileText_ = view_.Text();
+    return true;
+}
+
+bool CRatemarkDoc::Save(const QString& path) {
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString name = QFileInfo(target).fileName();
+    const QString text = view_.Text();
+    DocumentFormat format = format_;
+    QByteArray bytes;
+    if (text == fileText_ && !path_.isEmpty()) {
+        bytes = fileBytes_;  // byte for byte what was opened, whatever mix of line ends it had
+    } else {
+        ratemark::EncodedDocument encoded = ratemark::EncodeDocument(text, format);
+        if (!encoded.complete) {
+            if (!dialogs_.AskSaveAsUtf8(name)) return false;
+            format.encoding = ratemark::TextEncoding::Utf8;
+            encoded = ratemark::EncodeDocument(text, format);
+        }
+        bytes = encoded.bytes;
+    }
+
+    if (target == path_ && ratemark::CompareWithDisk(target, fileBytes_) == ratemark::DiskState::Changed &&
+        !dialogs_.AskOverwriteChangedFile(target)) {
+        return false;
+    }
+
+    const QString error = ratemark::WriteFileAtomically(target, bytes);
+    if (!error.isEmpty()) {
+        dialogs_.ShowMessage(QStringLiteral("Die Datei \u201E%1\u201C kann nicht gespeichert werden:\n%2\n\n"
+                                            "Die Datei auf dem Datentr\u00E4ger ist unver\u00E4ndert, und der "
+                                            "Text bleibt im Editor.")
+                                 .arg(QDir::toNativeSeparators(target), error));
+        return false;
+    }
+    path_ = target;
+    format_ = format;
+    fileBytes_ = bytes;
+    fileText_ = text;
+    view_.document()->setModified(false);
+    return true;
+}

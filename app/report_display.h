@@ -1,0 +1,24 @@
+#pragma once
+// The report file read back for the editor, shortened when it is too large to show.
+#include <QString>
+
+namespace ratemark {
+
+// An editor holding a few megabytes still opens, scrolls and undoes at once (4 MB take about
+// 0.2 s to insert here). A larger report shows its beginning and its end, which holds the
+// summary over all pairs; the file keeps the whole report.
+inline constexpr qint64 kReportDisplayLimit = 4 * 1024 * 1024;
+
+struct ReportForDisplay {
+    bool readable = false;  // false: the report file could not be opened
+    QString text;           // line ends as "\n"
+    bool shortened = false;
+    qint64 fileSize = 0;
+};
+
+ReportForDisplay ReadReportForDisplay(const QString& path, qint64 limit = kReportDisplayLimit);
+
+// The message telling the user that the editor shows only part of the report.
+QString ShortenedReportMessage(const QString& path, qint64 fileSize, qint64 limit = kReportDisplayLimit);
+
+}  // namespace ratemark
