@@ -327,8 +327,10 @@ void CMainFrame::OnComputeFinished(int hiddenMessages) {
     for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
     updateEditActions();
     view_->viewport()->unsetCursor();
-    if (hiddenMessages > 0) {
-        statusBar()->showMessage(QStringLiteral("%1 Wiederholungen von Meldungen wurden nicht gezeigt.").arg(hiddenMessages));
+    if (hiddenMessages == 1) {
+        statusBar()->showMessage(QStringLiteral("1 wiederholte Meldung wurde nicht gezeigt."));
+    } else if (hiddenMessages > 1) {
+        statusBar()->showMessage(QStringLiteral("%1 wiederholte Meldungen wurden nicht gezeigt.").arg(hiddenMessages));
     } else {
         statusBar()->clearMessage();
     }
