@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
   locales desktop-file-utils dpkg-dev
   hyperfine time
+  poppler-utils
 )
 
 sudo_cmd=()
