@@ -22,6 +22,7 @@ struct ComputeJob {
     QString dataText;     // the editor's text when the run started
     QByteArray engineInput;
     QString reportPath;
+    qint64 reportDisplayLimit = 0;
     ComputeOutcome outcome;
     std::atomic<bool> abandoned = false;  // the view is going away: show no more messages
 };
@@ -31,7 +32,10 @@ struct ComputeJob {
 using ratemark::ComputeJob;
 
 CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent)
-    : QPlainTextEdit(parent), dialogs_(dialogs), helpFiles_(ratemark::HelpFileCandidates()) {
+    : QPlainTextEdit(parent),
+      dialogs_(dialogs),
+      helpFiles_(ratemark::HelpFileCandidates()),
+      reportDisplayLimit_(ratemark::kReportDisplayLimit) {
     // Long lines wrap at the window's edge: no horizontal scrolling.
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -85,6 +89,7 @@ void CRatemarkView::OnCompute() {
     // The engine reads Windows-1252 with CR LF line ends, as the data text is saved.
     job_->engineInput = ratemark::EncodeWindows1252Lossy(QString(job_->dataText).replace(u'\n', QStringLiteral("\r\n")));
     job_->reportPath = QDir::current().absoluteFilePath(QString::fromLatin1(ratemark::kReportFileName));
+    job_->reportDisplayLimit = reportDisplayLimit_;
     messageGate_.StartRun();
 
     // The engine runs on a thread of its own, so that the window keeps painting during a long
@@ -105,7 +110,7 @@ void CRatemarkView::OnCompute() {
                 if (job->abandoned) return;
             }
         });
-        job->outcome = ratemark::RunComputation(job->engineInput, messages, job->reportPath);
+        job->outcome = ratemark::RunComputation(job->engineInput, messages, job->reportPath, job->reportDisplayLimit);
     });
     connect(computeThread_, &QThread::finished, this, [this, job] { FinishCompute(*job); });
     computeThread_->start();
@@ -139,7 +144,10 @@ void CRatemarkView::FinishCompute(const ComputeJob& job) {
         if (!report.readable) {
             dialogs_.ShowMessage(QStringLiteral("Fehler: Out-File nicht da!"));
         } else {
-            if (report.shortened) dialogs_.ShowMessage(ratemark::ShortenedReportMessage(job.reportPath, report.fileSize));
+            if (report.shortened) {
+                dialogs_.ShowMessage(
+                    ratemark::ShortenedReportMessage(job.reportPath, report.fileSize, job.reportDisplayLimit));
+            }
             newText += report.text;
         }
     }

@@ -29,6 +29,8 @@ public:
     void ReplaceText(const QString& text);
 
     bool IsComputing() const { return computeThread_ != nullptr; }
+    // A larger report shows only its beginning and end in the editor.
+    void SetReportDisplayLimit(qint64 bytes) { reportDisplayLimit_ = bytes; }
     // Where Description looks for "Hilfe.txt", in order.
     void SetHelpFiles(const QStringList& candidates) { helpFiles_ = candidates; }
     // 10-point Courier, or the system's fixed-pitch font at 10 points where Courier is missing
@@ -50,6 +52,7 @@ private:
 
     ratemark::UserDialogs& dialogs_;
     QStringList helpFiles_;
+    qint64 reportDisplayLimit_;
     ratemark::RepeatedMessageGate messageGate_;
     QThread* computeThread_ = nullptr;
     std::shared_ptr<ratemark::ComputeJob> job_;

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "frame_fixture.h"
+#include "report_display.h"
 #include "text_file.h"
 
 using namespace ratemark::testing;
@@ -21,6 +22,7 @@ private slots:
     void computeShowsEngineMessagesInOrder_data();
     void computeShowsEngineMessagesInOrder();
     void repeatedHintsCanBeHiddenForTheRun();
+    void tooLargeReportShowsItsBeginningAndEnd();
     void documentCommandsWaitWhileComputing();
     void descriptionShowsHelpFile_data();
     void descriptionShowsHelpFile();
@@ -126,6 +128,28 @@ void ComputeTest::repeatedHintsCanBeHiddenForTheRun() {
     fixture.Trigger("compute");
     fixture.WaitForCompute();
     QCOMPARE(fixture.dialogs.messages, expected.messages);
+}
+
+void ComputeTest::tooLargeReportShowsItsBeginningAndEnd() {
+    FrameFixture fixture;
+    const QString path = ExampleFile("gemeinsame-kategorien.txt");
+    fixture.Open(path);
+    const QString data = fixture.View().Text();
+    const qint64 limit = 1000;
+    fixture.View().SetReportDisplayLimit(limit);
+
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    const EngineOutput expected = RunEngine(ReadBytes(path));
+    const QString reportPath = fixture.scratch.FilePath(QStringLiteral("RATEMARK_OUT.txt"));
+    const ratemark::ReportForDisplay shown = ratemark::ReadReportForDisplay(reportPath, limit);
+    QVERIFY(shown.shortened);
+    QCOMPARE(fixture.View().Text(), data + shown.text);
+    QVERIFY(fixture.View().Text().endsWith(QStringLiteral("Psychological Bulletin 84:289-297\n ")));
+    QCOMPARE(fixture.dialogs.messages, expected.messages + QStringList{ratemark::ShortenedReportMessage(
+                                                               QFileInfo(reportPath).absoluteFilePath(), shown.fileSize, limit)});
+    // The file keeps the whole report.
+    QCOMPARE(DecodeWindows1252(ReadBytes(reportPath)), expected.report);
 }
 
 void ComputeTest::documentCommandsWaitWhileComputing() {

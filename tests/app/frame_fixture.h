@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app_identity.h"
@@ -17,10 +18,13 @@ namespace ratemark::testing {
 
 class FrameFixture {
 public:
-    // Once per test program: settings go to a test location, never the user's.
+    // Once per test program: settings go to a folder of this process's own, never to the user's
+    // and never to another test program's running at the same time.
     static void UseTestSettings() {
         QStandardPaths::setTestModeEnabled(true);
         SetApplicationIdentity();
+        static QTemporaryDir settingsDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     }
 
     FrameFixture() {
