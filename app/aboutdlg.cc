@@ -28,7 +28,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     icon->setPixmap(ratemark::ApplicationIcon().pixmap(32, 32));
     auto* version = new QLabel(QStringLiteral("Ratemark, Version " RATEMARK_VERSION), this);
-    auto* copyright = new QLabel(QStringLiteral("Copyright \u00A9 2026 die Ratemark-Entwickler"), this);
+    auto* copyright = new QLabel(QStringLiteral("Copyright © 2026 die Ratemark-Entwickler"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

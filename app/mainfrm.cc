@@ -238,7 +238,7 @@ bool CMainFrame::maybeSave() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (view_->IsComputing()) {
-        statusBar()->showMessage(QStringLiteral("Die Berechnung l\u00E4uft noch; bitte warten."), 5000);
+        statusBar()->showMessage(QStringLiteral("Die Berechnung läuft noch; bitte warten."), 5000);
         event->ignore();
         return;
     }
@@ -320,7 +320,7 @@ void CMainFrame::OnComputeStarted() {
     for (QAction* action : std::as_const(documentActs_)) action->setEnabled(false);
     updateEditActions();
     view_->viewport()->setCursor(Qt::BusyCursor);
-    statusBar()->showMessage(QStringLiteral("Berechnung l\u00E4uft ..."));
+    statusBar()->showMessage(QStringLiteral("Berechnung läuft ..."));
 }
 
 void CMainFrame::OnComputeFinished(int hiddenMessages) {

@@ -24,10 +24,10 @@ bool CRatemarkApp::InitInstance() {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Ratemark: Inter-Coder-Reliabilit\u00E4t (Cohens Kappa, Scotts Pi) f\u00FCr nominale Codierungen."));
+        QStringLiteral("Ratemark: Inter-Coder-Reliabilität (Cohens Kappa, Scotts Pi) für nominale Codierungen."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("datei"), QStringLiteral("Die Datei, die ge\u00F6ffnet werden soll."));
+    parser.addPositionalArgument(QStringLiteral("datei"), QStringLiteral("Die Datei, die geöffnet werden soll."));
     parser.process(*this);
 
     mainFrame_ = std::make_unique<CMainFrame>(dialogs_);

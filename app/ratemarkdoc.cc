@@ -28,7 +28,7 @@ bool CRatemarkDoc::OnNewDocument() {
 bool CRatemarkDoc::Load(const QString& path) {
     const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
     if (!file.ok) {
-        dialogs_.ShowMessage(QStringLiteral("Die Datei \u201E%1\u201C kann nicht ge\u00F6ffnet werden:\n%2")
+        dialogs_.ShowMessage(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden:\n%2")
                                  .arg(QDir::toNativeSeparators(path), file.error));
         return false;
     }
@@ -67,8 +67,8 @@ bool CRatemarkDoc::Save(const QString& path) {
 
     const QString error = ratemark::WriteFileAtomically(target, bytes);
     if (!error.isEmpty()) {
-        dialogs_.ShowMessage(QStringLiteral("Die Datei \u201E%1\u201C kann nicht gespeichert werden:\n%2\n\n"
-                                            "Die Datei auf dem Datentr\u00E4ger ist unver\u00E4ndert, und der "
+        dialogs_.ShowMessage(QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden:\n%2\n\n"
+                                            "Die Datei auf dem Datenträger ist unverändert, und der "
                                             "Text bleibt im Editor.")
                                  .arg(QDir::toNativeSeparators(target), error));
         return false;

@@ -47,7 +47,7 @@ ReportForDisplay ReadReportForDisplay(const QString& path, qint64 limit) {
     const QByteArray tail = TailLines(file, limit / 2);
     const qint64 left = report.fileSize - head.size() - tail.size();
     const QString gap =
-        QStringLiteral("\n[... Hier fehlen %1 MB des Berichts. Vollst\u00E4ndig steht er in %2 ...]\n\n")
+        QStringLiteral("\n[... Hier fehlen %1 MB des Berichts. Vollständig steht er in %2 ...]\n\n")
             .arg(Megabytes(left), QFileInfo(path).absoluteFilePath());
     report.text = NormaliseLineEnds(DecodeWindows1252(head) + gap + DecodeWindows1252(tail));
     return report;
@@ -55,8 +55,8 @@ ReportForDisplay ReadReportForDisplay(const QString& path, qint64 limit) {
 
 QString ShortenedReportMessage(const QString& path, qint64 fileSize, qint64 limit) {
     return QStringLiteral(
-               "Der Bericht ist %1 MB gro\u00DF, zu gro\u00DF f\u00FCr den Editor (h\u00F6chstens %2 MB). "
-               "Der Editor zeigt seinen Anfang und sein Ende; vollst\u00E4ndig steht er in \u201E%3\u201C.")
+               "Der Bericht ist %1 MB groß, zu groß für den Editor (höchstens %2 MB). "
+               "Der Editor zeigt seinen Anfang und sein Ende; vollständig steht er in „%3“.")
         .arg(Megabytes(fileSize), Megabytes(limit), QFileInfo(path).absoluteFilePath());
 }
 

@@ -16,7 +16,7 @@ FileBytes ReadWholeFile(const QString& path, qint64 maxBytes) {
         return result;
     }
     const auto tooLarge = [maxBytes] {
-        return QStringLiteral("Die Datei ist gr\u00F6\u00DFer als %1 MB, mehr nimmt der Editor nicht auf.")
+        return QStringLiteral("Die Datei ist größer als %1 MB, mehr nimmt der Editor nicht auf.")
             .arg(maxBytes / (1024 * 1024));
     };
     if (file.size() > maxBytes) {

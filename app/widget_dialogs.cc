@@ -18,24 +18,10 @@ namespace {
 const QString kTitle = QStringLiteral("Ratemark");
 const QString kAllFiles = QStringLiteral("Alle Dateien (*)");
 
-// A box whose buttons carry German texts whatever translations are installed.
-class QuestionBox {
-public:
-    QuestionBox(QWidget* parent, const QString& text)
-        : box_(QMessageBox::Warning, kTitle, text, QMessageBox::NoButton, parent) {}
-    QAbstractButton* Add(const QString& label, QMessageBox::ButtonRole role) {
-        return box_.addButton(label, role);
-    }
-    QAbstractButton* Ask(QPushButton* defaultButton) {
-        box_.setDefaultButton(defaultButton);
-        box_.exec();
-        return box_.clickedButton();
-    }
-    QMessageBox& Box() { return box_; }
-
-private:
-    QMessageBox box_;
-};
+// Question boxes name their buttons themselves: German, whatever Qt translations are installed.
+QMessageBox QuestionBox(QWidget* parent, const QString& text) {
+    return QMessageBox(QMessageBox::Warning, kTitle, text, QMessageBox::NoButton, parent);
+}
 
 }  // namespace
 
@@ -49,47 +35,50 @@ bool WidgetDialogs::ShowMessage(const QString& text, bool offerToHideRepeats) {
 }
 
 UserDialogs::SaveChanges WidgetDialogs::AskSaveChanges(const QString& documentName) {
-    QuestionBox question(parent_, QStringLiteral("\u00C4nderungen in \u201E%1\u201C speichern?").arg(documentName));
-    auto* save = static_cast<QPushButton*>(question.Add(QStringLiteral("&Speichern"), QMessageBox::AcceptRole));
-    QAbstractButton* discard = question.Add(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
-    QAbstractButton* cancel = question.Add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-    question.Box().setEscapeButton(cancel);
-    QAbstractButton* clicked = question.Ask(save);
-    if (clicked == save) return SaveChanges::Save;
-    if (clicked == discard) return SaveChanges::Discard;
+    QMessageBox box = QuestionBox(parent_, QStringLiteral("Änderungen in „%1“ speichern?").arg(documentName));
+    QPushButton* save = box.addButton(QStringLiteral("&Speichern"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return SaveChanges::Save;
+    if (box.clickedButton() == discard) return SaveChanges::Discard;
     return SaveChanges::Cancel;
 }
 
 bool WidgetDialogs::AskSaveAsUtf8(const QString& documentName) {
-    QuestionBox question(
-        parent_,
-        QStringLiteral("Der Text enth\u00E4lt Zeichen, die Windows-1252 nicht darstellen kann.\n\n"
-                       "\u201E%1\u201C als UTF-8 speichern? Ratemark liest die Datei wieder richtig ein; "
-                       "manche andere Programme erwarten Windows-1252.")
-            .arg(documentName));
-    auto* utf8 = static_cast<QPushButton*>(question.Add(QStringLiteral("Als &UTF-8 speichern"), QMessageBox::AcceptRole));
-    auto* cancel = static_cast<QPushButton*>(question.Add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole));
-    question.Box().setEscapeButton(cancel);
-    return question.Ask(cancel) == utf8;
+    QMessageBox box = QuestionBox(
+        parent_, QStringLiteral("Der Text enthält Zeichen, die Windows-1252 nicht darstellen kann.\n\n"
+                                "„%1“ als UTF-8 speichern? Ratemark liest die Datei wieder richtig ein; "
+                                "manche andere Programme erwarten Windows-1252.")
+                     .arg(documentName));
+    QPushButton* utf8 = box.addButton(QStringLiteral("Als &UTF-8 speichern"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == utf8;
 }
 
 bool WidgetDialogs::AskOverwriteChangedFile(const QString& path) {
-    QuestionBox question(
-        parent_,
-        QStringLiteral("Ein anderes Programm hat die Datei \u201E%1\u201C ge\u00E4ndert, seit Ratemark sie "
-                       "ge\u00F6ffnet oder gespeichert hat.\n\n"
-                       "\u00DCberschreiben? Beim Abbrechen bleiben die Datei und der Text im Editor, wie sie "
-                       "sind; mit \u201ESpeichern unter...\u201C l\u00E4sst sich der Text in eine andere "
-                       "Datei speichern.")
-            .arg(QDir::toNativeSeparators(path)));
-    QAbstractButton* overwrite = question.Add(QStringLiteral("\u00DC&berschreiben"), QMessageBox::DestructiveRole);
-    auto* cancel = static_cast<QPushButton*>(question.Add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole));
-    question.Box().setEscapeButton(cancel);
-    return question.Ask(cancel) == overwrite;
+    QMessageBox box = QuestionBox(
+        parent_, QStringLiteral("Ein anderes Programm hat die Datei „%1“ geändert, seit Ratemark sie "
+                                "geöffnet oder gespeichert hat.\n\n"
+                                "Überschreiben? Beim Abbrechen bleiben die Datei und der Text im Editor, wie "
+                                "sie sind; mit „Speichern unter...“ lässt sich der Text in eine andere "
+                                "Datei speichern.")
+                     .arg(QDir::toNativeSeparators(path)));
+    QPushButton* overwrite = box.addButton(QStringLiteral("Ü&berschreiben"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == overwrite;
 }
 
 QString WidgetDialogs::AskOpenFileName() {
-    return QFileDialog::getOpenFileName(parent_, QStringLiteral("\u00D6ffnen"), QString(), kAllFiles);
+    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Öffnen"), QString(), kAllFiles);
 }
 
 QString WidgetDialogs::AskSaveFileName(const QString& suggestion) {

@@ -1,6 +1,9 @@
 // The main window itself: menus, keys, tool bar, status bar, printing and the About box.
 #include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -13,6 +16,7 @@
 #include "aboutdlg.h"
 #include "frame_fixture.h"
 #include "lock_key_state.h"
+#include "widget_dialogs.h"
 
 using namespace ratemark::testing;
 
@@ -26,6 +30,30 @@ QStringList MenuItems(const QMenu* menu) {
         items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     return items;
+}
+
+// Once the next modal box shows, notes its buttons' texts, ticks its check box if asked and
+// clicks the button labelled `label` (or, lacking one, closes the box so that nothing blocks).
+void AnswerNextBox(const QString& label, QStringList* buttons, bool tick = false) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, label, buttons, tick] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        poll->deleteLater();
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            buttons->append(button->text());
+            if (button->text() == label) chosen = button;
+        }
+        if (tick && box->checkBox() != nullptr) box->checkBox()->setChecked(true);
+        if (chosen != nullptr) {
+            chosen->click();
+        } else {
+            box->reject();
+        }
+    });
+    poll->start();
 }
 
 QString PdfText(const QString& path) {
@@ -50,6 +78,7 @@ private slots:
     void longLinesWrapAtTheWindowEdge();
     void printingToPdfHoldsTheText();
     void aboutBoxOpensFromMenuAndToolBarAndClosesWithOk();
+    void boxesOfferTheirAnswersInGerman();
 };
 
 void WindowTest::menusHoldTheCommandsInOrder() {
@@ -210,6 +239,32 @@ void WindowTest::aboutBoxOpensFromMenuAndToolBarAndClosesWithOk() {
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!about.isVisible());
     QCOMPARE(about.result(), int(QDialog::Accepted));
+}
+
+void WindowTest::boxesOfferTheirAnswersInGerman() {
+    ratemark::WidgetDialogs dialogs;
+    QStringList buttons;
+    AnswerNextBox(QStringLiteral("OK"), &buttons);
+    QVERIFY(!dialogs.ShowMessage(QStringLiteral("Hinweis"), false));
+    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+
+    buttons.clear();
+    AnswerNextBox(QStringLiteral("OK"), &buttons, true);
+    QVERIFY(dialogs.ShowMessage(QStringLiteral("Hinweis"), true));  // the repeats are to be hidden
+    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+
+    buttons.clear();
+    AnswerNextBox(QStringLiteral("&Verwerfen"), &buttons);
+    QCOMPARE(dialogs.AskSaveChanges(QStringLiteral("daten.txt")), ratemark::UserDialogs::SaveChanges::Discard);
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"&Speichern", "&Verwerfen", "Abbrechen"}));
+
+    buttons.clear();
+    AnswerNextBox(QStringLiteral("Abbrechen"), &buttons);
+    QVERIFY(!dialogs.AskSaveAsUtf8(QStringLiteral("daten.txt")));
+    buttons.clear();
+    AnswerNextBox(QString::fromUtf8("Ü&berschreiben"), &buttons);
+    QVERIFY(dialogs.AskOverwriteChangedFile(QStringLiteral("/tmp/daten.txt")));
 }
 
 QTEST_MAIN(WindowTest)
