@@ -128,6 +128,8 @@ QIcon ToolBarIcon(ToolIcon icon) {
     return {};
 }
 
-QIcon ApplicationIcon() { return Drawn(DrawApplication, {16, 32, 64, 128}); }
+QIcon ApplicationIcon() {
+    return QIcon::fromTheme(QStringLiteral("de.ratemark.Ratemark"), Drawn(DrawApplication, {16, 32, 64, 128}));
+}
 
 }  // namespace ratemark

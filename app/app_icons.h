@@ -10,6 +10,7 @@ enum class ToolIcon { New, Open, Save, Cut, Copy, Paste, Print, About };
 // button shows a picture even on a desktop without an icon theme.
 QIcon ToolBarIcon(ToolIcon icon);
 
+// The icon installed with the program, or a drawn one where it is not installed.
 QIcon ApplicationIcon();
 
 }  // namespace ratemark

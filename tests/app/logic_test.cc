@@ -1,4 +1,4 @@
-// The desktop program's core, without widgets: text conversion, files, the report read back.
+// The desktop program's logic, without a window: text conversion, files, the report read back.
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,7 +19,7 @@ using ratemark::testing::WriteBytes;
 Q_DECLARE_METATYPE(ratemark::TextEncoding)
 Q_DECLARE_METATYPE(ratemark::LineEnd)
 
-class CoreTest : public QObject {
+class LogicTest : public QObject {
     Q_OBJECT
 private slots:
     void decodesDocuments_data();
@@ -37,7 +37,7 @@ private slots:
     void computationReadsBackOnlyAWholeReport();
 };
 
-void CoreTest::decodesDocuments_data() {
+void LogicTest::decodesDocuments_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<TextEncoding>("encoding");
@@ -65,7 +65,7 @@ void CoreTest::decodesDocuments_data() {
         << QByteArray("a\nb\r\nc") << QStringLiteral("a\nb\nc") << TextEncoding::Windows1252 << LineEnd::Lf;
 }
 
-void CoreTest::decodesDocuments() {
+void LogicTest::decodesDocuments() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(TextEncoding, encoding);
@@ -76,7 +76,7 @@ void CoreTest::decodesDocuments() {
     QCOMPARE(decoded.format.lineEnd, lineEnd);
 }
 
-void CoreTest::encodesBackByteForByte_data() {
+void LogicTest::encodesBackByteForByte_data() {
     QTest::addColumn<QByteArray>("bytes");
     QByteArray everyByte;
     for (int byte = 0; byte < 256; ++byte) {
@@ -89,7 +89,7 @@ void CoreTest::encodesBackByteForByte_data() {
     QTest::newRow("empty") << QByteArray();
 }
 
-void CoreTest::encodesBackByteForByte() {
+void LogicTest::encodesBackByteForByte() {
     QFETCH(QByteArray, bytes);
     const DecodedDocument decoded = DecodeDocument(bytes);
     const EncodedDocument encoded = EncodeDocument(decoded.text, decoded.format);
@@ -97,7 +97,7 @@ void CoreTest::encodesBackByteForByte() {
     QCOMPARE(encoded.bytes, bytes);
 }
 
-void CoreTest::encodingTellsWhenWindows1252CannotHoldTheText() {
+void LogicTest::encodingTellsWhenWindows1252CannotHoldTheText() {
     const QString text = QString::fromUtf8("Ω ä\n");
     const EncodedDocument windows1252 = EncodeDocument(text, {TextEncoding::Windows1252, LineEnd::CrLf});
     QVERIFY(!windows1252.complete);
@@ -106,13 +106,13 @@ void CoreTest::encodingTellsWhenWindows1252CannotHoldTheText() {
     QCOMPARE(utf8.bytes, QByteArray("\xCE\xA9 \xC3\xA4\r\n"));
 }
 
-void CoreTest::engineInputReplacesForeignCharacters() {
+void LogicTest::engineInputReplacesForeignCharacters() {
     QCOMPARE(EncodeWindows1252Lossy(QString::fromUtf8("Müller €")), QByteArray("M\xFCller \x80"));
     // One '?' per character, a surrogate pair included.
     QCOMPARE(EncodeWindows1252Lossy(QString::fromUtf8("aΩb😀c")), QByteArray("a?b?c"));
 }
 
-void CoreTest::reportIsReadBackWhole() {
+void LogicTest::reportIsReadBackWhole() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("RATEMARK_OUT.txt"));
     QVERIFY(WriteBytes(path, "\nCodierer: M\xFCller\r\nAnzahl\n "));
@@ -124,7 +124,7 @@ void CoreTest::reportIsReadBackWhole() {
     QVERIFY(!ReadReportForDisplay(dir.filePath(QStringLiteral("missing.txt"))).readable);
 }
 
-void CoreTest::largeReportShowsBeginningAndEnd() {
+void LogicTest::largeReportShowsBeginningAndEnd() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("RATEMARK_OUT.txt"));
     QByteArray full;
@@ -151,7 +151,7 @@ void CoreTest::largeReportShowsBeginningAndEnd() {
     QVERIFY(ShortenedReportMessage(path, report.fileSize, limit).contains(QFileInfo(path).absoluteFilePath()));
 }
 
-void CoreTest::descriptionComesFromFirstReadableCandidate() {
+void LogicTest::descriptionComesFromFirstReadableCandidate() {
     QTemporaryDir dir;
     const QString crlf = dir.filePath(QStringLiteral("crlf.txt"));
     const QString lf = dir.filePath(QStringLiteral("lf.txt"));
@@ -164,7 +164,7 @@ void CoreTest::descriptionComesFromFirstReadableCandidate() {
     QCOMPARE(DescriptionText({missing}), std::nullopt);
 }
 
-void CoreTest::recentFilesKeepFourNewestFirst() {
+void LogicTest::recentFilesKeepFourNewestFirst() {
     QStringList files;
     for (const char* name : {"/a", "/b", "/c", "/d", "/e"}) files = WithRecentFile(files, QString::fromLatin1(name));
     QCOMPARE(files, QStringList({"/e", "/d", "/c", "/b"}));
@@ -178,7 +178,7 @@ void CoreTest::recentFilesKeepFourNewestFirst() {
     QCOMPARE(ReadRecentFiles(settings), QStringList({"/x"}));
 }
 
-void CoreTest::repeatedMessagesCanBeHiddenForOneRun() {
+void LogicTest::repeatedMessagesCanBeHiddenForOneRun() {
     using Decision = RepeatedMessageGate::Decision;
     RepeatedMessageGate gate;
     gate.StartRun();
@@ -195,7 +195,7 @@ void CoreTest::repeatedMessagesCanBeHiddenForOneRun() {
     QCOMPARE(gate.HiddenCount(), 0);
 }
 
-void CoreTest::atomicSaveAndChangeDetection() {
+void LogicTest::atomicSaveAndChangeDetection() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("daten.txt"));
     QCOMPARE(WriteFileAtomically(path, "A B\n1 2\n"), QString());
@@ -210,7 +210,7 @@ void CoreTest::atomicSaveAndChangeDetection() {
     QVERIFY(!WriteFileAtomically(dir.filePath(QStringLiteral("kein/ordner.txt")), "x").isEmpty());
 }
 
-void CoreTest::computationReadsBackOnlyAWholeReport() {
+void LogicTest::computationReadsBackOnlyAWholeReport() {
     QTemporaryDir dir;
     const QByteArray data = ReadBytes(ratemark::testing::ExampleFile("gemeinsame-kategorien.txt"));
     const ratemark::testing::EngineOutput expected = ratemark::testing::RunEngine(data);
@@ -232,5 +232,5 @@ void CoreTest::computationReadsBackOnlyAWholeReport() {
     QVERIFY(shown.constFirst().startsWith(QStringLiteral("Fehler: Out-File kann nicht geschrieben werden: ")));
 }
 
-QTEST_GUILESS_MAIN(CoreTest)
-#include "core_test.moc"
+QTEST_GUILESS_MAIN(LogicTest)
+#include "logic_test.moc"
