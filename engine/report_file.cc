@@ -38,11 +38,32 @@ void ReportFile::Append(std::string_view block) {
     }
 }
 
+namespace {
+
+// The reasons a user can act on, in the program's language (Windows-1252); any other error
+// keeps glibc's untranslated text, which is plain ASCII whatever the locale.
+std::string ReasonText(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return "keine Schreibberechtigung";
+        case EROFS: return "schreibgesch\xFCtztes Dateisystem";
+        case ENOSPC: return "kein Platz mehr auf dem Datentr\xE4ger";
+        case EDQUOT: return "Speicherkontingent ersch\xF6pft";
+        case EISDIR: return "ein Verzeichnis tr\xE4gt diesen Namen";
+        case ENOENT:
+        case ENOTDIR: return "Verzeichnis nicht vorhanden";
+        default: {
+            const char* text = ::strerrordesc_np(error);
+            return text != nullptr ? text : "unbekannter Fehler";
+        }
+    }
+}
+
+}  // namespace
+
 void ReportFile::Fail(int error) {
     intact_ = false;
-    // the untranslated text: plain ASCII, so it fits a Windows-1252 message whatever the locale
-    const char* text = ::strerrordesc_np(error);
-    reason_ = text != nullptr ? text : "unknown error";
+    reason_ = path_ + " (" + ReasonText(error) + ")";
 }
 
 }  // namespace ratemark

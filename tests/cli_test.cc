@@ -136,7 +136,8 @@ TEST_F(CommandLine, UnwritableReportFailsAndNeverShowsAnOldOne) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(outcome.err.starts_with("Fehler: Out-File kann nicht geschrieben werden: "))
         << outcome.err;
-    EXPECT_NE(outcome.err.find("Is a directory"), std::string::npos) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with("RATEMARK_OUT.txt (ein Verzeichnis trägt diesen Namen)\n"))
+        << outcome.err;
 }
 
 TEST_F(CommandLine, ConvertsEveryWindows1252ByteToUtf8) {
