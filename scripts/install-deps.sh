@@ -10,6 +10,8 @@ packages=(
   locales desktop-file-utils dpkg-dev
   hyperfine time
 )
+# Extra packages for one target, such as the fuzzer's compiler: ./install-deps.sh clang ...
+packages+=("$@")
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
