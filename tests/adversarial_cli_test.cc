@@ -23,6 +23,12 @@ constexpr const char* kOldReport = "an old report that must never be shown as th
 constexpr const char* kNotWritten = "Fehler: Out-File kann nicht geschrieben werden: ";
 constexpr uid_t kNobody = 65534;
 
+// A string literal with every byte, NUL bytes included.
+template <size_t N>
+std::string_view Bytes(const char (&literal)[N]) {
+    return std::string_view(literal, N - 1);
+}
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -156,14 +162,14 @@ TEST_F(CliProcessTest, InputThatIsAFolder) {
 // Names are Windows-1252 bytes: on the terminal every byte becomes its character, the five
 // bytes that code page leaves open included; a NUL byte passes through.
 TEST_F(CliProcessTest, NamesWithHighBytesPrintAsUtf8) {
-    WriteBytes(root_ / "data.txt", std::string_view("\x80\x81\xE4 \xFF\x00x\n1 1\n2 2\n", 19));
+    WriteBytes(root_ / "data.txt", Bytes("\x80\x81\xE4 \xFF\x00x\n1 1\n2 2\n"));
     const CliOutcome outcome = Run(root_, {"--print"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_TRUE(outcome.out.starts_with(
-        std::string_view("\nCodierer: \xE2\x82\xAC\xC2\x81\xC3\xA4\nCodierer: \xC3\xBF\0x\n", 32)))
+        Bytes("\nCodierer: \xE2\x82\xAC\xC2\x81\xC3\xA4\nCodierer: \xC3\xBF\0x\n")))
         << outcome.out;
-    EXPECT_EQ(ReadBytes(root_ / "RATEMARK_OUT.txt").substr(0, 27),
-              std::string_view("\nCodierer: \x80\x81\xE4\nCodierer: \xFF\x00x\n", 27));
+    EXPECT_TRUE(ReadBytes(root_ / "RATEMARK_OUT.txt")
+                    .starts_with(Bytes("\nCodierer: \x80\x81\xE4\nCodierer: \xFF\0x\n")));
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ public:
     size_t bytes = 0;
 };
 
+// A string literal with every byte, NUL bytes included.
+template <size_t N>
+constexpr std::string_view Bytes(const char (&literal)[N]) {
+    return std::string_view(literal, N - 1);
+}
+
 std::string Field(int64_t value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%4lld", static_cast<long long>(value));
@@ -479,8 +485,7 @@ constexpr OddBytesCase kOddBytes[] = {
     {"TabsBetweenItems", "A\tB\t\n1\t1\n2\t\t2\n1\t2\n2\t2\t", "A", "B"},
     {"CarriageReturnsWithoutLineFeeds", "A B\r1 1\r2 2\r1 2\r2 2\r", "A", "B"},
     {"VerticalTabsAndFormFeeds", "A\vB\f1 1\v2 2\f1 2 2 2", "A", "B"},
-    {"NulInsideAName", std::string_view("A\0x B\n1 1\n2 2\n1 2\n2 2\n", 22),
-     std::string_view("A\0x", 3), "B"},
+    {"NulInsideAName", Bytes("A\0x B\n1 1\n2 2\n1 2\n2 2\n"), Bytes("A\0x"), "B"},
     // No-break space is no white space for the reader: it joins what it stands between.
     {"NoBreakSpaceJoinsWords", "A\xA0" "a B\n1 1\n2 2\n1 2\n2 2\n", "A\xA0" "a", "B"},
 };
@@ -530,8 +535,8 @@ TEST(OddBytes, NulAmongTheCodesEndsAnInteger) {
 
     // After the digits of the first code: the rest of its word is ignored.
     // At the start of a row: the data ends there.
-    for (const std::string_view text : {std::string_view("A B\n1\0 1\n2 2\n1 2\n2 2\n", 21),
-                                        std::string_view("A B\n1 1\n2 2\n1 2\n2 2\n\0 1 1", 25)}) {
+    for (const std::string_view text :
+         {Bytes("A B\n1\0 1\n2 2\n1 2\n2 2\n"), Bytes("A B\n1 1\n2 2\n1 2\n2 2\n\0 1 1")}) {
         RecordingMessages messages;
         MemoryReport report;
         RunReliability(text, messages, report);
@@ -542,7 +547,7 @@ TEST(OddBytes, NulAmongTheCodesEndsAnInteger) {
     // Inside a row: the row breaks off.
     RecordingMessages messages;
     MemoryReport report;
-    RunReliability(std::string_view("A B\n1 1\n2\0 2\n", 13), messages, report);
+    RunReliability(Bytes("A B\n1 1\n2\0 2\n"), messages, report);
     EXPECT_EQ(messages.shown, FailedRead(std::string(messages::kNotRectangular)));
 }
 
