@@ -45,10 +45,14 @@ clean:
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZE_APP := $(if $(wildcard app/CMakeLists.txt),ON,OFF)
+# ASan's instrumentation misleads GCC's maybe-uninitialized analysis (false alarms inside
+# <regex>); the normal build keeps that warning.
+SANITIZE_WARNINGS := -Wno-maybe-uninitialized
 
 check-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
-	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) $(SANITIZE_WARNINGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
