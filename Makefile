@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/gemeinsame-kategorien.txt
 
-.PHONY: all deps configure build test run run-cli screenshot bench package package-check clean
+.PHONY: all deps configure build test run run-cli screenshot bench package package-check clean check-sanitize fuzz
 
 all: build
 
@@ -47,3 +47,36 @@ screenshot: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Engine, command-line program and every test built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the whole suite must run without a single report.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_APP := $(if $(wildcard app/CMakeLists.txt),ON,OFF)
+# ASan's instrumentation misleads GCC's maybe-uninitialized analysis (false alarms inside
+# <regex>); the normal build keeps that warning.
+SANITIZE_WARNINGS := -Wno-maybe-uninitialized
+
+check-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) $(SANITIZE_WARNINGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer on the engine for SECONDS seconds. Inputs that crash, hang or run out of memory
+# land in fuzz/regressions/, which the test suite replays; commit them with their fix.
+SECONDS ?= 60
+FUZZ_DIR ?= build-fuzz
+FUZZ_FLAGS := -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+fuzz:
+	@./scripts/install-deps.sh clang libclang-rt-14-dev
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/engine_fuzzer $(FUZZ_DIR)/corpus fuzz/corpus -dict=fuzz/data_text.dict \
+	  -max_total_time=$(SECONDS) -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+	  -artifact_prefix=fuzz/regressions/ -print_final_stats=1

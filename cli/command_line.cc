@@ -60,14 +60,24 @@ private:
     std::ostream& stream_;
 };
 
-// Reads to the end; a read error (a folder given as the file, say) is no text at all.
+constexpr size_t kChunkSize = size_t{1} << 16;
+
+// Hands the stream's bytes to `consume` chunk by chunk. False on a read error (a directory
+// opens like a file and fails only when read): a short text must never pass for the whole.
+template <typename Consume>
+bool ReadChunks(std::istream& stream, Consume consume) {
+    std::array<char, kChunkSize> chunk;
+    while (stream.read(chunk.data(), chunk.size()) || stream.gcount() > 0) {
+        consume(std::string_view(chunk.data(), static_cast<size_t>(stream.gcount())));
+    }
+    return !stream.bad();
+}
+
 std::optional<std::string> ReadAll(std::istream& stream) {
     std::string text;
-    std::array<char, 1 << 16> chunk;
-    while (stream.read(chunk.data(), chunk.size()) || stream.gcount() > 0) {
-        text.append(chunk.data(), static_cast<size_t>(stream.gcount()));
+    if (!ReadChunks(stream, [&](std::string_view bytes) { text.append(bytes); })) {
+        return std::nullopt;
     }
-    if (stream.bad()) return std::nullopt;
     return text;
 }
 
@@ -75,6 +85,18 @@ std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     return ReadAll(file);
+}
+
+// The report converted chunk by chunk, so that a report of gigabytes needs no more memory
+// than a chunk; every byte is one character, so no character spans two chunks.
+bool PrintReport(const std::string& path, std::ostream& out) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    const bool read = ReadChunks(file, [&](std::string_view bytes) {
+        out << Windows1252ToUtf8(bytes);
+    });
+    out << std::flush;
+    return read;
 }
 
 }  // namespace
@@ -128,14 +150,9 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         result = RunReliability(*dataText, messages, report);
     }  // the report file is closed before it is read back
 
-    if (options.print && result.reportWritten) {
-        const std::optional<std::string> reportText = ReadFile(options.reportPath);
-        if (!reportText) {
-            err << "ratemark-cli: cannot read the report back from '" << options.reportPath
-                << "'\n";
-            return kExitRunFailed;
-        }
-        out << Windows1252ToUtf8(*reportText) << std::flush;
+    if (options.print && result.reportWritten && !PrintReport(options.reportPath, out)) {
+        err << "ratemark-cli: cannot read the report back from '" << options.reportPath << "'\n";
+        return kExitRunFailed;
     }
     return result.Succeeded() ? kExitComputed : kExitRunFailed;
 }

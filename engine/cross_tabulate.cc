@@ -71,7 +71,11 @@ std::vector<int32_t> AxisOrder(const std::vector<int32_t>& listCodes,
                                const std::vector<int32_t>& common,
                                const std::vector<int32_t>& commonPosition,
                                std::vector<int32_t>& axisPosition) {
-    std::vector<int32_t> order = common;
+    // Every code of the list stands on the axis once; the pair keeps the axis to the end of
+    // the run, so it is allocated at its final size.
+    std::vector<int32_t> order;
+    order.reserve(listCodes.size());
+    order.assign(common.begin(), common.end());
     axisPosition.assign(listCodes.size(), 0);
     for (size_t k = 0; k < commonPosition.size(); ++k) {
         axisPosition[static_cast<size_t>(commonPosition[k])] = static_cast<int32_t>(k) + 1;

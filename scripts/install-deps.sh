@@ -11,6 +11,8 @@ packages=(
   hyperfine time
   poppler-utils
 )
+# Extra packages for one target, such as the fuzzer's compiler: ./install-deps.sh clang ...
+packages+=("$@")
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -1,0 +1,51 @@
+// Every saved fuzz input, the seeds and each one that ever crashed or hung, goes through the
+// same checked run as under the fuzzer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "checked_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> SavedInputs() {
+    std::vector<fs::path> inputs;
+    for (const char* folder : {"corpus", "regressions"}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(RATEMARK_FUZZ_DIR) / folder)) {
+            if (entry.is_regular_file() && entry.path().filename() != "README") {
+                inputs.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(FuzzReplay, EverySavedInputPassesTheCheckedRun) {
+    std::string folder = (fs::temp_directory_path() / "ratemark-replay-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string reportPath = folder + "/RATEMARK_OUT.txt";
+
+    const std::vector<fs::path> inputs = SavedInputs();
+    ASSERT_FALSE(inputs.empty()) << "the seed corpus is missing";
+    for (const fs::path& input : inputs) {
+        EXPECT_EQ(ratemark::fuzzing::CheckedRun(ReadBytes(input), reportPath), "")
+            << input.filename();
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
