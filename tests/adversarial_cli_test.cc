@@ -117,7 +117,8 @@ TEST_F(CliProcessTest, ReadOnlyFolderWithAnOldReport) {
     ASSERT_LT(outcome.exitStatus, 120) << "the child could not be set up";
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, std::string(kNotWritten) + "Permission denied\n");
+    EXPECT_EQ(outcome.err,
+              std::string(kNotWritten) + "RATEMARK_OUT.txt (keine Schreibberechtigung)\n");
     EXPECT_EQ(ReadBytes(folder / "RATEMARK_OUT.txt"), kOldReport);
 }
 
@@ -128,15 +129,16 @@ TEST_F(CliProcessTest, ReportPathThatCannotBeWritten) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {(root_ / "a-folder").string(), "Is a directory"},
-        {(root_ / "missing" / "RATEMARK_OUT.txt").string(), "No such file or directory"},
-        {(root_ / "data.txt" / "RATEMARK_OUT.txt").string(), "Not a directory"},
+        {(root_ / "a-folder").string(), "ein Verzeichnis trägt diesen Namen"},
+        {(root_ / "missing" / "RATEMARK_OUT.txt").string(), "Verzeichnis nicht vorhanden"},
+        {(root_ / "data.txt" / "RATEMARK_OUT.txt").string(), "Verzeichnis nicht vorhanden"},
     };
     for (const Case& c : cases) {
         const CliOutcome outcome = Run(root_, {"--report", c.reportPath, "--print"});
         EXPECT_EQ(outcome.exitStatus, 1) << c.reportPath;
         EXPECT_EQ(outcome.out, "") << c.reportPath;
-        EXPECT_EQ(outcome.err, std::string(kNotWritten) + c.reason + "\n") << c.reportPath;
+        EXPECT_EQ(outcome.err, std::string(kNotWritten) + c.reportPath + " (" + c.reason + ")\n")
+            << c.reportPath;
     }
 }
 
@@ -147,7 +149,8 @@ TEST_F(CliProcessTest, ReportOnAFullDisk) {
     const CliOutcome outcome = Run(root_, {"--report", "/dev/full", "--print"});
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(outcome.err.ends_with(std::string(kNotWritten) + "No space left on device\n"))
+    EXPECT_TRUE(outcome.err.ends_with(std::string(kNotWritten) +
+                                      "/dev/full (kein Platz mehr auf dem Datenträger)\n"))
         << outcome.err;
 }
 
