@@ -103,15 +103,6 @@ void DrawAbout(QPainter& painter) {
 }
 
 // A kappa on a blue tile: agreement beyond chance.
-void DrawApplication(QPainter& painter) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1F, 0x4E, 0x8C));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    painter.setPen(QPen(Qt::white, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(5, 4), QPointF(5, 12));
-    painter.drawPolyline(QPolygonF({{11, 4}, {5.3, 8.3}, {11.3, 12}}));
-}
-
 }  // namespace
 
 QIcon ToolBarIcon(ToolIcon icon) {
@@ -128,8 +119,14 @@ QIcon ToolBarIcon(ToolIcon icon) {
     return {};
 }
 
+// The same pictures as the installed icon, built into the program, so that the window and the
+// About box show it also when the program runs from its build folder.
 QIcon ApplicationIcon() {
-    return QIcon::fromTheme(QStringLiteral("de.ratemark.Ratemark"), Drawn(DrawApplication, {16, 32, 64, 128}));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/de.ratemark.Ratemark-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
 }
 
 }  // namespace ratemark

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "aboutdlg.h"
+#include "app_icons.h"
 #include "frame_fixture.h"
 #include "lock_key_state.h"
 #include "widget_dialogs.h"
@@ -232,6 +233,11 @@ void WindowTest::aboutBoxOpensFromMenuAndToolBarAndClosesWithOk() {
 
     CAboutDlg about(fixture.frame.get());
     QCOMPARE(about.windowTitle(), QStringLiteral("Copyright und Version"));
+    // the program's own icon is built in: window and About box show it from any folder
+    const QImage icon = ratemark::ApplicationIcon().pixmap(32, 32).toImage();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(icon, QImage(QStringLiteral(RATEMARK_SOURCE_DIR "/data/icons/de.ratemark.Ratemark-32.png"))
+                       .convertToFormat(icon.format()));
     about.open();
     QVERIFY(about.isVisible());
     QPushButton* ok = about.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
