@@ -18,9 +18,14 @@ constexpr std::string_view kAfterRowCount = "   ";
 // A long word is shown cut, so that a pasted file of one endless word makes a readable box.
 constexpr size_t kShownWordLength = 40;
 
+// Control bytes of a pasted binary file would garble the box (a NUL would even end its text):
+// they are shown as "?".
 std::string NameTooLongMessage(std::string_view word) {
     std::string message(messages::kNameTooLong);
-    message.append(word.substr(0, kShownWordLength));
+    for (const char c : word.substr(0, kShownWordLength)) {
+        const bool control = static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+        message.push_back(control ? '?' : c);
+    }
     if (word.size() > kShownWordLength) message.append("...");
     return message;
 }

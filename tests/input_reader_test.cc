@@ -164,6 +164,11 @@ TEST(InputReader, RefusesALongNameAndNamesIt) {
     EXPECT_EQ(outcome.messages.front(), std::string(kNameTooLong) + "Zehnzeich1");
     EXPECT_EQ(outcome.report, "\nCodierer: A");
 
+    // control bytes of pasted binary data do not reach the box
+    const ReadOutcome binary = Read(std::string("A \x01\x02zu\0lang\x7F\xE4!", 14) + " 1");
+    ASSERT_EQ(binary.messages.size(), 1u);
+    EXPECT_EQ(binary.messages.front(), std::string(kNameTooLong) + "??zu?lang?\xE4!");
+
     // a pasted endless word is named by its beginning only
     const ReadOutcome endless = Read(std::string(1 << 20, 'x'));
     ASSERT_EQ(endless.messages.size(), 1u);
