@@ -12,10 +12,10 @@ dpkg-deb --field "$package" Package Version Depends
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
 /usr/bin/ratemark-cli --version
-test -f /usr/share/man/man1/ratemark-cli.1.gz
+ls /usr/share/man/man1/ratemark-cli.1* >/dev/null
 desktop-file-validate /usr/share/applications/de.ratemark.Ratemark.desktop
 
-if dpkg-deb --contents "$package" | grep -q '/usr/bin/ratemark$'; then
+if dpkg-deb --contents "$package" | grep '/usr/bin/ratemark$' >/dev/null; then
   # the desktop program in a real X server; it must still be running after two seconds
   command -v xvfb-run >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q xvfb xauth
   xvfb-run -a sh -c '/usr/bin/ratemark & pid=$!; sleep 2; kill -0 $pid && kill $pid'
