@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "run_fixture.h"
 #include "steps.h"
+#include "worked_examples.h"
 
 namespace ratemark {
 namespace {
@@ -47,27 +48,10 @@ PairOutcome ComputePair(const std::string& rows) {
 }
 
 TEST(PairKappa, WorkedExample) {
-    const PairOutcome p = ComputePair("1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n");
+    const PairOutcome p = ComputePair(ratemark::testing::kTwoCoderRows);
     ASSERT_EQ(p.result, 1);
     EXPECT_TRUE(p.messages.empty());
-    EXPECT_EQ(p.block, Cp1252("\n"
-                              "Übereinstimmungen: 6\n"
-                              " \n"
-                              "  Gesamtzahl paarweise Beobachtungen:   7\n"
-                              "           Übereinstimmung (p0(Cohen) = 85.7143%\n"
-                              "Erwartete Übereinstimmung (pe(Cohen)) = 53.0612%\n"
-                              "\n"
-                              "                        kappa (Cohen) = 0.695652\n"
-                              "                   Standardabweichung = 0.360034\n"
-                              "                     z-Wert (kappa=0) = 1.932184\n"
-                              " \n"
-                              "  Gesamtzahl paarweise Beobachtungen:   8\n"
-                              "          Übereinstimmung (p0(Scott)) = 75.00%\n"
-                              "Erwartete Übereinstimmung (pe(Scott)) = 49.22%\n"
-                              "\n"
-                              "                        kappa (Scott) = 0.507692\n"
-                              "                   Standardabweichung = 0.299161\n"
-                              "                     z-Wert (kappa=0) = 1.697056"));
+    EXPECT_EQ(p.block, Cp1252(ratemark::testing::kTwoCoderCoefficients));
     EXPECT_EQ(p.record.pairTotal, 8);
     EXPECT_EQ(p.record.p0Cohen, 6.0f / 7.0f);
     EXPECT_EQ(p.record.peCohen, static_cast<float>(26.0 / 49.0));

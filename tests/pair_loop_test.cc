@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "run_fixture.h"
 #include "steps.h"
+#include "worked_examples.h"
 
 namespace ratemark {
 namespace {
@@ -25,7 +26,7 @@ std::string Heading(std::string_view column, std::string_view row) {
 }
 
 TEST(PairLoop, TwoCodersGiveTheWholeReportWithoutSummary) {
-    const auto outcome = RunEngine("X Y\n1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n");
+    const auto outcome = RunEngine(std::string("X Y\n") + ratemark::testing::kTwoCoderRows);
     EXPECT_EQ(outcome.result.pairCount, 1);
     EXPECT_TRUE(outcome.result.Succeeded());
     EXPECT_EQ(outcome.messages, Messages{S(kCategoryCountsDiffer)});
@@ -36,25 +37,8 @@ TEST(PairLoop, TwoCodersGiveTheWholeReportWithoutSummary) {
                      "Code   1   2   3 Sum\n"
                      "   1   4   1   1   6\n"
                      "   2   0   2   0   2\n"
-                     "Sum    4   3   1   8\n"
-                     "\n"
-                     "Übereinstimmungen: 6\n"
-                     " \n"
-                     "  Gesamtzahl paarweise Beobachtungen:   7\n"
-                     "           Übereinstimmung (p0(Cohen) = 85.7143%\n"
-                     "Erwartete Übereinstimmung (pe(Cohen)) = 53.0612%\n"
-                     "\n"
-                     "                        kappa (Cohen) = 0.695652\n"
-                     "                   Standardabweichung = 0.360034\n"
-                     "                     z-Wert (kappa=0) = 1.932184\n"
-                     " \n"
-                     "  Gesamtzahl paarweise Beobachtungen:   8\n"
-                     "          Übereinstimmung (p0(Scott)) = 75.00%\n"
-                     "Erwartete Übereinstimmung (pe(Scott)) = 49.22%\n"
-                     "\n"
-                     "                        kappa (Scott) = 0.507692\n"
-                     "                   Standardabweichung = 0.299161\n"
-                     "                     z-Wert (kappa=0) = 1.697056" +
+                     "Sum    4   3   1   8\n" +
+                     ratemark::testing::kTwoCoderCoefficients +
                      kReference));
 }
 
