@@ -10,6 +10,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/ratemark-cli \
             share/applications/de.ratemark.Ratemark.desktop \
+            share/metainfo/de.ratemark.Ratemark.metainfo.xml \
             share/icons/hicolor/scalable/apps/de.ratemark.Ratemark.svg \
             share/icons/hicolor/48x48/apps/de.ratemark.Ratemark.png \
             share/man/man1/ratemark-cli.1 \
