@@ -51,7 +51,6 @@ public:
     std::span<const int32_t> RowCodes() const { return rowCodes_; }
 
     int32_t Count(int32_t r, int32_t c) const { return counts_[CellIndex(r, c)]; }
-    void AddUnit(int32_t r, int32_t c) { ++counts_[CellIndex(r, c)]; }
     void AddUnits(int32_t r, int32_t c, int32_t units) { counts_[CellIndex(r, c)] += units; }
 
     int32_t RowSum(int32_t r) const { return rowSums_[Index(r)]; }
