@@ -13,7 +13,7 @@ for file in bin/ratemark-cli \
             share/metainfo/de.ratemark.Ratemark.metainfo.xml \
             share/icons/hicolor/scalable/apps/de.ratemark.Ratemark.svg \
             share/icons/hicolor/48x48/apps/de.ratemark.Ratemark.png \
-            share/man/man1/ratemark-cli.1 \
+            share/man/man1/ratemark-cli.1.gz \
             share/ratemark/examples/gemeinsame-kategorien.txt; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done

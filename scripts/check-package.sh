@@ -12,7 +12,7 @@ dpkg-deb --field "$package" Package Version Depends
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
 /usr/bin/ratemark-cli --version
-ls /usr/share/man/man1/ratemark-cli.1* >/dev/null
+test -f /usr/share/man/man1/ratemark-cli.1.gz
 desktop-file-validate /usr/share/applications/de.ratemark.Ratemark.desktop
 
 if dpkg-deb --contents "$package" | grep '/usr/bin/ratemark$' >/dev/null; then
