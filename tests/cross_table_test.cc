@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "run_fixture.h"
 #include "steps.h"
+#include "two_coder_pair.h"
 
 namespace ratemark {
 namespace {
@@ -23,18 +24,12 @@ struct Tabulated {
 };
 
 Tabulated Tabulate(const std::string& rows) {
-    RecordingMessages messages;
-    MemoryReport report;
-    RunContext context(messages, report);
-    EXPECT_EQ(ReadInputData(context, "X Y\n" + rows), 1);
-    context.coderCategories.assign(2, CoderCategories{});
-    const size_t header = report.Text().size();
+    ratemark::testing::TwoCoderPair pair(rows);
     Tabulated out;
-    out.record.columnCoder = 0;
-    out.record.rowCoder = 1;
-    out.result = CrossTabulatePair(context, out.record);
-    out.messages = messages.shown;
-    out.block = report.Text().substr(header);
+    out.result = pair.Take(CrossTabulatePair);
+    out.record = std::move(pair.record);
+    out.messages = pair.messages;
+    out.block = pair.block;
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "run_fixture.h"
 #include "steps.h"
+#include "two_coder_pair.h"
 #include "worked_examples.h"
 
 namespace ratemark {
@@ -27,23 +28,14 @@ struct PairOutcome {
 };
 
 PairOutcome ComputePair(const std::string& rows) {
-    RecordingMessages messages;
-    MemoryReport report;
-    RunContext context(messages, report);
-    EXPECT_EQ(ReadInputData(context, "X Y\n" + rows), 1);
-    context.coderCategories.assign(2, CoderCategories{});
-    CategoryList categories(context.dataSet.rowCount);
+    ratemark::testing::TwoCoderPair pair(rows);
+    EXPECT_EQ(pair.Take(CrossTabulatePair), 1);
     PairOutcome out;
-    out.record.columnCoder = 0;
-    out.record.rowCoder = 1;
-    out.record.categories = &categories;
-    EXPECT_EQ(CrossTabulatePair(context, out.record), 1);
-    messages.shown.clear();
-    const size_t before = report.Text().size();
-    out.result = ComputePairKappa(context, out.record);
-    out.messages = messages.shown;
-    out.block = report.Text().substr(before);
-    out.categories.assign(categories.Codes().begin(), categories.Codes().end());
+    out.result = pair.Take(ComputePairKappa);
+    out.messages = pair.messages;
+    out.block = pair.block;
+    out.categories = pair.Categories();
+    out.record = std::move(pair.record);
     return out;
 }
 
