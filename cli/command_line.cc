@@ -10,7 +10,7 @@
 
 #include "ratemark_engine.h"
 #include "report_file.h"
-#include "windows1252.h"
+#include "input/text_encoding.h"
 
 #ifndef RATEMARK_VERSION
 #define RATEMARK_VERSION "unknown"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "windows1252.h"
+#include "input/text_encoding.h"
 
 namespace ratemark {
 namespace {
