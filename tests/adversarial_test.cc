@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -97,10 +98,11 @@ constexpr std::string_view Bytes(const char (&literal)[N]) {
     return std::string_view(literal, N - 1);
 }
 
+// A table field: four wide, and a wider value after one blank.
 std::string Field(int64_t value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%4lld", static_cast<long long>(value));
-    return buffer;
+    return std::strlen(buffer) > 4 || buffer[0] != ' ' ? std::string(" ") + buffer : std::string(buffer);
 }
 
 // One pair counted straight from the codes, the slow and obvious way.
