@@ -74,6 +74,7 @@ RunResult RunReliability(std::string_view dataText, MessageSink& messages, Repor
     if (read == 0) context.Show(messages::kReadFailed);
     result.pairCount = ComputeAllPairs(context);
     if (result.pairCount <= 0) context.Show(messages::kCrossTablesFailed);
+    report.Finish();
     result.reportWritten = report.Intact();
     if (!result.reportWritten) {
         context.Show(std::string(messages::kReportNotWritten) + report.FailureReason());
