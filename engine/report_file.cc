@@ -82,9 +82,14 @@ bool ReportFile::OpenFolder() {
     }
     // A folder cannot be replaced by a file; say so now rather than after the whole run.
     struct stat target {};
-    if (name_.empty() || name_ == "." || name_ == ".." ||
-        (::fstatat(folder_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(target.st_mode))) {
+    const bool exists = ::fstatat(folder_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+    if (name_.empty() || name_ == "." || name_ == ".." || (exists && S_ISDIR(target.st_mode))) {
         Fail(EISDIR);
+        return false;
+    }
+    // A report that its owner has made read-only stays, as it would if it were written in place.
+    if (exists && S_ISREG(target.st_mode) && ::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0) {
+        Fail(errno);
         return false;
     }
     RemoveLeftoverReportFiles(folder_, name_);
