@@ -14,12 +14,14 @@ void DecodingMessageSink::ShowMessage(std::string_view text) {
 ComputeOutcome RunComputation(const QByteArray& dataText, MessageSink& messages,
                               const QString& reportPath, qint64 displayLimit) {
     ComputeOutcome outcome;
-    {
-        ReportFile report(QFile::encodeName(reportPath).toStdString());
-        outcome.run = RunReliability(std::string_view(dataText.constData(), static_cast<size_t>(dataText.size())),
-                                     messages, report);
-    }  // closed before it is read back
-    if (outcome.run.reportWritten) outcome.report = ReadReportForDisplay(reportPath, displayLimit);
+    ReportFile report(QFile::encodeName(reportPath).toStdString());
+    outcome.run = RunReliability(std::string_view(dataText.constData(), static_cast<size_t>(dataText.size())),
+                                 messages, report);
+    if (!outcome.run.reportWritten) return outcome;
+    QFile ownFile;
+    if (ownFile.open(report.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        outcome.report = ReadReportForDisplay(ownFile, reportPath, displayLimit);
+    }
     return outcome;
 }
 

@@ -23,13 +23,13 @@ private:
 
 struct ComputeOutcome {
     RunResult run;
-    // Read back only when the run wrote its report whole: otherwise the file on disk may be
-    // an earlier run's report, which must never pass for this one's.
+    // Read back only when the run wrote its report whole, and from the run's own file, never
+    // by name: the file on disk may be an earlier run's report, or already a later one's.
     ReportForDisplay report;
 };
 
 // Runs the engine over `dataText` (UTF-8) into the report file at `reportPath`, then
-// reads the report back for display. Touches no widget, so it may run on a worker thread.
+// reads this run's report back for display. Touches no widget, so it may run on a worker thread.
 ComputeOutcome RunComputation(const QByteArray& dataText, MessageSink& messages,
                               const QString& reportPath, qint64 displayLimit = kReportDisplayLimit);
 

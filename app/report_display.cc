@@ -14,7 +14,7 @@ QString Megabytes(qint64 bytes) {
 }
 
 // The beginning of the report up to its last line end within `size` bytes.
-QByteArray HeadLines(QFile& file, qint64 size) {
+QByteArray HeadLines(QIODevice& file, qint64 size) {
     QByteArray head = file.read(size);
     const qsizetype lastLineEnd = head.lastIndexOf('\n');
     if (lastLineEnd >= 0) head.truncate(lastLineEnd + 1);
@@ -22,7 +22,7 @@ QByteArray HeadLines(QFile& file, qint64 size) {
 }
 
 // The end of the report from its first line start within the last `size` bytes.
-QByteArray TailLines(QFile& file, qint64 size) {
+QByteArray TailLines(QIODevice& file, qint64 size) {
     if (!file.seek(file.size() - size)) return {};
     QByteArray tail = file.read(size);
     const qsizetype firstLineEnd = tail.indexOf('\n');
@@ -33,9 +33,14 @@ QByteArray TailLines(QFile& file, qint64 size) {
 }  // namespace
 
 ReportForDisplay ReadReportForDisplay(const QString& path, qint64 limit) {
-    ReportForDisplay report;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return report;
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return ReadReportForDisplay(file, path, limit);
+}
+
+ReportForDisplay ReadReportForDisplay(QIODevice& file, const QString& path, qint64 limit) {
+    ReportForDisplay report;
+    if (!file.seek(0)) return report;
     report.readable = true;
     report.fileSize = file.size();
     if (report.fileSize <= limit) {

@@ -1,5 +1,6 @@
 #pragma once
-// The report file read back for the editor, shortened when it is too large to show.
+// The report read back for the editor, shortened when it is too large to show.
+#include <QIODevice>
 #include <QString>
 
 namespace ratemark {
@@ -17,6 +18,10 @@ struct ReportForDisplay {
 };
 
 ReportForDisplay ReadReportForDisplay(const QString& path, qint64 limit = kReportDisplayLimit);
+
+// The same from a report already open for reading (a run's own file); `path` is where the
+// whole report is, for the user.
+ReportForDisplay ReadReportForDisplay(QIODevice& report, const QString& path, qint64 limit = kReportDisplayLimit);
 
 // The message telling the user that the editor shows only part of the report.
 QString ShortenedReportMessage(const QString& path, qint64 fileSize, qint64 limit = kReportDisplayLimit);

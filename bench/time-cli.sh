@@ -50,6 +50,6 @@ time_case() {
         "${memory_target:+ (target <= $memory_target MB)}" "$verdict"
 }
 
-time_case largest 30 32
+time_case largest 8 32
 time_case typical 5
 exit "$over_target"

@@ -1,16 +1,19 @@
 #include "command_line.h"
 
-#include <array>
-#include <fstream>
-#include <iostream>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data_input.h"
+#include "input/text_encoding.h"
 #include "ratemark_engine.h"
 #include "report_file.h"
-#include "input/text_encoding.h"
+#include "stream_report.h"
 
 #ifndef RATEMARK_VERSION
 #define RATEMARK_VERSION "unknown"
@@ -29,23 +32,29 @@ constexpr std::string_view kHelp =
     "\n"
     "The data text starts with the coder names (at most 50, each at most 9 characters),\n"
     "followed by the integer codes, one row per unit and one code per coder; 999 marks a\n"
-    "missing code; at most 999 rows.\n"
+    "missing code; at most 999 rows; at most 64 MiB.\n"
     "\n"
     "Options:\n"
     "  --report PATH  write the report to PATH (default: RATEMARK_OUT.txt in the\n"
-    "                 current directory)\n"
+    "                 current directory); the run replaces the file whole when it\n"
+    "                 ends, and '-' writes the report's Windows-1252 bytes to\n"
+    "                 standard output instead of a file\n"
     "  --print        also write the report to standard output, in UTF-8\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
     "Messages go to standard error, one per line.\n"
     "Exit status: 0 when at least one pair was computed, 1 when the run failed,\n"
-    "2 for a usage error or an input file that cannot be read.\n";
+    "2 for a usage error, a refused report name, or an input file that cannot be\n"
+    "read or is too large.\n";
 
 struct Options {
     std::string reportPath{kReportFileName};
+    bool reportNamed = false;  // given with --report, not the default
     bool print = false;
     std::optional<std::string> inputPath;  // none, or "-", for standard input
+
+    bool ReportToStandardOutput() const { return reportPath == "-"; }
 };
 
 // Writes every message on a line of its own.
@@ -60,49 +69,45 @@ private:
     std::ostream& stream_;
 };
 
-constexpr size_t kChunkSize = size_t{1} << 16;
+// What stands under a name that the rename at the end of the run would replace.
+std::string_view KindOfSpecialFile(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return {};
+}
 
-// Hands the stream's bytes to `consume` chunk by chunk. False on a read error (a directory
-// opens like a file and fails only when read): a short text must never pass for the whole.
-template <typename Consume>
-bool ReadChunks(std::istream& stream, Consume consume) {
-    std::array<char, kChunkSize> chunk;
-    while (stream.read(chunk.data(), chunk.size()) || stream.gcount() > 0) {
-        consume(std::string_view(chunk.data(), static_cast<size_t>(stream.gcount())));
+// A report named on purpose must name a regular file (or a folder, which the run reports
+// on): the run replaces the name, so a link, FIFO or device would be dropped, not written to.
+std::optional<std::string> RefusedReportPath(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    const std::string_view kind = KindOfSpecialFile(status.st_mode);
+    if (kind.empty()) return std::nullopt;
+    return "--report '" + path + "' is " + std::string(kind) +
+           ", not a regular file; name a regular file, or '-' for standard output";
+}
+
+constexpr size_t kPrintChunk = size_t{1} << 20;
+
+// This run's report from its own file, converted chunk by chunk; every byte is one
+// character, so no character spans two chunks.
+bool PrintReport(const ReportFile& report, std::ostream& out) {
+    std::string chunk;
+    for (uint64_t offset = 0; offset < report.Size(); offset += kPrintChunk) {
+        const auto size = static_cast<size_t>(std::min<uint64_t>(kPrintChunk, report.Size() - offset));
+        if (!report.ReadAt(offset, size, chunk)) return false;
+        out << Windows1252ToUtf8(chunk);
     }
-    return !stream.bad();
-}
-
-std::optional<std::string> ReadAll(std::istream& stream) {
-    std::string text;
-    if (!ReadChunks(stream, [&](std::string_view bytes) { text.append(bytes); })) {
-        return std::nullopt;
-    }
-    return text;
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return ReadAll(file);
-}
-
-// The report converted chunk by chunk, so that a report of gigabytes needs no more memory
-// than a chunk; every byte is one character, so no character spans two chunks.
-bool PrintReport(const std::string& path, std::ostream& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    const bool read = ReadChunks(file, [&](std::string_view bytes) {
-        out << Windows1252ToUtf8(bytes);
-    });
     out << std::flush;
-    return read;
+    return true;
 }
 
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, int inDescriptor) {
     Options options;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
@@ -119,8 +124,10 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             options.print = true;
         } else if (arg == "--report" && i + 1 < args.size()) {
             options.reportPath = std::string(args[++i]);
+            options.reportNamed = true;
         } else if (arg.starts_with("--report=")) {
             options.reportPath = std::string(arg.substr(9));
+            options.reportNamed = true;
         } else if ((arg == "-" || !arg.starts_with("-")) && !options.inputPath) {
             options.inputPath = std::string(arg);
         } else {
@@ -132,25 +139,41 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         err << "ratemark-cli: --report needs a file name\n" << kUsage;
         return kExitUsageError;
     }
+    if (options.print && options.ReportToStandardOutput()) {
+        err << "ratemark-cli: --print and --report - both write the report to standard output; "
+               "use one of them\n" << kUsage;
+        return kExitUsageError;
+    }
+    if (options.reportNamed && !options.ReportToStandardOutput()) {
+        if (const auto refused = RefusedReportPath(options.reportPath)) {
+            err << "ratemark-cli: " << *refused << '\n';
+            return kExitUsageError;
+        }
+    }
 
     const bool fromStandardInput = !options.inputPath || *options.inputPath == "-";
-    const std::optional<std::string> dataText =
-        fromStandardInput ? ReadAll(in) : ReadFile(*options.inputPath);
-    if (!dataText) {
-        err << "ratemark-cli: cannot read "
-            << (fromStandardInput ? std::string("standard input") : "'" + *options.inputPath + "'")
-            << '\n';
+    const DataInput input = fromStandardInput ? ReadDataStream(in, inDescriptor)
+                                              : ReadDataFile(*options.inputPath);
+    if (!input.text) {
+        err << "ratemark-cli: " << input.error << '\n';
+        return kExitUsageError;
+    }
+    if (!options.ReportToStandardOutput() && input.file &&
+        IdentityOf(options.reportPath) == input.file) {
+        err << "ratemark-cli: the report '" << options.reportPath
+            << "' would replace the data text it is computed from; name another report file\n";
         return kExitUsageError;
     }
 
     StreamMessages messages(err);
-    RunResult result;
-    {
-        ReportFile report(options.reportPath);
-        result = RunReliability(*dataText, messages, report);
-    }  // the report file is closed before it is read back
-
-    if (options.print && result.reportWritten && !PrintReport(options.reportPath, out)) {
+    if (options.ReportToStandardOutput()) {
+        StreamReport report(out);
+        const RunResult result = RunReliability(*input.text, messages, report);
+        return result.Succeeded() ? kExitComputed : kExitRunFailed;
+    }
+    ReportFile report(options.reportPath);
+    const RunResult result = RunReliability(*input.text, messages, report);
+    if (options.print && result.reportWritten && !PrintReport(report, out)) {
         err << "ratemark-cli: cannot read the report back from '" << options.reportPath << "'\n";
         return kExitRunFailed;
     }

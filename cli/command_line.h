@@ -11,7 +11,9 @@ enum ExitStatus : int {
 };
 
 // The whole program, with its streams passed in so that tests can run it in-process.
+// `inDescriptor` is the descriptor behind `in` where there is one (-1: none), so that a
+// report that would replace its own input is refused.
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                   std::ostream& err);
+                   std::ostream& err, int inDescriptor = -1);
 
 }  // namespace ratemark

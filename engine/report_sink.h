@@ -4,15 +4,18 @@
 
 namespace ratemark {
 
-// The report the engine writes, block by block. Every block is complete in the sink
-// when Append returns, so a run that stops halfway leaves everything written so far.
+// The report the engine writes, block by block. A sink may hold blocks back and hand the
+// report to its reader only at Finish, so that nobody ever sees half a report.
 class ReportSink {
 public:
     virtual ~ReportSink() = default;
-    // Empties the report (creating it where needed). False when that is impossible.
+    // Starts an empty report. False when no report can be written.
     virtual bool Begin() = 0;
     virtual void Append(std::string_view block) = 0;
-    // True while every Begin and Append so far has fully succeeded.
+    // Ends the report, whether the run succeeded or not: from now on it is this run's result.
+    // A sink that is no longer intact keeps nothing and leaves any earlier report alone.
+    virtual void Finish() {}
+    // True while every Begin, Append and Finish so far has fully succeeded.
     virtual bool Intact() const = 0;
     // Which report and why it is not intact, for the user (UTF-8).
     virtual std::string FailureReason() const = 0;

@@ -82,6 +82,27 @@ TEST_F(CommandLine, ReadsAFileByteForByteAndWritesTheDefaultReportInTheWorkingFo
     EXPECT_EQ(ReadBack("RATEMARK_OUT.txt").substr(0, 17), "\nCodierer: A\xE9\nCod");
 }
 
+// "--report -": the report's own bytes on standard output, and no file anywhere.
+TEST_F(CommandLine, ReportToStandardOutputWritesNoFile) {
+    const CliOutcome toFile = Cli({"--report", Path("out.txt")}, kTwoCoders);
+    const std::string fileBytes = ReadBack("out.txt");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    fs::remove(Path("out.txt"));
+    const CliOutcome toOut = Cli({"--report", "-"}, kTwoCoders);
+    const CliOutcome withPrint = Cli({"--report", "-", "--print"}, kTwoCoders);
+    fs::current_path(previous);
+
+    EXPECT_EQ(toOut.status, toFile.status);
+    EXPECT_EQ(toOut.err, toFile.err);
+    EXPECT_EQ(toOut.out, fileBytes);
+    EXPECT_NE(toOut.out.find("\n\xDC" "bereinstimmungen: 6\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(folder_));
+    // both would write the report to standard output
+    EXPECT_EQ(withPrint.status, kExitUsageError);
+    EXPECT_EQ(withPrint.out, "");
+}
+
 TEST_F(CommandLine, ExitStatusFollowsTheRun) {
     const struct {
         const char* text;

@@ -1,6 +1,6 @@
 // The run: read the data, then walk every pair of coders, then sum up. Each step computes
 // its record; the run writes the record's block of the report and then shows the step's
-// messages, so the report is complete up to the step a message speaks of.
+// messages. The report reaches its file only when the run finishes it.
 #include <string>
 #include <vector>
 
@@ -37,6 +37,7 @@ public:
             if (aborted_) return Abort();
         }
         if (result_.pairCount <= 0) Show(RunEventKind::kCrossTablesFailed);
+        report_.Finish();
         result_.reportWritten = report_.Intact();
         if (!result_.reportWritten) Show({RunEventKind::kReportNotWritten, std::nullopt, report_.FailureReason()});
         return std::move(result_);
@@ -60,6 +61,7 @@ private:
     }
 
     RunResult Abort() {
+        report_.Finish();  // a failed report leaves the previous one in place
         result_.pairCount = -1;
         result_.reportWritten = false;
         Show({RunEventKind::kReportNotWritten, std::nullopt, report_.FailureReason()});
