@@ -79,7 +79,8 @@ public:
             message += ", Spalte " + std::to_string(column);
             if (header_ && static_cast<size_t>(column) <= header_->size()) {
                 const std::string& name = (*header_)[static_cast<size_t>(column) - 1].text;
-                if (!name.empty()) message += " (" + Shown(name) + ")";
+                // The header name tells which coder a cell belongs to; a name needs no repeat.
+                if (!name.empty() && name != value) message += " (" + Shown(name) + ")";
             }
         }
         if (!message.empty()) message += ": ";

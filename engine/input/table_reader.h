@@ -32,12 +32,12 @@ struct TableOptions {
     // Chosen when the header line does not decide among ',', ';' and tab.
     char preferredSeparator = ',';
     IdColumn idColumn = IdColumn::kDetect;
-    std::string idColumnName;
+    std::string idColumnName{};
     // Long tables: the header of each column; unset, the first of its usual names found
     // (see kUnitColumnNames and the others below). Matched without regard to case.
-    std::optional<std::string> unitColumn;
-    std::optional<std::string> coderColumn;
-    std::optional<std::string> codeColumn;
+    std::optional<std::string> unitColumn{};
+    std::optional<std::string> coderColumn{};
+    std::optional<std::string> codeColumn{};
     ReaderLimits limits = ReaderLimits::Unlimited();
 };
 
