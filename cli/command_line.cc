@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ratemark_engine.h"
+#include "input_choice.h"
 #include "report_file.h"
 #include "input/text_encoding.h"
 
@@ -20,12 +21,12 @@ namespace ratemark {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ratemark-cli [--report PATH] [--print] [FILE | -]\n";
+    "Usage: ratemark-cli [--report PATH] [--print] [--input FORM] [table options] [FILE | -]\n";
 
 constexpr std::string_view kHelp =
     "Computes inter-coder reliability (Cohen's kappa and Scott's pi for every pair of\n"
-    "coders, and over all pairs) for the data text in FILE, or on standard input when FILE\n"
-    "is '-' or absent.\n"
+    "coders, and over all pairs) for the data text or table in FILE, or on standard input\n"
+    "when FILE is '-' or absent.\n"
     "\n"
     "The data text starts with the coder names (at most 50, each at most 9 characters),\n"
     "followed by the integer codes, one row per unit and one code per coder; 999 marks a\n"
@@ -46,6 +47,7 @@ struct Options {
     std::string reportPath{kReportFileName};
     bool print = false;
     std::optional<std::string> inputPath;  // none, or "-", for standard input
+    InputChoice input;
 };
 
 // Writes every message on a line of its own, converted for the terminal.
@@ -108,13 +110,20 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            out << kUsage << '\n' << kHelp;
+            out << kUsage << '\n' << kHelp << '\n' << kInputOptionsHelp;
             return kExitComputed;
         }
         if (arg == "--version") {
             out << "ratemark-cli " << RATEMARK_VERSION << '\n';
             return kExitComputed;
         }
+        std::string fault;
+        const OptionUse inputOption = TakeInputOption(args, i, options.input, fault);
+        if (inputOption == OptionUse::kFaulty) {
+            err << "ratemark-cli: " << fault << '\n' << kUsage;
+            return kExitUsageError;
+        }
+        if (inputOption == OptionUse::kTaken) continue;
         if (arg == "--print") {
             options.print = true;
         } else if (arg == "--report" && i + 1 < args.size()) {
@@ -134,7 +143,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
 
     const bool fromStandardInput = !options.inputPath || *options.inputPath == "-";
-    const std::optional<std::string> dataText =
+    std::optional<std::string> dataText =
         fromStandardInput ? ReadAll(in) : ReadFile(*options.inputPath);
     if (!dataText) {
         err << "ratemark-cli: cannot read "
@@ -143,11 +152,20 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         return kExitUsageError;
     }
 
+    const InputForm form =
+        ChosenForm(options.input, fromStandardInput ? std::nullopt : options.inputPath);
+    const ClassicInput classicInput = PrepareClassicInput(std::move(*dataText), form, options.input);
+    if (classicInput.error) {
+        if (!fromStandardInput) err << *options.inputPath << ": ";
+        err << *classicInput.error << '\n';
+        return kExitRunFailed;
+    }
+
     StreamMessages messages(err);
     RunResult result;
     {
         ReportFile report(options.reportPath);
-        result = RunReliability(*dataText, messages, report);
+        result = RunReliability(classicInput.dataText, messages, report);
     }  // the report file is closed before it is read back
 
     if (options.print && result.reportWritten && !PrintReport(options.reportPath, out)) {

@@ -15,7 +15,7 @@ TEST(DataTextWriterTest, WritesNamesThenOneRowPerUnitWithMissingAs999) {
 TEST(DataTextWriterTest, RefusesWhatTheDataTextWouldReadDifferently) {
     const auto error = [](Ratings ratings) { return WriteDataText(ratings).error.value_or(""); };
     EXPECT_EQ(error({{"A", "2B"}, {}, 1, {1, 1}}),
-              "Codierername \u201E" "2B\u201C beginnt mit einer Ziffer; der Datentext kann das nicht darstellen");
+              "Codierername \u201E" "2B\u201C beginnt mit einer Ziffer");
     EXPECT_NE(error({{"Anna B", "C"}, {}, 1, {1, 1}}).find("enth\u00E4lt Leerraum"), std::string::npos);
     EXPECT_NE(error({{"", "C"}, {}, 1, {1, 1}}).find("leer"), std::string::npos);
     EXPECT_NE(error({{"A", "B"}, {}, 1, {-1, 1}}).find("erste Code ist negativ (-1)"), std::string::npos);

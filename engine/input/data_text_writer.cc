@@ -31,17 +31,15 @@ void AppendCode(std::string& text, int32_t code) {
 }  // namespace
 
 DataTextWriting WriteDataText(const Ratings& ratings) {
-    const std::string_view why = "; der Datentext kann das nicht darstellen";
     DataTextWriting writing;
     for (const std::string& name : ratings.coderNames) {
         if (auto fault = NameFault(name)) {
-            writing.error = *fault + std::string(why);
+            writing.error = *fault;
             return writing;
         }
     }
     if (!ratings.codes.empty() && ratings.codes.front() < 0) {
-        writing.error = "Der erste Code ist negativ (" + std::to_string(ratings.codes.front()) +
-                        ")" + std::string(why);
+        writing.error = "Der erste Code ist negativ (" + std::to_string(ratings.codes.front()) + ")";
         return writing;
     }
 

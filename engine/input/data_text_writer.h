@@ -10,7 +10,7 @@ namespace ratemark {
 
 struct DataTextWriting {
     std::string utf8;                  // the data text, when there is no error
-    std::optional<std::string> error;  // German: why the data text cannot hold the study
+    std::optional<std::string> error;  // German: what the data text cannot hold
 };
 
 // The data text takes a name as a word that does not begin with a digit, and its first code
