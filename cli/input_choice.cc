@@ -12,8 +12,9 @@ const std::string_view kInputOptionsHelp =
     "Input (a data text unless the option or the file's extension says otherwise):\n"
     "  --input FORM            text, csv, tsv or long; a FILE ending in .csv or .tsv is read\n"
     "                          as that table, standard input as a data text unless --input\n"
-    "                          is given. A .csv or .tsv file whose header has a unit, a coder\n"
-    "                          and a code column is read as a long table\n"
+    "                          is given. A .csv or .tsv file is read as a long table when its\n"
+    "                          header has a unit, a coder and a code column, or when one of\n"
+    "                          the three column options below is given\n"
     "  --id-column NAME|none   CSV/TSV: the column of unit ids (default: the first column\n"
     "                          when its header is empty, unit, id or Einheit)\n"
     "  --unit-column NAME      long table: the unit column (default: unit, unit_id, item,\n"
@@ -109,8 +110,9 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
     options.limits = limits;
     options.preferredSeparator = form == InputForm::kTsv ? '\t' : ',';
     // A form named by the user is taken as named; one seen from the extension lets the
-    // header tell a long table from a wide one.
-    if (form == InputForm::kLong) {
+    // header, or a long table's column option, tell a long table from a wide one.
+    const bool longColumnChosen = options.unitColumn || options.coderColumn || options.codeColumn;
+    if (form == InputForm::kLong || (!choice.form && longColumnChosen)) {
         options.layout = TableLayout::kLong;
     } else if (choice.form) {
         options.layout = TableLayout::kWide;
