@@ -50,12 +50,12 @@ struct Options {
     InputChoice input;
 };
 
-// Writes every message on a line of its own, converted for the terminal.
+// Writes every message on a line of its own.
 class StreamMessages final : public MessageSink {
 public:
     explicit StreamMessages(std::ostream& stream) : stream_(stream) {}
     void ShowMessage(std::string_view text) override {
-        stream_ << Windows1252ToUtf8(text) << '\n' << std::flush;
+        stream_ << text << '\n' << std::flush;
     }
 
 private:
@@ -165,7 +165,8 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     RunResult result;
     {
         ReportFile report(options.reportPath);
-        result = RunReliability(classicInput.dataText, messages, report);
+        result = classicInput.ratings ? RunReliability(*classicInput.ratings, messages, report)
+                                      : RunReliability(classicInput.dataText, messages, report);
     }  // the report file is closed before it is read back
 
     if (options.print && result.reportWritten && !PrintReport(options.reportPath, out)) {

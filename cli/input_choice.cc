@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "input/data_text_writer.h"
 #include "input/text_encoding.h"
 
 namespace ratemark {
@@ -121,14 +120,10 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
 }
 
 ClassicInput PrepareClassicInput(std::string bytes, InputForm form, const InputChoice& choice) {
-    if (form == InputForm::kText) return {std::move(bytes), std::nullopt};
-    const TableReading reading = ReadTableInput(bytes, form, choice, ReaderLimits::Classic());
-    if (!reading.ok()) return {"", reading.error->message};
-    const DataTextWriting writing = WriteDataText(reading.ratings);
-    if (writing.error) {
-        return {"", *writing.error + "; der klassische Bericht kann das nicht darstellen"};
-    }
-    return {Utf8ToWindows1252(writing.utf8), std::nullopt};
+    if (form == InputForm::kText) return {std::move(bytes), std::nullopt, std::nullopt};
+    TableReading reading = ReadTableInput(bytes, form, choice, ReaderLimits::Classic());
+    if (!reading.ok()) return {"", std::nullopt, std::move(reading.error->message)};
+    return {"", std::move(reading.ratings), std::nullopt};
 }
 
 }  // namespace ratemark

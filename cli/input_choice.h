@@ -37,13 +37,13 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
                             const ReaderLimits& limits);
 
 struct ClassicInput {
-    std::string dataText;              // Windows-1252 bytes, as the classic run reads them
+    std::string dataText;              // the bytes of a data text, as they came
+    std::optional<Ratings> ratings;    // a table's study, within the classic limits
     std::optional<std::string> error;  // German, UTF-8, naming line, column and value
 };
 
-// What the classic report is computed from: a data text as it came; a table checked against
-// the classic limits and written as the data text of the same study (999 for missing), which
-// the classic run reads to the same figures.
+// What the classic report is computed from: a data text as it came (the run reads it under
+// its own limits and messages), or a table read under the classic limits.
 ClassicInput PrepareClassicInput(std::string bytes, InputForm form, const InputChoice& choice);
 
 }  // namespace ratemark

@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "daten.csv: Zeile 3, Spalte 2 (B): \u201E" "1e3\u201C ist kein ganzzahliger Code\n", ""},
         FormCase{"ClassicLimitExceeded", {"--input", "csv"}, "", FiftyOneCoders(), kExitRunFailed,
                  "Tabelle hat 51 Codierer; der klassische Bericht erlaubt h\u00F6" "chstens 50\n", ""},
-        FormCase{"NameTheDataTextCannotHold", {"--input", "csv"}, "", "A,2B\n1,1\n2,2\n", kExitRunFailed,
-                 "\u201E" "2B\u201C beginnt mit einer Ziffer", ""},
+        // A table is no data text: blanks and a leading digit in names, a negative first code.
+        FormCase{"WhatTheDataTextCannotHold", {"--input", "csv"}, "", "Anna B,2B\n-1,-1\n2,2\n",
+                 kExitComputed, "", "\nCodierer: Anna B\nCodierer: 2B\nAnzahl Codierer: 2\n"},
         FormCase{"UnknownForm", {"--input", "xlsx"}, "", kWide, kExitUsageError, "--input takes", ""},
         FormCase{"ColumnOptionWithoutValue", {"--unit-column"}, "", kWide, kExitUsageError, "needs a value", ""}),
     [](const auto& param) { return std::string(param.param.name); });

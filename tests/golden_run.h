@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "input/text_encoding.h"
 #include "run_fixture.h"
 
 namespace ratemark::testing {
@@ -13,7 +12,7 @@ inline std::string GoldenText(std::string_view dataBytes) {
     const RunOutcome outcome = RunEngine(dataBytes);
     std::string text = "--- messages\n";
     for (const std::string& message : outcome.messages) {
-        text.append(Windows1252ToUtf8(message)).append("\n");
+        text.append(message).append("\n");
     }
     text.append("--- report\n").append(outcome.report);
     return text;

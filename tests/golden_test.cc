@@ -56,6 +56,8 @@ std::string ReadBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.input.filename().string(); }
+
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, ReportAndMessagesAreUnchanged) {
