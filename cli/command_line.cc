@@ -12,6 +12,7 @@
 #include "data_input.h"
 #include "input/text_encoding.h"
 #include "ratemark_engine.h"
+#include "input_choice.h"
 #include "report_file.h"
 #include "stream_report.h"
 
@@ -23,12 +24,12 @@ namespace ratemark {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ratemark-cli [--report PATH] [--print] [FILE | -]\n";
+    "Usage: ratemark-cli [--report PATH] [--print] [--input FORM] [table options] [FILE | -]\n";
 
 constexpr std::string_view kHelp =
     "Computes inter-coder reliability (Cohen's kappa and Scott's pi for every pair of\n"
-    "coders, and over all pairs) for the data text in FILE, or on standard input when FILE\n"
-    "is '-' or absent.\n"
+    "coders, and over all pairs) for the data text or table in FILE, or on standard input\n"
+    "when FILE is '-' or absent.\n"
     "\n"
     "The data text starts with the coder names (at most 50, each at most 9 characters),\n"
     "followed by the integer codes, one row per unit and one code per coder; 999 marks a\n"
@@ -53,6 +54,7 @@ struct Options {
     bool reportNamed = false;  // given with --report, not the default
     bool print = false;
     std::optional<std::string> inputPath;  // none, or "-", for standard input
+    InputChoice input;
 
     bool ReportToStandardOutput() const { return reportPath == "-"; }
 };
@@ -113,13 +115,20 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            out << kUsage << '\n' << kHelp;
+            out << kUsage << '\n' << kHelp << '\n' << kInputOptionsHelp;
             return kExitComputed;
         }
         if (arg == "--version") {
             out << "ratemark-cli " << RATEMARK_VERSION << '\n';
             return kExitComputed;
         }
+        std::string fault;
+        const OptionUse inputOption = TakeInputOption(args, i, options.input, fault);
+        if (inputOption == OptionUse::kFaulty) {
+            err << "ratemark-cli: " << fault << '\n' << kUsage;
+            return kExitUsageError;
+        }
+        if (inputOption == OptionUse::kTaken) continue;
         if (arg == "--print") {
             options.print = true;
         } else if (arg == "--report" && i + 1 < args.size()) {
@@ -165,14 +174,26 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         return kExitUsageError;
     }
 
+    const InputForm form =
+        ChosenForm(options.input, fromStandardInput ? std::nullopt : options.inputPath);
+    const ClassicInput classicInput = PrepareClassicInput(std::move(*input.text), form, options.input);
+    if (classicInput.error) {
+        if (!fromStandardInput) err << *options.inputPath << ": ";
+        err << *classicInput.error << '\n';
+        return kExitRunFailed;
+    }
+
     StreamMessages messages(err);
+    const auto run = [&](ReportSink& report) {
+        return classicInput.ratings ? RunReliability(*classicInput.ratings, messages, report)
+                                    : RunReliability(classicInput.dataText, messages, report);
+    };
     if (options.ReportToStandardOutput()) {
         StreamReport report(out);
-        const RunResult result = RunReliability(*input.text, messages, report);
-        return result.Succeeded() ? kExitComputed : kExitRunFailed;
+        return run(report).Succeeded() ? kExitComputed : kExitRunFailed;
     }
     ReportFile report(options.reportPath);
-    const RunResult result = RunReliability(*input.text, messages, report);
+    const RunResult result = run(report);
     if (options.print && result.reportWritten && !PrintReport(report, out)) {
         err << "ratemark-cli: cannot read the report back from '" << options.reportPath << "'\n";
         return kExitRunFailed;

@@ -142,7 +142,9 @@ TEST_F(CommandLine, UsageErrorsAndUnreadableInput) {
 TEST_F(CommandLine, HelpAndVersion) {
     const CliOutcome help = Cli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: ratemark-cli [--report PATH] [--print] [FILE | -]\n"));
+    EXPECT_TRUE(help.out.starts_with(
+        "Usage: ratemark-cli [--report PATH] [--print] [--input FORM] [table options] [FILE | -]\n"));
+    EXPECT_NE(help.out.find("\n  --id-column NAME|none "), std::string::npos);
     const CliOutcome version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("ratemark-cli "));

@@ -39,6 +39,9 @@ std::vector<GoldenCase> GoldenCases() {
          {source / "examples", source / "fuzz" / "corpus", source / "tests" / "golden" / "inputs"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (!entry.is_regular_file()) continue;
+            // Tables are no data texts: cli_table_test holds their reports to the data text's.
+            const fs::path extension = entry.path().extension();
+            if (extension == ".csv" || extension == ".tsv") continue;
             const std::string name = TestName(folder, entry.path());
             cases.push_back({name, entry.path(), source / "tests" / "golden" / (name + ".golden")});
         }
