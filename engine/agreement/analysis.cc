@@ -1,0 +1,117 @@
+#include "agreement/analysis.h"
+
+#include <algorithm>
+
+#include "agreement/brennan_prediger.h"
+#include "agreement/cohen_kappa.h"
+#include "agreement/coder_summary.h"
+#include "agreement/conger_kappa.h"
+#include "agreement/fleiss_kappa.h"
+#include "agreement/gwet_ac1.h"
+#include "agreement/light_kappa.h"
+#include "agreement/multirater_agreement.h"
+#include "agreement/pair_agreement.h"
+#include "agreement/percent_agreement.h"
+#include "agreement/unit_counts.h"
+
+namespace ratemark::agreement {
+namespace {
+
+std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const int32_t> categories,
+                                      const AnalysisOptions& options) {
+    const std::vector<int32_t> positions = CategoryPositionsByCoder(ratings, categories);
+    const auto units = static_cast<size_t>(ratings.unitCount);
+    auto row = [&](int32_t coder) {
+        return std::span<const int32_t>(positions.data() + static_cast<size_t>(coder) * units, units);
+    };
+    std::vector<int32_t> scratch(categories.size(), -1);
+    std::vector<PairFigures> pairs;
+    const int32_t coders = ratings.CoderCount();
+    pairs.reserve(static_cast<size_t>(coders) * static_cast<size_t>(std::max(coders - 1, 0)) / 2);
+    for (int32_t first = 0; first < coders; ++first) {
+        for (int32_t second = first + 1; second < coders; ++second) {
+            PairFigures pair;
+            pair.firstCoder = first;
+            pair.secondCoder = second;
+            pair.table = TabulatePair(row(first), row(second), categories, scratch);
+            pair.percentAgreement = PairPercentAgreement(pair.table, options.confidence);
+            pair.cohenKappa = CohenKappa(pair.table, options.confidence);
+            pair.scottPi = ScottPi(pair.table);
+            pair.gwetAc1 = PairGwetAc1(pair.table, options.confidence);
+            pair.brennanPrediger = PairBrennanPrediger(pair.table, options.confidence);
+            pair.krippendorffAlpha = PairAlpha(pair.table, options.metric);
+            pairs.push_back(std::move(pair));
+        }
+    }
+    return pairs;
+}
+
+}  // namespace
+
+AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
+    AnalysisRecord record;
+    record.coderNames = ratings.coderNames;
+    record.confidence = options.confidence;
+    record.metric = options.metric;
+
+    const UnitCounts counts = CountUnits(ratings);
+    StudyFigures& study = record.study;
+    study.units = static_cast<int64_t>(counts.UnitCount());
+    study.pairableUnits = static_cast<int64_t>(counts.PairableUnitCount());
+    study.categories = counts.categories;
+    if (counts.UnitCount() == 0) {
+        for (Figure* figure : {&study.percentAgreement, &study.fleissKappa, &study.gwetAc1,
+                               &study.brennanPrediger, &study.congerKappa}) {
+            *figure = Figure::NotDefined("no codes in the data");
+        }
+    } else {
+        const ObservedAgreement observed = ObserveAgreement(counts);
+        study.percentAgreement = StudyPercentAgreement(counts, observed, options.confidence).figure;
+        study.fleissKappa = FleissKappa(counts, observed, options.confidence).figure;
+        study.gwetAc1 = GwetAc1(counts, observed, options.confidence).figure;
+        study.brennanPrediger = BrennanPrediger(counts, observed, options.confidence).figure;
+        study.congerKappa = CongerKappa(ratings, counts, observed).figure;
+    }
+    const AlphaUnits alphaUnits = PairableUnits(counts);
+    for (const AlphaMetric metric : kAlphaMetrics) {
+        study.alpha[static_cast<size_t>(metric)] = KrippendorffAlpha(alphaUnits, metric);
+    }
+    BootstrapOptions bootstrap;
+    bootstrap.metric = options.metric;
+    bootstrap.replicates = options.bootstrapReplicates;
+    bootstrap.seed = options.seed;
+    bootstrap.confidence = options.confidence;
+    bootstrap.threads = options.threads;
+    study.bootstrap = BootstrapAlpha(alphaUnits, bootstrap);
+
+    record.pairs = AnalysePairs(ratings, counts.categories, options);
+    std::vector<Figure> kappas;
+    kappas.reserve(record.pairs.size());
+    for (const PairFigures& pair : record.pairs) kappas.push_back(pair.cohenKappa);
+    study.lightKappa = LightKappa(kappas);
+    record.coders = SummariseCoders(ratings, record.pairs);
+    return record;
+}
+
+void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic) {
+    const std::string reason = classic.reason.empty() ? kNotComputed : classic.reason;
+    auto overall = [&](const std::optional<ClassicOverall>& figures) {
+        if (!figures) return Figure::NotDefined(reason);
+        Figure figure = Figure::Estimate(figures->estimate);
+        figure.se0 = figures->se0;
+        figure.z = figures->z;
+        return figure;
+    };
+    record.study.hubertCohenKappa = overall(classic.hubertCohenKappa);
+    record.study.hubertScottPi = overall(classic.hubertScottPi);
+    for (PairFigures& pair : record.pairs) pair.cohenKappaCommonCategories = Figure::NotDefined(reason);
+    for (const ClassicPairKappa& kappa : classic.pairKappas) {
+        for (PairFigures& pair : record.pairs) {
+            const bool same = (pair.firstCoder == kappa.firstCoder && pair.secondCoder == kappa.secondCoder) ||
+                              (pair.firstCoder == kappa.secondCoder && pair.secondCoder == kappa.firstCoder);
+            if (same) pair.cohenKappaCommonCategories = Figure::Estimate(kappa.kappa);
+        }
+    }
+}
+
+}  // namespace ratemark::agreement

@@ -1,0 +1,66 @@
+#include "agreement/cohen_kappa.h"
+
+#include <vector>
+
+#include "agreement/distributions.h"
+
+namespace ratemark::agreement {
+
+Figure CohenKappa(const PairTable& table, double confidence) {
+    if (table.units == 0) return Figure::NotDefined(kNoUnitBothCoded);
+    const size_t q = table.CategoryCount();
+    if (q < 2) return Figure::NotDefined(kOneCategoryOnly);
+    const double n = static_cast<double>(table.units);
+    std::vector<double> rows(q, 0.0);
+    std::vector<double> columns(q, 0.0);
+    double po = 0.0;
+    for (size_t i = 0; i < q; ++i) {
+        for (size_t j = 0; j < q; ++j) {
+            const double p = static_cast<double>(table.Count(i, j)) / n;
+            rows[i] += p;
+            columns[j] += p;
+            if (i == j) po += p;
+        }
+    }
+    double pe = 0.0;
+    double nullSum = 0.0;
+    for (size_t i = 0; i < q; ++i) {
+        pe += rows[i] * columns[i];
+        nullSum += rows[i] * columns[i] * (rows[i] + columns[i]);
+    }
+    if (pe >= 1.0) return Figure::NotDefined(kNoChanceRoom);
+    const double kappa = (po - pe) / (1.0 - pe);
+    Figure figure = Figure::Estimate(kappa);
+
+    double diagonal = 0.0;
+    double offDiagonal = 0.0;
+    for (size_t i = 0; i < q; ++i) {
+        for (size_t j = 0; j < q; ++j) {
+            const double p = static_cast<double>(table.Count(i, j)) / n;
+            if (p == 0.0) continue;
+            if (i == j) {
+                const double term = 1.0 - (rows[i] + columns[i]) * (1.0 - kappa);
+                diagonal += p * term * term;
+            } else {
+                const double term = columns[i] + rows[j];
+                offDiagonal += p * term * term;
+            }
+        }
+    }
+    const double scale = n * (1.0 - pe) * (1.0 - pe);
+    const double bias = kappa - pe * (1.0 - kappa);
+    const double se = RootOfVariance(
+        (diagonal + (1.0 - kappa) * (1.0 - kappa) * offDiagonal - bias * bias) / scale);
+    const double se0 = RootOfVariance((pe + pe * pe - nullSum) / scale);
+    figure.se = se;
+    figure.se0 = se0;
+    if (se0 > 0.0) {
+        figure.z = kappa / se0;
+    } else {
+        figure.reason = "null standard error is 0: no z";
+    }
+    figure.ci = NormalInterval(kappa, se, confidence);
+    return figure;
+}
+
+}  // namespace ratemark::agreement

@@ -1,0 +1,296 @@
+#include "agreement/krippendorff_alpha.h"
+
+#include <algorithm>
+
+namespace ratemark::agreement {
+
+std::string_view MetricName(AlphaMetric metric) {
+    switch (metric) {
+        case AlphaMetric::kNominal: return "nominal";
+        case AlphaMetric::kOrdinal: return "ordinal";
+        case AlphaMetric::kInterval: return "interval";
+        case AlphaMetric::kRatio: return "ratio";
+    }
+    return "nominal";
+}
+
+std::optional<AlphaMetric> ParseMetric(std::string_view name) {
+    for (const AlphaMetric metric : kAlphaMetrics) {
+        if (MetricName(metric) == name) return metric;
+    }
+    return std::nullopt;
+}
+
+AlphaUnits PairableUnits(const UnitCounts& counts) {
+    AlphaUnits units;
+    units.categories = counts.categories;
+    units.firstEntry.push_back(0);
+    for (size_t i = 0; i < counts.UnitCount(); ++i) {
+        if (counts.codeCounts[i] < 2) continue;
+        const auto entries = counts.Entries(i);
+        units.entries.insert(units.entries.end(), entries.begin(), entries.end());
+        units.valueCounts.push_back(counts.codeCounts[i]);
+        units.firstEntry.push_back(units.entries.size());
+    }
+    return units;
+}
+
+AlphaUnits TableUnits(std::span<const int32_t> codes, std::span<const int64_t> counts,
+                      std::vector<double>& weights) {
+    AlphaUnits units;
+    units.categories.assign(codes.begin(), codes.end());
+    units.firstEntry.push_back(0);
+    weights.clear();
+    const size_t q = codes.size();
+    for (size_t a = 0; a < q; ++a) {
+        for (size_t b = 0; b < q; ++b) {
+            const int64_t count = counts[a * q + b];
+            if (count == 0) continue;
+            const auto first = static_cast<int32_t>(std::min(a, b));
+            const auto second = static_cast<int32_t>(std::max(a, b));
+            if (a == b) {
+                units.entries.push_back({first, 2});
+            } else {
+                units.entries.push_back({first, 1});
+                units.entries.push_back({second, 1});
+            }
+            units.valueCounts.push_back(2);
+            units.firstEntry.push_back(units.entries.size());
+            weights.push_back(static_cast<double>(count));
+        }
+    }
+    return units;
+}
+
+std::optional<std::string_view> MetricNotApplicable(std::span<const int32_t> categories,
+                                                    AlphaMetric metric) {
+    if (metric == AlphaMetric::kRatio && !categories.empty() && categories.front() < 0) {
+        return "ratio metric needs codes of 0 or more";
+    }
+    return std::nullopt;
+}
+
+AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric)
+    : units_(units), metric_(metric) {
+    const size_t count = units.UnitCount();
+    soleCategory_.resize(count);
+    for (size_t u = 0; u < count; ++u) {
+        const auto entries = units.Entries(u);
+        soleCategory_[u] = entries.size() == 1 ? entries.front().category : -1;
+    }
+    categoryTotals_.assign(units.categories.size(), 0.0);
+    // Interval values relative to the middle category keep the sums of squares small.
+    const double centre =
+        units.categories.empty() ? 0.0 : units.categories[units.categories.size() / 2];
+    auto value = [&](int32_t category) {
+        return static_cast<double>(units.categories[static_cast<size_t>(category)]) - centre;
+    };
+    switch (metric) {
+        case AlphaMetric::kNominal:
+            unitTerm_.resize(count);
+            for (size_t u = 0; u < count; ++u) {
+                double agreeing = 0.0;
+                for (const CodeTally& entry : units.Entries(u)) {
+                    agreeing += static_cast<double>(entry.count) * (entry.count - 1.0);
+                }
+                unitTerm_[u] = agreeing / (units.valueCounts[u] - 1.0);
+            }
+            break;
+        case AlphaMetric::kOrdinal:
+            midranks_.assign(units.categories.size(), 0.0);
+            break;
+        case AlphaMetric::kInterval:
+            unitTerm_.resize(count);
+            sum1_.resize(count);
+            sum2_.resize(count);
+            for (size_t u = 0; u < count; ++u) {
+                const double m = units.valueCounts[u];
+                double s1 = 0.0;
+                double s2 = 0.0;
+                for (const CodeTally& entry : units.Entries(u)) {
+                    const double x = value(entry.category);
+                    s1 += entry.count * x;
+                    s2 += entry.count * x * x;
+                }
+                // Σ over ordered value pairs of (x_i − x_j)² = 2m Σ (x_i − mean)².
+                const double mean = s1 / m;
+                double spread = 0.0;
+                for (const CodeTally& entry : units.Entries(u)) {
+                    const double d = value(entry.category) - mean;
+                    spread += entry.count * d * d;
+                }
+                unitTerm_[u] = 2.0 * m * spread / (m - 1.0);
+                sum1_[u] = s1;
+                sum2_[u] = s2;
+            }
+            break;
+        case AlphaMetric::kRatio:
+            unitTerm_.resize(count);
+            for (size_t u = 0; u < count; ++u) {
+                const auto entries = units.Entries(u);
+                double disagreement = 0.0;
+                for (size_t i = 0; i < entries.size(); ++i) {
+                    for (size_t j = i + 1; j < entries.size(); ++j) {
+                        const double c = units.categories[static_cast<size_t>(entries[i].category)];
+                        const double k = units.categories[static_cast<size_t>(entries[j].category)];
+                        const double ratio = (c - k) / (c + k);
+                        disagreement += 2.0 * entries[i].count * entries[j].count * ratio * ratio;
+                    }
+                }
+                unitTerm_[u] = disagreement / (units.valueCounts[u] - 1.0);
+            }
+            break;
+    }
+}
+
+std::optional<double> AlphaComputer::Alpha(std::span<const double> weights) {
+    // D_e = 0 exactly when every value drawn is the same; decided on the categories, not on
+    // sums that rounding could leave slightly off zero.
+    int32_t onlyCategory = -1;
+    bool single = true;
+    bool any = false;
+    for (size_t u = 0; u < weights.size() && single; ++u) {
+        if (weights[u] == 0.0) continue;
+        if (soleCategory_[u] < 0 || (any && soleCategory_[u] != onlyCategory)) single = false;
+        onlyCategory = soleCategory_[u];
+        any = true;
+    }
+    if (single) return std::nullopt;
+    switch (metric_) {
+        case AlphaMetric::kNominal: return Nominal(weights);
+        case AlphaMetric::kOrdinal: return Ordinal(weights);
+        case AlphaMetric::kInterval: return Interval(weights);
+        case AlphaMetric::kRatio: return Ratio(weights);
+    }
+    return std::nullopt;
+}
+
+void AlphaComputer::TotalPerCategory(std::span<const double> weights) {
+    std::fill(categoryTotals_.begin(), categoryTotals_.end(), 0.0);
+    for (size_t u = 0; u < weights.size(); ++u) {
+        const double w = weights[u];
+        if (w == 0.0) continue;
+        for (const CodeTally& entry : units_.Entries(u)) {
+            categoryTotals_[static_cast<size_t>(entry.category)] += w * entry.count;
+        }
+    }
+}
+
+namespace {
+// α = 1 − D_o / D_e with D_o = observed / n and D_e = expected / (n (n − 1)).
+std::optional<double> AlphaOf(double n, double observed, double expected) {
+    if (!(expected > 0.0)) return std::nullopt;
+    return 1.0 - (n - 1.0) * observed / expected;
+}
+}  // namespace
+
+std::optional<double> AlphaComputer::Nominal(std::span<const double> weights) {
+    TotalPerCategory(weights);
+    double n = 0.0;
+    double agreeing = 0.0;
+    for (size_t u = 0; u < weights.size(); ++u) {
+        const double w = weights[u];
+        if (w == 0.0) continue;
+        n += w * units_.valueCounts[u];
+        agreeing += w * unitTerm_[u];
+    }
+    double squares = 0.0;
+    for (const double total : categoryTotals_) squares += total * total;
+    return AlphaOf(n, n - agreeing, n * n - squares);
+}
+
+std::optional<double> AlphaComputer::Interval(std::span<const double> weights) {
+    double n = 0.0;
+    double observed = 0.0;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (size_t u = 0; u < weights.size(); ++u) {
+        const double w = weights[u];
+        if (w == 0.0) continue;
+        n += w * units_.valueCounts[u];
+        observed += w * unitTerm_[u];
+        s1 += w * sum1_[u];
+        s2 += w * sum2_[u];
+    }
+    // Σ_ck n_c n_k (c − k)² = 2 (n Σ n_c c² − (Σ n_c c)²).
+    return AlphaOf(n, observed, 2.0 * (n * s2 - s1 * s1));
+}
+
+std::optional<double> AlphaComputer::Ordinal(std::span<const double> weights) {
+    TotalPerCategory(weights);
+    // The ordinal distance of c and k is the distance of their midranks
+    // M_c = Σ_{g<c} n_g + n_c / 2, so ordinal α is interval α on midranks.
+    double n = 0.0;
+    double weighted = 0.0;
+    for (size_t c = 0; c < categoryTotals_.size(); ++c) {
+        midranks_[c] = n + categoryTotals_[c] / 2.0;
+        n += categoryTotals_[c];
+        weighted += categoryTotals_[c] * midranks_[c];
+    }
+    const double grandMean = weighted / n;
+    double expected = 0.0;
+    for (size_t c = 0; c < categoryTotals_.size(); ++c) {
+        const double d = midranks_[c] - grandMean;
+        expected += categoryTotals_[c] * d * d;
+    }
+    expected *= 2.0 * n;
+    double observed = 0.0;
+    for (size_t u = 0; u < weights.size(); ++u) {
+        const double w = weights[u];
+        if (w == 0.0) continue;
+        const double m = units_.valueCounts[u];
+        const auto entries = units_.Entries(u);
+        double sum = 0.0;
+        for (const CodeTally& entry : entries) {
+            sum += entry.count * midranks_[static_cast<size_t>(entry.category)];
+        }
+        const double mean = sum / m;
+        double spread = 0.0;
+        for (const CodeTally& entry : entries) {
+            const double d = midranks_[static_cast<size_t>(entry.category)] - mean;
+            spread += entry.count * d * d;
+        }
+        observed += w * 2.0 * m * spread / (m - 1.0);
+    }
+    return AlphaOf(n, observed, expected);
+}
+
+std::optional<double> AlphaComputer::Ratio(std::span<const double> weights) {
+    TotalPerCategory(weights);
+    double n = 0.0;
+    double observed = 0.0;
+    for (size_t u = 0; u < weights.size(); ++u) {
+        const double w = weights[u];
+        if (w == 0.0) continue;
+        n += w * units_.valueCounts[u];
+        observed += w * unitTerm_[u];
+    }
+    // The ratio distance does not split into per-category sums: all pairs of used categories.
+    double expected = 0.0;
+    const size_t q = categoryTotals_.size();
+    for (size_t a = 0; a < q; ++a) {
+        if (categoryTotals_[a] == 0.0) continue;
+        const double c = units_.categories[a];
+        for (size_t b = a + 1; b < q; ++b) {
+            if (categoryTotals_[b] == 0.0) continue;
+            const double k = units_.categories[b];
+            const double ratio = (c - k) / (c + k);
+            expected += 2.0 * categoryTotals_[a] * categoryTotals_[b] * ratio * ratio;
+        }
+    }
+    return AlphaOf(n, observed, expected);
+}
+
+Figure KrippendorffAlpha(const AlphaUnits& units, AlphaMetric metric) {
+    if (const auto why = MetricNotApplicable(units.categories, metric)) {
+        return Figure::NotDefined(std::string(*why));
+    }
+    if (units.UnitCount() == 0) return Figure::NotDefined(kNoPairableUnit);
+    AlphaComputer computer(units, metric);
+    const std::vector<double> everyUnitOnce(units.UnitCount(), 1.0);
+    const std::optional<double> alpha = computer.Alpha(everyUnitOnce);
+    if (!alpha) return Figure::NotDefined(kOneCategoryOnly);
+    return Figure::Estimate(*alpha);
+}
+
+}  // namespace ratemark::agreement
