@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis_output.h"
 #include "ratemark_engine.h"
 #include "report_file.h"
 #include "input/text_encoding.h"
@@ -20,7 +22,9 @@ namespace ratemark {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ratemark-cli [--report PATH] [--print] [FILE | -]\n";
+    "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"
+    "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
+    "                    [--seed S] [--confidence C] [FILE | -]\n";
 
 constexpr std::string_view kHelp =
     "Computes inter-coder reliability (Cohen's kappa and Scott's pi for every pair of\n"
@@ -35,18 +39,95 @@ constexpr std::string_view kHelp =
     "  --report PATH  write the report to PATH (default: RATEMARK_OUT.txt in the\n"
     "                 current directory)\n"
     "  --print        also write the report to standard output, in UTF-8\n"
+    "  --format F     text (the report, the default), json or csv: every agreement\n"
+    "                 figure for the study, each pair and each coder on standard\n"
+    "                 output in UTF-8; no report file then unless --report asks\n"
+    "  --metric M     Krippendorff's alpha metric of the bootstrap and of each pair:\n"
+    "                 nominal (default), ordinal, interval or ratio\n"
+    "  --bootstrap N  bootstrap replicates of alpha (default 10000, 0: none)\n"
+    "  --seed S       seed of the bootstrap's random numbers (default 1)\n"
+    "  --confidence C confidence of the intervals, between 0 and 1 (default 0.95)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
     "Messages go to standard error, one per line.\n"
-    "Exit status: 0 when at least one pair was computed, 1 when the run failed,\n"
-    "2 for a usage error or an input file that cannot be read.\n";
+    "Exit status: 0 when at least one pair was computed (json, csv: when the figures\n"
+    "were written), 1 when the run failed, 2 for a usage error or an input file that\n"
+    "cannot be read.\n";
 
 struct Options {
     std::string reportPath{kReportFileName};
+    bool reportGiven = false;
     bool print = false;
     std::optional<std::string> inputPath;  // none, or "-", for standard input
+    AnalysisCommand analysis{OutputFormat::kText, {}, std::nullopt};
 };
+
+// Whole-text numbers only, read without the locale.
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// Takes "--name VALUE" or "--name=VALUE"; the value, or none when `arg` is another option.
+std::optional<std::string_view> OptionValue(std::string_view name,
+                                            const std::vector<std::string_view>& args, size_t& i,
+                                            bool& missingValue) {
+    const std::string_view arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            missingValue = true;
+            return std::nullopt;
+        }
+        return args[++i];
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+        return arg.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// Applies one analysis option; false with a message for a bad value.
+bool ApplyAnalysisOption(std::string_view name, std::string_view value, AnalysisCommand& command,
+                         std::ostream& err) {
+    agreement::AnalysisOptions& options = command.options;
+    bool ok = true;
+    if (name == "--format") {
+        if (value == "text") {
+            command.format = OutputFormat::kText;
+        } else if (value == "json") {
+            command.format = OutputFormat::kJson;
+        } else if (value == "csv") {
+            command.format = OutputFormat::kCsv;
+        } else {
+            ok = false;
+        }
+    } else if (name == "--metric") {
+        const auto metric = agreement::ParseMetric(value);
+        if (metric) options.metric = *metric;
+        ok = metric.has_value();
+    } else if (name == "--bootstrap") {
+        const auto replicates = ParseNumber<int64_t>(value);
+        ok = replicates && *replicates >= 0;
+        if (ok) options.bootstrapReplicates = *replicates;
+    } else if (name == "--seed") {
+        const auto seed = ParseNumber<uint64_t>(value);
+        ok = seed.has_value();
+        if (ok) options.seed = *seed;
+    } else if (name == "--confidence") {
+        const auto confidence = ParseNumber<double>(value);
+        ok = confidence && *confidence > 0.0 && *confidence < 1.0;
+        if (ok) options.confidence = *confidence;
+    }
+    if (!ok) err << "ratemark-cli: invalid value '" << value << "' for " << name << '\n';
+    return ok;
+}
+
+constexpr std::string_view kAnalysisOptions[] = {"--format", "--metric", "--bootstrap", "--seed",
+                                                 "--confidence"};
 
 // Writes every message on a line of its own, converted for the terminal.
 class StreamMessages final : public MessageSink {
@@ -115,12 +196,31 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             out << "ratemark-cli " << RATEMARK_VERSION << '\n';
             return kExitComputed;
         }
+        bool analysisOption = false;
+        for (const std::string_view name : kAnalysisOptions) {
+            bool missingValue = false;
+            const auto value = OptionValue(name, args, i, missingValue);
+            if (missingValue) {
+                err << "ratemark-cli: " << name << " needs a value\n" << kUsage;
+                return kExitUsageError;
+            }
+            if (!value) continue;
+            if (!ApplyAnalysisOption(name, *value, options.analysis, err)) {
+                err << kUsage;
+                return kExitUsageError;
+            }
+            analysisOption = true;
+            break;
+        }
+        if (analysisOption) continue;
         if (arg == "--print") {
             options.print = true;
         } else if (arg == "--report" && i + 1 < args.size()) {
             options.reportPath = std::string(args[++i]);
+            options.reportGiven = true;
         } else if (arg.starts_with("--report=")) {
             options.reportPath = std::string(arg.substr(9));
+            options.reportGiven = true;
         } else if ((arg == "-" || !arg.starts_with("-")) && !options.inputPath) {
             options.inputPath = std::string(arg);
         } else {
@@ -141,6 +241,11 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             << (fromStandardInput ? std::string("standard input") : "'" + *options.inputPath + "'")
             << '\n';
         return kExitUsageError;
+    }
+
+    if (options.analysis.format != OutputFormat::kText) {
+        if (options.reportGiven) options.analysis.reportPath = options.reportPath;
+        return RunAnalysisOutput(options.analysis, *dataText, out, err);
     }
 
     StreamMessages messages(err);

@@ -1,0 +1,15 @@
+#pragma once
+// The data text read for the analysis: no limits but memory.
+#include <iosfwd>
+#include <optional>
+#include <string_view>
+
+#include "ratings.h"
+
+namespace ratemark {
+
+// The ratings of the data text (bytes in any encoding the decoder knows); none after the
+// reader's message has been written to `err`.
+std::optional<Ratings> ReadRatingsForAnalysis(std::string_view bytes, std::ostream& err);
+
+}  // namespace ratemark
