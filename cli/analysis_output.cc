@@ -38,9 +38,12 @@ int RunAnalysisOutput(const AnalysisCommand& command, std::string_view dataBytes
     }
 
     const agreement::AnalysisRecord record = agreement::Analyse(*ratings, command.options);
-    out << (command.format == OutputFormat::kCsv ? WriteAnalysisCsv(record)
-                                                 : WriteAnalysisJson(record))
-        << std::flush;
+    if (command.format == OutputFormat::kCsv) {
+        WriteAnalysisCsv(record, out);
+    } else {
+        WriteAnalysisJson(record, out);
+    }
+    out << std::flush;
     return reportWritten ? 0 : 1;
 }
 

@@ -32,10 +32,11 @@ Analysed AnalyseData(const Ratings& ratings) {
     Analysed analysed{Analyse(ratings, options), {}, {}, {}, {}, {}, 0.0};
     const UnitCounts counts = CountUnits(ratings);
     const ObservedAgreement observed = ObserveAgreement(counts);
-    analysed.percentAgreement = StudyPercentAgreement(counts, observed, 0.95);
-    analysed.fleiss = FleissKappa(counts, observed, 0.95);
-    analysed.ac1 = GwetAc1(counts, observed, 0.95);
-    analysed.brennanPrediger = BrennanPrediger(counts, observed, 0.95);
+    CriticalValues critical(0.95);
+    analysed.percentAgreement = StudyPercentAgreement(counts, observed, critical);
+    analysed.fleiss = FleissKappa(counts, observed, critical);
+    analysed.ac1 = GwetAc1(counts, observed, critical);
+    analysed.brennanPrediger = BrennanPrediger(counts, observed, critical);
     analysed.conger = CongerKappa(ratings, counts, observed);
     for (const int32_t values : PairableUnits(counts).valueCounts) analysed.pairableValues += values;
     return analysed;

@@ -6,6 +6,7 @@
 #include "agreement/cohen_kappa.h"
 #include "agreement/coder_summary.h"
 #include "agreement/conger_kappa.h"
+#include "agreement/distributions.h"
 #include "agreement/fleiss_kappa.h"
 #include "agreement/gwet_ac1.h"
 #include "agreement/light_kappa.h"
@@ -18,7 +19,8 @@ namespace ratemark::agreement {
 namespace {
 
 std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const int32_t> categories,
-                                      const AnalysisOptions& options) {
+                                      const AnalysisOptions& options,
+                                      CriticalValues& critical) {
     const std::vector<int32_t> positions = CategoryPositionsByCoder(ratings, categories);
     const auto units = static_cast<size_t>(ratings.unitCount);
     auto row = [&](int32_t coder) {
@@ -34,11 +36,11 @@ std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const in
             pair.firstCoder = first;
             pair.secondCoder = second;
             pair.table = TabulatePair(row(first), row(second), categories, scratch);
-            pair.percentAgreement = PairPercentAgreement(pair.table, options.confidence);
-            pair.cohenKappa = CohenKappa(pair.table, options.confidence);
+            pair.percentAgreement = PairPercentAgreement(pair.table, critical);
+            pair.cohenKappa = CohenKappa(pair.table, critical);
             pair.scottPi = ScottPi(pair.table);
-            pair.gwetAc1 = PairGwetAc1(pair.table, options.confidence);
-            pair.brennanPrediger = PairBrennanPrediger(pair.table, options.confidence);
+            pair.gwetAc1 = PairGwetAc1(pair.table, critical);
+            pair.brennanPrediger = PairBrennanPrediger(pair.table, critical);
             pair.krippendorffAlpha = PairAlpha(pair.table, options.metric);
             pairs.push_back(std::move(pair));
         }
@@ -55,6 +57,7 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     record.metric = options.metric;
 
     const UnitCounts counts = CountUnits(ratings);
+    CriticalValues critical(options.confidence);
     StudyFigures& study = record.study;
     study.units = static_cast<int64_t>(counts.UnitCount());
     study.pairableUnits = static_cast<int64_t>(counts.PairableUnitCount());
@@ -66,10 +69,10 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
         }
     } else {
         const ObservedAgreement observed = ObserveAgreement(counts);
-        study.percentAgreement = StudyPercentAgreement(counts, observed, options.confidence).figure;
-        study.fleissKappa = FleissKappa(counts, observed, options.confidence).figure;
-        study.gwetAc1 = GwetAc1(counts, observed, options.confidence).figure;
-        study.brennanPrediger = BrennanPrediger(counts, observed, options.confidence).figure;
+        study.percentAgreement = StudyPercentAgreement(counts, observed, critical).figure;
+        study.fleissKappa = FleissKappa(counts, observed, critical).figure;
+        study.gwetAc1 = GwetAc1(counts, observed, critical).figure;
+        study.brennanPrediger = BrennanPrediger(counts, observed, critical).figure;
         study.congerKappa = CongerKappa(ratings, counts, observed).figure;
     }
     const AlphaUnits alphaUnits = PairableUnits(counts);
@@ -84,7 +87,7 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     bootstrap.threads = options.threads;
     study.bootstrap = BootstrapAlpha(alphaUnits, bootstrap);
 
-    record.pairs = AnalysePairs(ratings, counts.categories, options);
+    record.pairs = AnalysePairs(ratings, counts.categories, options, critical);
     std::vector<Figure> kappas;
     kappas.reserve(record.pairs.size());
     for (const PairFigures& pair : record.pairs) kappas.push_back(pair.cohenKappa);

@@ -3,7 +3,7 @@
 namespace ratemark::agreement {
 
 MultiRaterFigure BrennanPrediger(const UnitCounts& counts, const ObservedAgreement& observed,
-                                 double confidence) {
+                                 CriticalValues& critical) {
     const int32_t q = counts.CategoryCount();
     if (q < 2) {
         MultiRaterFigure result;
@@ -11,7 +11,7 @@ MultiRaterFigure BrennanPrediger(const UnitCounts& counts, const ObservedAgreeme
         result.figure = Figure::NotDefined(kOneCategoryOnly);
         return result;
     }
-    return ChanceCorrected(counts, observed, 1.0 / q, {}, confidence);
+    return ChanceCorrected(counts, observed, 1.0 / q, {}, critical);
 }
 
 }  // namespace ratemark::agreement

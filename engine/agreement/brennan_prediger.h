@@ -5,6 +5,6 @@
 namespace ratemark::agreement {
 
 MultiRaterFigure BrennanPrediger(const UnitCounts& counts, const ObservedAgreement& observed,
-                                 double confidence);
+                                 CriticalValues& critical);
 
 }  // namespace ratemark::agreement

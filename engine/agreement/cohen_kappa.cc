@@ -2,11 +2,9 @@
 
 #include <vector>
 
-#include "agreement/distributions.h"
-
 namespace ratemark::agreement {
 
-Figure CohenKappa(const PairTable& table, double confidence) {
+Figure CohenKappa(const PairTable& table, CriticalValues& critical) {
     if (table.units == 0) return Figure::NotDefined(kNoUnitBothCoded);
     const size_t q = table.CategoryCount();
     if (q < 2) return Figure::NotDefined(kOneCategoryOnly);
@@ -14,13 +12,11 @@ Figure CohenKappa(const PairTable& table, double confidence) {
     std::vector<double> rows(q, 0.0);
     std::vector<double> columns(q, 0.0);
     double po = 0.0;
-    for (size_t i = 0; i < q; ++i) {
-        for (size_t j = 0; j < q; ++j) {
-            const double p = static_cast<double>(table.Count(i, j)) / n;
-            rows[i] += p;
-            columns[j] += p;
-            if (i == j) po += p;
-        }
+    for (const TableCell& cell : table.cells) {
+        const double p = static_cast<double>(cell.count) / n;
+        rows[static_cast<size_t>(cell.row)] += p;
+        columns[static_cast<size_t>(cell.column)] += p;
+        if (cell.row == cell.column) po += p;
     }
     double pe = 0.0;
     double nullSum = 0.0;
@@ -34,17 +30,16 @@ Figure CohenKappa(const PairTable& table, double confidence) {
 
     double diagonal = 0.0;
     double offDiagonal = 0.0;
-    for (size_t i = 0; i < q; ++i) {
-        for (size_t j = 0; j < q; ++j) {
-            const double p = static_cast<double>(table.Count(i, j)) / n;
-            if (p == 0.0) continue;
-            if (i == j) {
-                const double term = 1.0 - (rows[i] + columns[i]) * (1.0 - kappa);
-                diagonal += p * term * term;
-            } else {
-                const double term = columns[i] + rows[j];
-                offDiagonal += p * term * term;
-            }
+    for (const TableCell& cell : table.cells) {
+        const double p = static_cast<double>(cell.count) / n;
+        const auto i = static_cast<size_t>(cell.row);
+        const auto j = static_cast<size_t>(cell.column);
+        if (i == j) {
+            const double term = 1.0 - (rows[i] + columns[i]) * (1.0 - kappa);
+            diagonal += p * term * term;
+        } else {
+            const double term = columns[i] + rows[j];
+            offDiagonal += p * term * term;
         }
     }
     const double scale = n * (1.0 - pe) * (1.0 - pe);
@@ -59,7 +54,7 @@ Figure CohenKappa(const PairTable& table, double confidence) {
     } else {
         figure.reason = "null standard error is 0: no z";
     }
-    figure.ci = NormalInterval(kappa, se, confidence);
+    figure.ci = NormalInterval(kappa, se, critical);
     return figure;
 }
 

@@ -35,7 +35,7 @@ std::optional<double> NullStandardError(const UnitCounts& counts) {
 }  // namespace
 
 MultiRaterFigure FleissKappa(const UnitCounts& counts, const ObservedAgreement& observed,
-                             double confidence) {
+                             CriticalValues& critical) {
     if (counts.CategoryCount() < 2) {
         MultiRaterFigure result;
         result.observed = observed.pa;
@@ -51,7 +51,7 @@ MultiRaterFigure FleissKappa(const UnitCounts& counts, const ObservedAgreement& 
             unitExpected[i] += entry.count / r * observed.pi[static_cast<size_t>(entry.category)];
         }
     }
-    MultiRaterFigure result = ChanceCorrected(counts, observed, pe, unitExpected, confidence);
+    MultiRaterFigure result = ChanceCorrected(counts, observed, pe, unitExpected, critical);
     if (result.figure.estimate) {
         result.figure.se0 = NullStandardError(counts);
         if (result.figure.se0) result.figure.z = *result.figure.estimate / *result.figure.se0;

@@ -6,6 +6,6 @@
 namespace ratemark::agreement {
 
 MultiRaterFigure FleissKappa(const UnitCounts& counts, const ObservedAgreement& observed,
-                             double confidence);
+                             CriticalValues& critical);
 
 }  // namespace ratemark::agreement

@@ -3,7 +3,7 @@
 namespace ratemark::agreement {
 
 MultiRaterFigure GwetAc1(const UnitCounts& counts, const ObservedAgreement& observed,
-                         double confidence) {
+                         CriticalValues& critical) {
     const int32_t q = counts.CategoryCount();
     if (q < 2) {
         MultiRaterFigure result;
@@ -23,7 +23,7 @@ MultiRaterFigure GwetAc1(const UnitCounts& counts, const ObservedAgreement& obse
                 entry.count / r * (1.0 - observed.pi[static_cast<size_t>(entry.category)]) / spread;
         }
     }
-    return ChanceCorrected(counts, observed, pe, unitExpected, confidence);
+    return ChanceCorrected(counts, observed, pe, unitExpected, critical);
 }
 
 }  // namespace ratemark::agreement

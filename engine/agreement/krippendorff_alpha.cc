@@ -35,29 +35,23 @@ AlphaUnits PairableUnits(const UnitCounts& counts) {
     return units;
 }
 
-AlphaUnits TableUnits(std::span<const int32_t> codes, std::span<const int64_t> counts,
-                      std::vector<double>& weights) {
+AlphaUnits TableUnits(const PairTable& table, std::vector<double>& weights) {
     AlphaUnits units;
-    units.categories.assign(codes.begin(), codes.end());
+    units.categories = table.codes;
     units.firstEntry.push_back(0);
     weights.clear();
-    const size_t q = codes.size();
-    for (size_t a = 0; a < q; ++a) {
-        for (size_t b = 0; b < q; ++b) {
-            const int64_t count = counts[a * q + b];
-            if (count == 0) continue;
-            const auto first = static_cast<int32_t>(std::min(a, b));
-            const auto second = static_cast<int32_t>(std::max(a, b));
-            if (a == b) {
-                units.entries.push_back({first, 2});
-            } else {
-                units.entries.push_back({first, 1});
-                units.entries.push_back({second, 1});
-            }
-            units.valueCounts.push_back(2);
-            units.firstEntry.push_back(units.entries.size());
-            weights.push_back(static_cast<double>(count));
+    for (const TableCell& cell : table.cells) {
+        const int32_t first = std::min(cell.row, cell.column);
+        const int32_t second = std::max(cell.row, cell.column);
+        if (first == second) {
+            units.entries.push_back({first, 2});
+        } else {
+            units.entries.push_back({first, 1});
+            units.entries.push_back({second, 1});
         }
+        units.valueCounts.push_back(2);
+        units.firstEntry.push_back(units.entries.size());
+        weights.push_back(static_cast<double>(cell.count));
     }
     return units;
 }

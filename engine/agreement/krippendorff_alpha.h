@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agreement/figure.h"
+#include "agreement/pair_table.h"
 #include "agreement/unit_counts.h"
 
 namespace ratemark::agreement {
@@ -36,8 +37,7 @@ struct AlphaUnits {
 // The pairable units of a study, in data order.
 AlphaUnits PairableUnits(const UnitCounts& counts);
 // A two-coder table as units: every filled cell is one kind of unit, `weights` its count.
-AlphaUnits TableUnits(std::span<const int32_t> codes, std::span<const int64_t> counts,
-                      std::vector<double>& weights);
+AlphaUnits TableUnits(const PairTable& table, std::vector<double>& weights);
 
 // Why the metric cannot apply to these codes at all, or none.
 std::optional<std::string_view> MetricNotApplicable(std::span<const int32_t> categories,

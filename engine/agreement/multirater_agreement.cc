@@ -32,7 +32,7 @@ ObservedAgreement ObserveAgreement(const UnitCounts& counts) {
 
 MultiRaterFigure ChanceCorrected(const UnitCounts& counts, const ObservedAgreement& observed,
                                  double pe, const std::vector<double>& unitExpected,
-                                 double confidence) {
+                                 CriticalValues& critical) {
     MultiRaterFigure result;
     result.observed = observed.pa;
     result.expected = pe;
@@ -66,7 +66,7 @@ MultiRaterFigure ChanceCorrected(const UnitCounts& counts, const ObservedAgreeme
     }
     const double se = RootOfVariance(sum / (nd * (nd - 1.0)));
     result.figure.se = se;
-    result.figure.ci = StudentInterval(gamma, se, static_cast<int64_t>(n), confidence);
+    result.figure.ci = StudentInterval(gamma, se, static_cast<int64_t>(n), critical);
     return result;
 }
 

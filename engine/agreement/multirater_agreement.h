@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "agreement/distributions.h"
 #include "agreement/figure.h"
 #include "agreement/unit_counts.h"
 
@@ -29,6 +30,6 @@ ObservedAgreement ObserveAgreement(const UnitCounts& counts);
 // unit (empty: p_e for every unit).
 MultiRaterFigure ChanceCorrected(const UnitCounts& counts, const ObservedAgreement& observed,
                                  double pe, const std::vector<double>& unitExpected,
-                                 double confidence);
+                                 CriticalValues& critical);
 
 }  // namespace ratemark::agreement

@@ -16,27 +16,24 @@ struct Shares {
 Shares SharesOf(const PairTable& table) {
     Shares shares;
     shares.n = static_cast<double>(table.units);
-    const size_t q = table.CategoryCount();
-    shares.pi.assign(q, 0.0);
-    for (size_t i = 0; i < q; ++i) {
-        for (size_t j = 0; j < q; ++j) {
-            const double p = static_cast<double>(table.Count(i, j)) / shares.n;
-            shares.pi[i] += p / 2.0;
-            shares.pi[j] += p / 2.0;
-            if (i == j) shares.pa += p;
-        }
+    shares.pi.assign(table.CategoryCount(), 0.0);
+    for (const TableCell& cell : table.cells) {
+        const double p = static_cast<double>(cell.count) / shares.n;
+        shares.pi[static_cast<size_t>(cell.row)] += p / 2.0;
+        shares.pi[static_cast<size_t>(cell.column)] += p / 2.0;
+        if (cell.row == cell.column) shares.pa += p;
     }
     return shares;
 }
 
 }  // namespace
 
-Figure PairPercentAgreement(const PairTable& table, double confidence) {
+Figure PairPercentAgreement(const PairTable& table, CriticalValues& critical) {
     if (table.units == 0) return Figure::NotDefined(kNoUnitBothCoded);
     const Shares shares = SharesOf(table);
     Figure figure = Figure::Estimate(shares.pa);
     figure.se = RootOfVariance(shares.pa * (1.0 - shares.pa) / shares.n);
-    figure.ci = StudentInterval(shares.pa, *figure.se, table.units, confidence, 0.0, 1.0);
+    figure.ci = StudentInterval(shares.pa, *figure.se, table.units, critical, 0.0, 1.0);
     if (!figure.ci) figure.reason = "one unit only: no interval";
     return figure;
 }
@@ -51,29 +48,26 @@ Figure ScottPi(const PairTable& table) {
     return Figure::Estimate((shares.pa - pe) / (1.0 - pe));
 }
 
-Figure PairGwetAc1(const PairTable& table, double confidence) {
+Figure PairGwetAc1(const PairTable& table, CriticalValues& critical) {
     if (table.units == 0) return Figure::NotDefined(kNoUnitBothCoded);
     const size_t q = table.CategoryCount();
     if (q < 2) return Figure::NotDefined(kOneCategoryOnly);
     const Shares shares = SharesOf(table);
     const double spread = static_cast<double>(q) - 1.0;
     double pe = 0.0;
-    double diagonal = 0.0;
-    for (size_t k = 0; k < q; ++k) {
-        pe += shares.pi[k] * (1.0 - shares.pi[k]);
-        diagonal += static_cast<double>(table.Count(k, k)) / shares.n * (1.0 - shares.pi[k]);
-    }
+    for (size_t k = 0; k < q; ++k) pe += shares.pi[k] * (1.0 - shares.pi[k]);
     pe /= spread;
-    diagonal /= spread;
+    double diagonal = 0.0;
     double cells = 0.0;
-    for (size_t k = 0; k < q; ++k) {
-        for (size_t l = 0; l < q; ++l) {
-            const double p = static_cast<double>(table.Count(k, l)) / shares.n;
-            if (p == 0.0) continue;
-            const double term = 1.0 - (shares.pi[k] + shares.pi[l]) / 2.0;
-            cells += p * term * term;
-        }
+    for (const TableCell& cell : table.cells) {
+        const double p = static_cast<double>(cell.count) / shares.n;
+        const double piK = shares.pi[static_cast<size_t>(cell.row)];
+        const double piL = shares.pi[static_cast<size_t>(cell.column)];
+        if (cell.row == cell.column) diagonal += p * (1.0 - piK);
+        const double term = 1.0 - (piK + piL) / 2.0;
+        cells += p * term * term;
     }
+    diagonal /= spread;
     cells /= spread * spread;
     const double pa = shares.pa;
     const double ac1 = (pa - pe) / (1.0 - pe);
@@ -82,12 +76,12 @@ Figure PairGwetAc1(const PairTable& table, double confidence) {
                             (shares.n * (1.0 - pe) * (1.0 - pe));
     Figure figure = Figure::Estimate(ac1);
     figure.se = RootOfVariance(variance);
-    figure.ci = StudentInterval(ac1, *figure.se, table.units, confidence);
+    figure.ci = StudentInterval(ac1, *figure.se, table.units, critical);
     if (!figure.ci) figure.reason = "one unit only: no interval";
     return figure;
 }
 
-Figure PairBrennanPrediger(const PairTable& table, double confidence) {
+Figure PairBrennanPrediger(const PairTable& table, CriticalValues& critical) {
     if (table.units == 0) return Figure::NotDefined(kNoUnitBothCoded);
     const size_t q = table.CategoryCount();
     if (q < 2) return Figure::NotDefined(kOneCategoryOnly);
@@ -96,7 +90,7 @@ Figure PairBrennanPrediger(const PairTable& table, double confidence) {
     Figure figure = Figure::Estimate((shares.pa - pe) / (1.0 - pe));
     // p_e is fixed: the variance is that of p_a, scaled.
     figure.se = RootOfVariance(shares.pa * (1.0 - shares.pa) / shares.n) / (1.0 - pe);
-    figure.ci = StudentInterval(*figure.estimate, *figure.se, table.units, confidence);
+    figure.ci = StudentInterval(*figure.estimate, *figure.se, table.units, critical);
     if (!figure.ci) figure.reason = "one unit only: no interval";
     return figure;
 }
@@ -107,7 +101,7 @@ Figure PairAlpha(const PairTable& table, AlphaMetric metric) {
         return Figure::NotDefined(std::string(*why));
     }
     std::vector<double> weights;
-    const AlphaUnits units = TableUnits(table.codes, table.counts, weights);
+    const AlphaUnits units = TableUnits(table, weights);
     AlphaComputer computer(units, metric);
     const std::optional<double> alpha = computer.Alpha(weights);
     if (!alpha) return Figure::NotDefined(kOneCategoryOnly);

@@ -5,9 +5,9 @@
 namespace ratemark::agreement {
 
 MultiRaterFigure StudyPercentAgreement(const UnitCounts& counts, const ObservedAgreement& observed,
-                                       double confidence) {
+                                       CriticalValues& critical) {
     // No chance correction: p_e = 0 for the study and every unit.
-    MultiRaterFigure result = ChanceCorrected(counts, observed, 0.0, {}, confidence);
+    MultiRaterFigure result = ChanceCorrected(counts, observed, 0.0, {}, critical);
     result.expected.reset();
     // A share: its interval stays within [0, 1].
     if (result.figure.ci) result.figure.ci->low = std::max(result.figure.ci->low, 0.0);

@@ -1,6 +1,7 @@
 #include "output/csv_writer.h"
 
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 #include "output/plain_number.h"
@@ -62,9 +63,9 @@ Figure Count(int64_t value) { return Figure::Estimate(static_cast<double>(value)
 
 }  // namespace
 
-std::string WriteAnalysisCsv(const AnalysisRecord& record) {
+void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
     std::string out;
-    out.reserve(1024 + record.pairs.size() * 1024);
+    out.reserve(2 * kFlushSize);
     out += "scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason\n";
     const agreement::StudyFigures& study = record.study;
     const Scope studyScope{"study", "", ""};
@@ -110,6 +111,7 @@ std::string WriteAnalysisCsv(const AnalysisRecord& record) {
         AppendRow(out, scope, "krippendorff_alpha_" + std::string(agreement::MetricName(record.metric)),
                   pair.krippendorffAlpha, n);
         AppendRow(out, scope, "cohen_kappa_common_categories", pair.cohenKappaCommonCategories, n);
+        FlushWhenFull(out, stream);
     }
 
     const int64_t otherCoders = static_cast<int64_t>(record.coderNames.size()) - 1;
@@ -119,8 +121,9 @@ std::string WriteAnalysisCsv(const AnalysisRecord& record) {
         AppendRow(out, scope, "units", Count(coder.unitsCoded), units);
         AppendRow(out, scope, "missing", Count(coder.unitsMissing), units);
         AppendRow(out, scope, "mean_cohen_kappa", coder.meanCohenKappa, otherCoders);
+        FlushWhenFull(out, stream);
     }
-    return out;
+    stream << out;
 }
 
 }  // namespace ratemark

@@ -1,6 +1,7 @@
 #include "output/json_writer.h"
 
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 #include "output/plain_number.h"
@@ -164,13 +165,20 @@ void AppendPair(std::string& out, const AnalysisRecord& record, const agreement:
     out += "\"table\": {\"codes\": ";
     AppendList(out, pair.table.codes, [&](int32_t code) { AppendInteger(out, int64_t{code}); });
     out += ", \"counts\": [";
-    const size_t q = pair.table.CategoryCount();
-    for (size_t row = 0; row < q; ++row) {
+    // The filled cells come row by row, columns ascending: the empty ones are the gaps.
+    const auto q = static_cast<int32_t>(pair.table.CategoryCount());
+    auto cell = pair.table.cells.begin();
+    for (int32_t row = 0; row < q; ++row) {
         if (row > 0) out += ", ";
         out += '[';
-        for (size_t column = 0; column < q; ++column) {
+        for (int32_t column = 0; column < q; ++column) {
             if (column > 0) out += ", ";
-            AppendInteger(out, pair.table.Count(row, column));
+            if (cell != pair.table.cells.end() && cell->row == row && cell->column == column) {
+                AppendInteger(out, cell->count);
+                ++cell;
+            } else {
+                out += '0';
+            }
         }
         out += ']';
     }
@@ -179,10 +187,10 @@ void AppendPair(std::string& out, const AnalysisRecord& record, const agreement:
 
 }  // namespace
 
-std::string WriteAnalysisJson(const AnalysisRecord& record) {
+void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
     const agreement::StudyFigures& study = record.study;
     std::string out;
-    out.reserve(4096 + record.pairs.size() * 1024);
+    out.reserve(2 * kFlushSize);
     out += "{\n  \"format\": \"ratemark-analysis\",\n  \"version\": 1,\n  \"coders\": ";
     AppendList(out, record.coderNames, [&](const std::string& name) { AppendString(out, name); });
     out += ",\n  \"units\": ";
@@ -214,6 +222,7 @@ std::string WriteAnalysisJson(const AnalysisRecord& record) {
     for (size_t i = 0; i < record.pairs.size(); ++i) {
         out += i == 0 ? "\n" : ",\n";
         AppendPair(out, record, record.pairs[i]);
+        FlushWhenFull(out, stream);
     }
     out += record.pairs.empty() ? "],\n" : "\n  ],\n";
     out += "  \"coder_summary\": [";
@@ -230,7 +239,7 @@ std::string WriteAnalysisJson(const AnalysisRecord& record) {
         out += '}';
     }
     out += record.coders.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
+    stream << out;
 }
 
 }  // namespace ratemark
