@@ -3,6 +3,25 @@
 #include <algorithm>
 
 namespace ratemark::agreement {
+namespace {
+// Up to this many categories a unit's counts are a full row: adding rows beats following
+// entries in the bootstrap's inner loop.
+constexpr size_t kDenseCategories = 16;
+
+// Rows of a fixed width (categories padded with zeros) let the compiler unroll and vectorise.
+size_t DenseWidth(size_t categories) { return categories <= 8 ? 8 : kDenseCategories; }
+
+template <size_t Width>
+void AddRows(std::span<const double> weights, const double* rows, double* totals) {
+    double sums[Width] = {};
+    for (size_t u = 0; u < weights.size(); ++u) {
+        const double w = weights[u];
+        const double* row = rows + u * Width;
+        for (size_t c = 0; c < Width; ++c) sums[c] += w * row[c];
+    }
+    for (size_t c = 0; c < Width; ++c) totals[c] = sums[c];
+}
+}  // namespace
 
 std::string_view MetricName(AlphaMetric metric) {
     switch (metric) {
@@ -73,6 +92,18 @@ AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric)
         soleCategory_[u] = entries.size() == 1 ? entries.front().category : -1;
     }
     categoryTotals_.assign(units.categories.size(), 0.0);
+    values_.assign(units.valueCounts.begin(), units.valueCounts.end());
+    const size_t q = units.categories.size();
+    if (q <= kDenseCategories) {
+        const size_t width = DenseWidth(q);
+        denseCounts_.assign(count * width, 0.0);
+        for (size_t u = 0; u < count; ++u) {
+            for (const CodeTally& entry : units.Entries(u)) {
+                denseCounts_[u * width + static_cast<size_t>(entry.category)] = entry.count;
+            }
+        }
+        categoryTotals_.assign(width, 0.0);
+    }
     // Interval values relative to the middle category keep the sums of squares small.
     const double centre =
         units.categories.empty() ? 0.0 : units.categories[units.categories.size() / 2];
@@ -138,18 +169,6 @@ AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric)
 }
 
 std::optional<double> AlphaComputer::Alpha(std::span<const double> weights) {
-    // D_e = 0 exactly when every value drawn is the same; decided on the categories, not on
-    // sums that rounding could leave slightly off zero.
-    int32_t onlyCategory = -1;
-    bool single = true;
-    bool any = false;
-    for (size_t u = 0; u < weights.size() && single; ++u) {
-        if (weights[u] == 0.0) continue;
-        if (soleCategory_[u] < 0 || (any && soleCategory_[u] != onlyCategory)) single = false;
-        onlyCategory = soleCategory_[u];
-        any = true;
-    }
-    if (single) return std::nullopt;
     switch (metric_) {
         case AlphaMetric::kNominal: return Nominal(weights);
         case AlphaMetric::kOrdinal: return Ordinal(weights);
@@ -159,15 +178,28 @@ std::optional<double> AlphaComputer::Alpha(std::span<const double> weights) {
     return std::nullopt;
 }
 
-void AlphaComputer::TotalPerCategory(std::span<const double> weights) {
+bool AlphaComputer::TotalPerCategory(std::span<const double> weights) {
     std::fill(categoryTotals_.begin(), categoryTotals_.end(), 0.0);
-    for (size_t u = 0; u < weights.size(); ++u) {
-        const double w = weights[u];
-        if (w == 0.0) continue;
-        for (const CodeTally& entry : units_.Entries(u)) {
-            categoryTotals_[static_cast<size_t>(entry.category)] += w * entry.count;
+    if (!denseCounts_.empty()) {
+        // No test for undrawn units: a third of them are, at random, and a mispredicted
+        // branch costs more than adding a row of zeros.
+        if (DenseWidth(units_.categories.size()) == 8) {
+            AddRows<8>(weights, denseCounts_.data(), categoryTotals_.data());
+        } else {
+            AddRows<kDenseCategories>(weights, denseCounts_.data(), categoryTotals_.data());
+        }
+    } else {
+        for (size_t u = 0; u < weights.size(); ++u) {
+            const double w = weights[u];
+            if (w == 0.0) continue;
+            for (const CodeTally& entry : units_.Entries(u)) {
+                categoryTotals_[static_cast<size_t>(entry.category)] += w * entry.count;
+            }
         }
     }
+    int32_t filled = 0;
+    for (const double total : categoryTotals_) filled += total > 0.0 ? 1 : 0;
+    return filled >= 2;
 }
 
 namespace {
@@ -179,14 +211,12 @@ std::optional<double> AlphaOf(double n, double observed, double expected) {
 }  // namespace
 
 std::optional<double> AlphaComputer::Nominal(std::span<const double> weights) {
-    TotalPerCategory(weights);
+    if (!TotalPerCategory(weights)) return std::nullopt;
     double n = 0.0;
     double agreeing = 0.0;
     for (size_t u = 0; u < weights.size(); ++u) {
-        const double w = weights[u];
-        if (w == 0.0) continue;
-        n += w * units_.valueCounts[u];
-        agreeing += w * unitTerm_[u];
+        n += weights[u] * values_[u];
+        agreeing += weights[u] * unitTerm_[u];
     }
     double squares = 0.0;
     for (const double total : categoryTotals_) squares += total * total;
@@ -198,32 +228,38 @@ std::optional<double> AlphaComputer::Interval(std::span<const double> weights) {
     double observed = 0.0;
     double s1 = 0.0;
     double s2 = 0.0;
+    // D_e = 0 exactly when every value drawn is the same: decided on categories, not sums.
+    int32_t onlyCategory = -2;
     for (size_t u = 0; u < weights.size(); ++u) {
         const double w = weights[u];
         if (w == 0.0) continue;
-        n += w * units_.valueCounts[u];
+        if (onlyCategory != -1) {
+            onlyCategory = onlyCategory == -2 || onlyCategory == soleCategory_[u] ? soleCategory_[u] : -1;
+        }
+        n += w * values_[u];
         observed += w * unitTerm_[u];
         s1 += w * sum1_[u];
         s2 += w * sum2_[u];
     }
+    if (onlyCategory != -1) return std::nullopt;
     // Σ_ck n_c n_k (c − k)² = 2 (n Σ n_c c² − (Σ n_c c)²).
     return AlphaOf(n, observed, 2.0 * (n * s2 - s1 * s1));
 }
 
 std::optional<double> AlphaComputer::Ordinal(std::span<const double> weights) {
-    TotalPerCategory(weights);
+    if (!TotalPerCategory(weights)) return std::nullopt;
     // The ordinal distance of c and k is the distance of their midranks
     // M_c = Σ_{g<c} n_g + n_c / 2, so ordinal α is interval α on midranks.
     double n = 0.0;
     double weighted = 0.0;
-    for (size_t c = 0; c < categoryTotals_.size(); ++c) {
+    for (size_t c = 0; c < units_.categories.size(); ++c) {
         midranks_[c] = n + categoryTotals_[c] / 2.0;
         n += categoryTotals_[c];
         weighted += categoryTotals_[c] * midranks_[c];
     }
     const double grandMean = weighted / n;
     double expected = 0.0;
-    for (size_t c = 0; c < categoryTotals_.size(); ++c) {
+    for (size_t c = 0; c < units_.categories.size(); ++c) {
         const double d = midranks_[c] - grandMean;
         expected += categoryTotals_[c] * d * d;
     }
@@ -232,7 +268,7 @@ std::optional<double> AlphaComputer::Ordinal(std::span<const double> weights) {
     for (size_t u = 0; u < weights.size(); ++u) {
         const double w = weights[u];
         if (w == 0.0) continue;
-        const double m = units_.valueCounts[u];
+        const double m = values_[u];
         const auto entries = units_.Entries(u);
         double sum = 0.0;
         for (const CodeTally& entry : entries) {
@@ -250,18 +286,18 @@ std::optional<double> AlphaComputer::Ordinal(std::span<const double> weights) {
 }
 
 std::optional<double> AlphaComputer::Ratio(std::span<const double> weights) {
-    TotalPerCategory(weights);
+    if (!TotalPerCategory(weights)) return std::nullopt;
     double n = 0.0;
     double observed = 0.0;
     for (size_t u = 0; u < weights.size(); ++u) {
         const double w = weights[u];
         if (w == 0.0) continue;
-        n += w * units_.valueCounts[u];
+        n += w * values_[u];
         observed += w * unitTerm_[u];
     }
     // The ratio distance does not split into per-category sums: all pairs of used categories.
     double expected = 0.0;
-    const size_t q = categoryTotals_.size();
+    const size_t q = units_.categories.size();
     for (size_t a = 0; a < q; ++a) {
         if (categoryTotals_[a] == 0.0) continue;
         const double c = units_.categories[a];

@@ -56,12 +56,15 @@ private:
     std::optional<double> Ordinal(std::span<const double> weights);
     std::optional<double> Interval(std::span<const double> weights);
     std::optional<double> Ratio(std::span<const double> weights);
-    // n_c of the weighted units into categoryTotals_.
-    void TotalPerCategory(std::span<const double> weights);
+    // n_c of the weighted units into categoryTotals_; false when they fill fewer than two
+    // categories (D_e = 0, decided on counts, not on sums that rounding could leave off 0).
+    bool TotalPerCategory(std::span<const double> weights);
 
     const AlphaUnits& units_;
     AlphaMetric metric_;
     std::vector<int32_t> soleCategory_;  // a unit's only category, -1 when it has several
+    std::vector<double> values_;         // m_u
+    std::vector<double> denseCounts_;    // r_uc, unit by unit, when there are few categories
     std::vector<double> unitTerm_;       // nominal: agreeing mass; interval, ratio: D_o share
     std::vector<double> sum1_;           // interval: Σ r x per unit
     std::vector<double> sum2_;           // interval: Σ r x² per unit
