@@ -1,6 +1,7 @@
 #include "agreement/analysis.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "agreement/brennan_prediger.h"
 #include "agreement/cohen_kappa.h"
@@ -18,33 +19,60 @@
 namespace ratemark::agreement {
 namespace {
 
+PairFigures AnalysePair(std::span<const int32_t> first, std::span<const int32_t> second,
+                        std::span<const int32_t> categories, const AnalysisOptions& options,
+                        CriticalValues& critical, std::vector<int32_t>& scratch) {
+    PairFigures pair;
+    pair.table = TabulatePair(first, second, categories, scratch);
+    pair.percentAgreement = PairPercentAgreement(pair.table, critical);
+    pair.cohenKappa = CohenKappa(pair.table, critical);
+    pair.scottPi = ScottPi(pair.table);
+    pair.gwetAc1 = PairGwetAc1(pair.table, critical);
+    pair.brennanPrediger = PairBrennanPrediger(pair.table, critical);
+    pair.krippendorffAlpha = PairAlpha(pair.table, options.metric);
+    return pair;
+}
+
+// Below this many coded cells in all, a second thread costs more than it saves.
+constexpr int64_t kCellsPerThread = 100000;
+
 std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const int32_t> categories,
-                                      const AnalysisOptions& options,
-                                      CriticalValues& critical) {
+                                      const AnalysisOptions& options) {
     const std::vector<int32_t> positions = CategoryPositionsByCoder(ratings, categories);
     const auto units = static_cast<size_t>(ratings.unitCount);
     auto row = [&](int32_t coder) {
         return std::span<const int32_t>(positions.data() + static_cast<size_t>(coder) * units, units);
     };
-    std::vector<int32_t> scratch(categories.size(), -1);
-    std::vector<PairFigures> pairs;
     const int32_t coders = ratings.CoderCount();
-    pairs.reserve(static_cast<size_t>(coders) * static_cast<size_t>(std::max(coders - 1, 0)) / 2);
-    for (int32_t first = 0; first < coders; ++first) {
-        for (int32_t second = first + 1; second < coders; ++second) {
-            PairFigures pair;
-            pair.firstCoder = first;
-            pair.secondCoder = second;
-            pair.table = TabulatePair(row(first), row(second), categories, scratch);
-            pair.percentAgreement = PairPercentAgreement(pair.table, critical);
-            pair.cohenKappa = CohenKappa(pair.table, critical);
-            pair.scottPi = ScottPi(pair.table);
-            pair.gwetAc1 = PairGwetAc1(pair.table, critical);
-            pair.brennanPrediger = PairBrennanPrediger(pair.table, critical);
-            pair.krippendorffAlpha = PairAlpha(pair.table, options.metric);
-            pairs.push_back(std::move(pair));
+    std::vector<PairFigures> pairs(static_cast<size_t>(coders) *
+                                   static_cast<size_t>(std::max(coders - 1, 0)) / 2);
+    for (int32_t first = 0, index = 0; first < coders; ++first) {
+        for (int32_t second = first + 1; second < coders; ++second, ++index) {
+            pairs[static_cast<size_t>(index)].firstCoder = first;
+            pairs[static_cast<size_t>(index)].secondCoder = second;
         }
     }
+    // Pairs are independent: each thread takes every threads-th pair, with its own scratch.
+    const auto work = [&](size_t begin, size_t step) {
+        CriticalValues critical(options.confidence);
+        std::vector<int32_t> scratch(categories.size(), -1);
+        for (size_t i = begin; i < pairs.size(); i += step) {
+            PairFigures& pair = pairs[i];
+            const int32_t first = pair.firstCoder;
+            const int32_t second = pair.secondCoder;
+            pair = AnalysePair(row(first), row(second), categories, options, critical, scratch);
+            pair.firstCoder = first;
+            pair.secondCoder = second;
+        }
+    };
+    const int64_t cells = static_cast<int64_t>(pairs.size()) * ratings.unitCount;
+    size_t threads = options.threads > 0 ? static_cast<size_t>(options.threads)
+                                         : std::max(1U, std::thread::hardware_concurrency());
+    threads = std::min<size_t>(threads, static_cast<size_t>(std::max<int64_t>(1, cells / kCellsPerThread)));
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) workers.emplace_back(work, t, threads);
+    work(0, threads);
+    for (std::thread& worker : workers) worker.join();
     return pairs;
 }
 
@@ -87,7 +115,7 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     bootstrap.threads = options.threads;
     study.bootstrap = BootstrapAlpha(alphaUnits, bootstrap);
 
-    record.pairs = AnalysePairs(ratings, counts.categories, options, critical);
+    record.pairs = AnalysePairs(ratings, counts.categories, options);
     std::vector<Figure> kappas;
     kappas.reserve(record.pairs.size());
     for (const PairFigures& pair : record.pairs) kappas.push_back(pair.cohenKappa);
