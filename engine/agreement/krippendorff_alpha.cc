@@ -123,6 +123,13 @@ AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric)
             break;
         case AlphaMetric::kOrdinal:
             midranks_.assign(units.categories.size(), 0.0);
+            unitScale_.resize(count);
+            inverseValues_.resize(count);
+            for (size_t u = 0; u < count; ++u) {
+                const double m = units.valueCounts[u];
+                unitScale_[u] = 2.0 * m / (m - 1.0);
+                inverseValues_[u] = 1.0 / m;
+            }
             break;
         case AlphaMetric::kInterval:
             unitTerm_.resize(count);
@@ -178,6 +185,17 @@ std::optional<double> AlphaComputer::Alpha(std::span<const double> weights) {
     return std::nullopt;
 }
 
+std::span<const uint32_t> AlphaComputer::CollectDrawn(std::span<const double> weights) {
+    drawn_.resize(weights.size());
+    size_t count = 0;
+    // Without a branch: a third of the units are undrawn, at random.
+    for (size_t u = 0; u < weights.size(); ++u) {
+        drawn_[count] = static_cast<uint32_t>(u);
+        count += weights[u] != 0.0 ? 1 : 0;
+    }
+    return {drawn_.data(), count};
+}
+
 bool AlphaComputer::TotalPerCategory(std::span<const double> weights) {
     std::fill(categoryTotals_.begin(), categoryTotals_.end(), 0.0);
     if (!denseCounts_.empty()) {
@@ -189,9 +207,8 @@ bool AlphaComputer::TotalPerCategory(std::span<const double> weights) {
             AddRows<kDenseCategories>(weights, denseCounts_.data(), categoryTotals_.data());
         }
     } else {
-        for (size_t u = 0; u < weights.size(); ++u) {
+        for (const uint32_t u : CollectDrawn(weights)) {
             const double w = weights[u];
-            if (w == 0.0) continue;
             for (const CodeTally& entry : units_.Entries(u)) {
                 categoryTotals_[static_cast<size_t>(entry.category)] += w * entry.count;
             }
@@ -230,9 +247,8 @@ std::optional<double> AlphaComputer::Interval(std::span<const double> weights) {
     double s2 = 0.0;
     // D_e = 0 exactly when every value drawn is the same: decided on categories, not sums.
     int32_t onlyCategory = -2;
-    for (size_t u = 0; u < weights.size(); ++u) {
+    for (const uint32_t u : CollectDrawn(weights)) {
         const double w = weights[u];
-        if (w == 0.0) continue;
         if (onlyCategory != -1) {
             onlyCategory = onlyCategory == -2 || onlyCategory == soleCategory_[u] ? soleCategory_[u] : -1;
         }
@@ -265,22 +281,19 @@ std::optional<double> AlphaComputer::Ordinal(std::span<const double> weights) {
     }
     expected *= 2.0 * n;
     double observed = 0.0;
-    for (size_t u = 0; u < weights.size(); ++u) {
-        const double w = weights[u];
-        if (w == 0.0) continue;
-        const double m = values_[u];
+    for (const uint32_t u : CollectDrawn(weights)) {
+        if (soleCategory_[u] >= 0) continue;  // one value only: no disagreement
+        // One pass, relative to the unit's first midrank so that the sums stay small.
         const auto entries = units_.Entries(u);
+        const double origin = midranks_[static_cast<size_t>(entries.front().category)];
         double sum = 0.0;
+        double squares = 0.0;
         for (const CodeTally& entry : entries) {
-            sum += entry.count * midranks_[static_cast<size_t>(entry.category)];
+            const double d = midranks_[static_cast<size_t>(entry.category)] - origin;
+            sum += entry.count * d;
+            squares += entry.count * d * d;
         }
-        const double mean = sum / m;
-        double spread = 0.0;
-        for (const CodeTally& entry : entries) {
-            const double d = midranks_[static_cast<size_t>(entry.category)] - mean;
-            spread += entry.count * d * d;
-        }
-        observed += w * 2.0 * m * spread / (m - 1.0);
+        observed += weights[u] * unitScale_[u] * (squares - sum * sum * inverseValues_[u]);
     }
     return AlphaOf(n, observed, expected);
 }
@@ -289,11 +302,9 @@ std::optional<double> AlphaComputer::Ratio(std::span<const double> weights) {
     if (!TotalPerCategory(weights)) return std::nullopt;
     double n = 0.0;
     double observed = 0.0;
-    for (size_t u = 0; u < weights.size(); ++u) {
-        const double w = weights[u];
-        if (w == 0.0) continue;
-        n += w * values_[u];
-        observed += w * unitTerm_[u];
+    for (const uint32_t u : CollectDrawn(weights)) {
+        n += weights[u] * values_[u];
+        observed += weights[u] * unitTerm_[u];
     }
     // The ratio distance does not split into per-category sums: all pairs of used categories.
     double expected = 0.0;

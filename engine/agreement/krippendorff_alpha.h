@@ -59,6 +59,8 @@ private:
     // n_c of the weighted units into categoryTotals_; false when they fill fewer than two
     // categories (D_e = 0, decided on counts, not on sums that rounding could leave off 0).
     bool TotalPerCategory(std::span<const double> weights);
+    // The units with a weight, in unit order, into drawn_: later loops visit only them.
+    std::span<const uint32_t> CollectDrawn(std::span<const double> weights);
 
     const AlphaUnits& units_;
     AlphaMetric metric_;
@@ -70,6 +72,9 @@ private:
     std::vector<double> sum2_;           // interval: Σ r x² per unit
     std::vector<double> categoryTotals_;  // n_c of the current weights
     std::vector<double> midranks_;        // ordinal
+    std::vector<double> unitScale_;       // ordinal: 2m / (m − 1)
+    std::vector<double> inverseValues_;   // ordinal: 1 / m
+    std::vector<uint32_t> drawn_;
 };
 
 // α with its reason when not defined.
