@@ -8,7 +8,7 @@
 namespace ratemark {
 
 void DecodingMessageSink::ShowMessage(std::string_view text) {
-    show_(DecodeWindows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
+    show_(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 ComputeOutcome RunComputation(const QByteArray& dataText, MessageSink& messages,

@@ -11,7 +11,7 @@
 
 namespace ratemark {
 
-// Hands the engine's messages (Windows-1252) on as Unicode text.
+// Hands the engine's messages (UTF-8) on as Unicode text.
 class DecodingMessageSink final : public MessageSink {
 public:
     explicit DecodingMessageSink(std::function<void(const QString&)> show) : show_(std::move(show)) {}
@@ -28,7 +28,7 @@ struct ComputeOutcome {
     ReportForDisplay report;
 };
 
-// Runs the engine over `dataText` (Windows-1252) into the report file at `reportPath`, then
+// Runs the engine over `dataText` (UTF-8) into the report file at `reportPath`, then
 // reads the report back for display. Touches no widget, so it may run on a worker thread.
 ComputeOutcome RunComputation(const QByteArray& dataText, MessageSink& messages,
                               const QString& reportPath, qint64 displayLimit = kReportDisplayLimit);

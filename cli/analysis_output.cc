@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "analysis_input.h"
+#include "classic_figures.h"
 #include "input/text_encoding.h"
 #include "output/csv_writer.h"
 #include "output/json_writer.h"
@@ -15,12 +16,17 @@ namespace {
 class ErrorStreamMessages final : public MessageSink {
 public:
     explicit ErrorStreamMessages(std::ostream& stream) : stream_(stream) {}
-    void ShowMessage(std::string_view text) override {
-        stream_ << Windows1252ToUtf8(text) << '\n' << std::flush;
-    }
+    void ShowMessage(std::string_view text) override { stream_ << text << '\n' << std::flush; }
 
 private:
     std::ostream& stream_;
+};
+
+// Without a report asked for, the classic run's messages are not the user's concern: why a
+// classic figure is missing goes into the figure's reason.
+class SilentMessages final : public MessageSink {
+public:
+    void ShowMessage(std::string_view) override {}
 };
 
 }  // namespace
@@ -30,14 +36,30 @@ int RunAnalysisOutput(const AnalysisCommand& command, std::string_view dataBytes
     const std::optional<Ratings> ratings = ReadRatingsForAnalysis(dataBytes, err);
     if (!ratings) return 1;
 
+    agreement::AnalysisRecord record = agreement::Analyse(*ratings, command.options);
+
+    // The classic figures come from a classic run, as the text output would make it.
     bool reportWritten = true;
+    const std::optional<std::string> beyondLimits = BeyondClassicLimits(*ratings);
     if (command.reportPath) {
         ErrorStreamMessages messages(err);
         ReportFile report(*command.reportPath);
-        reportWritten = RunReliability(dataBytes, messages, report).reportWritten;
+        const RunResult result = RunReliability(dataBytes, messages, report);
+        reportWritten = result.reportWritten;
+        if (!beyondLimits) AttachClassicFigures(record, ClassicFiguresOf(result));
+    } else if (!beyondLimits) {
+        SilentMessages messages;
+        MemoryReport report;
+        AttachClassicFigures(record, ClassicFiguresOf(RunReliability(*ratings, messages, report)));
+    }
+    if (beyondLimits) {
+        agreement::ClassicFigures classic;
+        classic.hubertCohenKappa = agreement::Figure::NotDefined(*beyondLimits);
+        classic.hubertScottPi = agreement::Figure::NotDefined(*beyondLimits);
+        classic.missingPairReason = *beyondLimits;
+        AttachClassicFigures(record, classic);
     }
 
-    const agreement::AnalysisRecord record = agreement::Analyse(*ratings, command.options);
     if (command.format == OutputFormat::kCsv) {
         WriteAnalysisCsv(record, out);
     } else {

@@ -129,12 +129,12 @@ bool ApplyAnalysisOption(std::string_view name, std::string_view value, Analysis
 constexpr std::string_view kAnalysisOptions[] = {"--format", "--metric", "--bootstrap", "--seed",
                                                  "--confidence"};
 
-// Writes every message on a line of its own, converted for the terminal.
+// Writes every message on a line of its own.
 class StreamMessages final : public MessageSink {
 public:
     explicit StreamMessages(std::ostream& stream) : stream_(stream) {}
     void ShowMessage(std::string_view text) override {
-        stream_ << Windows1252ToUtf8(text) << '\n' << std::flush;
+        stream_ << text << '\n' << std::flush;
     }
 
 private:

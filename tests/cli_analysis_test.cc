@@ -67,11 +67,26 @@ TEST_F(AnalysisCommandLine, JsonHasTheDocumentedShapeAndNoReportFile) {
           "\"seed\": 1", "\"coders\": [\"X\", \"Y\"], \"units\": 8",
           "\"percent_agreement\": {\"estimate\": 0.75, \"se\": ",
           "\"table\": {\"codes\": [1, 2, 3], \"counts\": [[4, 0, 0], [1, 2, 0], [1, 0, 0]]}",
-          "\"hubert_cohen_kappa\": {\"estimate\": null, \"se0\": null, \"z\": null, \"reason\": \"not computed\"}",
+          "\"hubert_cohen_kappa\": {\"estimate\": null, \"se0\": null, \"z\": null, \"reason\": \"the classic summary needs two pairs\"}",
+          "\"cohen_kappa_common_categories\": {\"estimate\": 0.695652186870575}",
           "\"coder_summary\": [\n    {\"coder\": \"X\", \"units\": 8, \"missing\": 0, \"mean_cohen_kappa\": {\"estimate\": "}) {
         EXPECT_TRUE(Contains(outcome.out, part)) << part;
     }
     EXPECT_FALSE(fs::exists(folder_ / "RATEMARK_OUT.txt"));
+}
+
+// The classic figures are the classic report's, as doubles of its float32 values.
+TEST_F(AnalysisCommandLine, ClassicFiguresMatchTheReport) {
+    const std::string threeCoders = "A B C\n2 2 2\n1 1 1\n1 1 2\n2 2 2\n3 3 3\n3 2 3\n1 999 1\n2 3 4\n3 3 3\n";
+    const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "0"}, threeCoders);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(Contains(outcome.out, "\"hubert_cohen_kappa\": {\"estimate\": 0.6709753274917603, \"se0\": "));
+    EXPECT_TRUE(Contains(outcome.out, "\"cohen_kappa_common_categories\": {\"estimate\": 0.8139534592628479}"));
+    const Outcome beyond = RunCli({"--format", "json", "--bootstrap", "0"},
+                                  "Langer_Name B\n1 1\n2 2\n1 2\n");
+    EXPECT_TRUE(Contains(beyond.out, "\"hubert_scott_pi\": {\"estimate\": null, \"se0\": null, \"z\": null, "
+                                     "\"reason\": \"beyond the classic report's limits"));
 }
 
 TEST_F(AnalysisCommandLine, ReportOnlyWhenAskedFor) {

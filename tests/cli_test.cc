@@ -121,7 +121,7 @@ TEST_F(CommandLine, UsageErrorsAndUnreadableInput) {
 TEST_F(CommandLine, HelpAndVersion) {
     const CliOutcome help = Cli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: ratemark-cli [--report PATH] [--print] [FILE | -]\n"));
+    EXPECT_TRUE(help.out.starts_with("Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"));
     const CliOutcome version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("ratemark-cli "));

@@ -1,5 +1,5 @@
 // The report's number forms must be exactly what glibc's printf writes in the C locale.
-#include "number_format.h"
+#include "output/number_format.h"
 
 #include <gtest/gtest.h>
 

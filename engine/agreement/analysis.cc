@@ -125,23 +125,19 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
 }
 
 void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic) {
-    const std::string reason = classic.reason.empty() ? kNotComputed : classic.reason;
-    auto overall = [&](const std::optional<ClassicOverall>& figures) {
-        if (!figures) return Figure::NotDefined(reason);
-        Figure figure = Figure::Estimate(figures->estimate);
-        figure.se0 = figures->se0;
-        figure.z = figures->z;
-        return figure;
-    };
-    record.study.hubertCohenKappa = overall(classic.hubertCohenKappa);
-    record.study.hubertScottPi = overall(classic.hubertScottPi);
-    for (PairFigures& pair : record.pairs) pair.cohenKappaCommonCategories = Figure::NotDefined(reason);
+    record.study.hubertCohenKappa = classic.hubertCohenKappa;
+    record.study.hubertScottPi = classic.hubertScottPi;
+    for (PairFigures& pair : record.pairs) {
+        pair.cohenKappaCommonCategories = Figure::NotDefined(classic.missingPairReason);
+    }
+    // Pairs are stored in the order (0,1), (0,2), …: the index follows from the two coders.
+    const auto coders = static_cast<int64_t>(record.coderNames.size());
     for (const ClassicPairKappa& kappa : classic.pairKappas) {
-        for (PairFigures& pair : record.pairs) {
-            const bool same = (pair.firstCoder == kappa.firstCoder && pair.secondCoder == kappa.secondCoder) ||
-                              (pair.firstCoder == kappa.secondCoder && pair.secondCoder == kappa.firstCoder);
-            if (same) pair.cohenKappaCommonCategories = Figure::Estimate(kappa.kappa);
-        }
+        const int64_t a = std::min(kappa.firstCoder, kappa.secondCoder);
+        const int64_t b = std::max(kappa.firstCoder, kappa.secondCoder);
+        if (a < 0 || b >= coders || a == b) continue;
+        const int64_t index = a * (2 * coders - a - 1) / 2 + (b - a - 1);
+        record.pairs[static_cast<size_t>(index)].cohenKappaCommonCategories = kappa.kappa;
     }
 }
 

@@ -77,23 +77,18 @@ struct AnalysisRecord {
 AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options);
 
 // The classic run's figures as the analysis carries them: doubles of the classic report's
-// float32 values, with the pair's coder positions as in the ratings.
-struct ClassicOverall {
-    double estimate = 0.0;
-    double se0 = 0.0;
-    double z = 0.0;
-};
+// float32 values; a figure the classic run did not reach carries its reason.
 struct ClassicPairKappa {
-    int32_t firstCoder = 0;
+    int32_t firstCoder = 0;  // the lower coder index, as in PairFigures
     int32_t secondCoder = 0;
-    double kappa = 0.0;
+    Figure kappa;            // Cohen's kappa over the pair's common categories
 };
 struct ClassicFigures {
-    std::optional<ClassicOverall> hubertCohenKappa;
-    std::optional<ClassicOverall> hubertScottPi;
+    Figure hubertCohenKappa = Figure::NotDefined(kNotComputed);  // estimate, se0, z
+    Figure hubertScottPi = Figure::NotDefined(kNotComputed);     // estimate, se0, z
     std::vector<ClassicPairKappa> pairKappas;
-    // Why a missing figure is missing (the classic run stopped, or the data exceed its limits).
-    std::string reason;
+    // The reason for every pair without a figure in pairKappas.
+    std::string missingPairReason = kNotComputed;
 };
 
 // Fills the classic slots of the record; slots without a classic figure keep a reason.
