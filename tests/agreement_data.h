@@ -28,7 +28,9 @@ inline Ratings RatingsFromCoderRows(const std::vector<std::vector<int32_t>>& cod
 inline Ratings RatingsFromUnitRows(const std::vector<std::vector<int32_t>>& unitRows) {
     Ratings ratings;
     for (size_t coder = 0; coder < unitRows.front().size(); ++coder) {
-        ratings.coderNames.push_back("C" + std::to_string(coder + 1));
+        std::string name = "C";
+        name += std::to_string(coder + 1);
+        ratings.coderNames.push_back(name);
     }
     ratings.unitCount = static_cast<int32_t>(unitRows.size());
     for (const auto& row : unitRows) ratings.codes.insert(ratings.codes.end(), row.begin(), row.end());
