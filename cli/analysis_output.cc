@@ -1,6 +1,7 @@
 #include "analysis_output.h"
 
 #include <ostream>
+#include <thread>
 
 #include "analysis_input.h"
 #include "classic_figures.h"
@@ -29,6 +30,15 @@ public:
     void ShowMessage(std::string_view) override {}
 };
 
+// The classic run's text when no report is asked for: only its figures are wanted.
+class DiscardedReport final : public ReportSink {
+public:
+    bool Begin() override { return true; }
+    void Append(std::string_view) override {}
+    bool Intact() const override { return true; }
+    std::string FailureReason() const override { return {}; }
+};
+
 }  // namespace
 
 int RunAnalysisOutput(const AnalysisCommand& command, std::string_view dataBytes,
@@ -36,28 +46,35 @@ int RunAnalysisOutput(const AnalysisCommand& command, std::string_view dataBytes
     const std::optional<Ratings> ratings = ReadRatingsForAnalysis(dataBytes, err);
     if (!ratings) return 1;
 
-    agreement::AnalysisRecord record = agreement::Analyse(*ratings, command.options);
-
-    // The classic figures come from a classic run, as the text output would make it.
+    // The classic figures come from a classic run, as the text output would make it. Without
+    // a report file it runs beside the analysis: both only read the ratings.
     bool reportWritten = true;
     const std::optional<std::string> beyondLimits = BeyondClassicLimits(*ratings);
+    std::optional<RunResult> classicRun;
+    std::thread classicThread;
     if (command.reportPath) {
         ErrorStreamMessages messages(err);
         ReportFile report(*command.reportPath);
-        const RunResult result = RunReliability(dataBytes, messages, report);
-        reportWritten = result.reportWritten;
-        if (!beyondLimits) AttachClassicFigures(record, ClassicFiguresOf(result));
+        classicRun = RunReliability(dataBytes, messages, report);
+        reportWritten = classicRun->reportWritten;
     } else if (!beyondLimits) {
-        SilentMessages messages;
-        MemoryReport report;
-        AttachClassicFigures(record, ClassicFiguresOf(RunReliability(*ratings, messages, report)));
+        classicThread = std::thread([&] {
+            SilentMessages messages;
+            DiscardedReport report;
+            classicRun = RunReliability(*ratings, messages, report);
+        });
     }
+    agreement::AnalysisRecord record = agreement::Analyse(*ratings, command.options);
+    if (classicThread.joinable()) classicThread.join();
+
     if (beyondLimits) {
         agreement::ClassicFigures classic;
         classic.hubertCohenKappa = agreement::Figure::NotDefined(*beyondLimits);
         classic.hubertScottPi = agreement::Figure::NotDefined(*beyondLimits);
         classic.missingPairReason = *beyondLimits;
         AttachClassicFigures(record, classic);
+    } else if (classicRun) {
+        AttachClassicFigures(record, ClassicFiguresOf(*classicRun));
     }
 
     if (command.format == OutputFormat::kCsv) {
