@@ -196,7 +196,7 @@ std::span<const uint32_t> AlphaComputer::CollectDrawn(std::span<const double> we
     return {drawn_.data(), count};
 }
 
-bool AlphaComputer::TotalPerCategory(std::span<const double> weights) {
+bool AlphaComputer::TotalPerCategory(std::span<const double> weights, bool countFilled) {
     std::fill(categoryTotals_.begin(), categoryTotals_.end(), 0.0);
     if (!denseCounts_.empty()) {
         // No test for undrawn units: a third of them are, at random, and a mispredicted
@@ -214,6 +214,7 @@ bool AlphaComputer::TotalPerCategory(std::span<const double> weights) {
             }
         }
     }
+    if (!countFilled) return true;
     int32_t filled = 0;
     for (const double total : categoryTotals_) filled += total > 0.0 ? 1 : 0;
     return filled >= 2;
@@ -263,23 +264,25 @@ std::optional<double> AlphaComputer::Interval(std::span<const double> weights) {
 }
 
 std::optional<double> AlphaComputer::Ordinal(std::span<const double> weights) {
-    if (!TotalPerCategory(weights)) return std::nullopt;
+    TotalPerCategory(weights, false);
     // The ordinal distance of c and k is the distance of their midranks
-    // M_c = Σ_{g<c} n_g + n_c / 2, so ordinal α is interval α on midranks.
+    // M_c = Σ_{g<c} n_g + n_c / 2, so ordinal α is interval α on midranks. One pass over the
+    // categories: the midranks' spread is of the order n³, far above the rounding of the sums.
     double n = 0.0;
     double weighted = 0.0;
+    double squares = 0.0;
+    int32_t filled = 0;
     for (size_t c = 0; c < units_.categories.size(); ++c) {
-        midranks_[c] = n + categoryTotals_[c] / 2.0;
-        n += categoryTotals_[c];
-        weighted += categoryTotals_[c] * midranks_[c];
+        const double total = categoryTotals_[c];
+        const double midrank = n + total / 2.0;
+        midranks_[c] = midrank;
+        n += total;
+        weighted += total * midrank;
+        squares += total * midrank * midrank;
+        filled += total > 0.0 ? 1 : 0;
     }
-    const double grandMean = weighted / n;
-    double expected = 0.0;
-    for (size_t c = 0; c < units_.categories.size(); ++c) {
-        const double d = midranks_[c] - grandMean;
-        expected += categoryTotals_[c] * d * d;
-    }
-    expected *= 2.0 * n;
+    if (filled < 2) return std::nullopt;
+    const double expected = 2.0 * (n * squares - weighted * weighted);
     double observed = 0.0;
     for (const uint32_t u : CollectDrawn(weights)) {
         if (soleCategory_[u] >= 0) continue;  // one value only: no disagreement

@@ -58,7 +58,7 @@ private:
     std::optional<double> Ratio(std::span<const double> weights);
     // n_c of the weighted units into categoryTotals_; false when they fill fewer than two
     // categories (D_e = 0, decided on counts, not on sums that rounding could leave off 0).
-    bool TotalPerCategory(std::span<const double> weights);
+    bool TotalPerCategory(std::span<const double> weights, bool countFilled = true);
     // The units with a weight, in unit order, into drawn_: later loops visit only them.
     std::span<const uint32_t> CollectDrawn(std::span<const double> weights);
 
