@@ -23,6 +23,7 @@ enum class RunEventKind {
     kFirstRowFault,
     kNotRectangular,
     kTooManyRows,
+    kDataEndsEarly,  // a word at a row start that is no number and no appended report
     // The run and its pair loop.
     kReadFailed,
     kNoVariables,
@@ -39,14 +40,15 @@ enum class RunEventKind {
 
 struct RunEvent {
     RunEventKind kind;
-    std::optional<PairIdentity> pair;  // the pair whose step showed it
-    std::string word;                  // the offending word (UTF-8), or the report's failure reason
+    std::optional<PairIdentity> pair = std::nullopt;  // the pair whose step showed it
+    std::string word = {};             // the offending word (UTF-8), or the report's failure reason
+    std::optional<int32_t> dataRow = std::nullopt;  // the data row (counted from 1) a reader event is about
 };
 
 // Hints leave the step's result as it is; every other event ends a step or the run.
 constexpr bool IsHint(RunEventKind kind) {
     return kind == RunEventKind::kCategoryCountsDiffer ||
-           kind == RunEventKind::kOffDiagonalCategories;
+           kind == RunEventKind::kOffDiagonalCategories || kind == RunEventKind::kDataEndsEarly;
 }
 
 }  // namespace ratemark

@@ -32,9 +32,15 @@ bool OneOf(std::string_view text, const std::array<std::string_view, N>& texts) 
     return false;
 }
 
+// Reader failures may name where in the data they happened, after their fixed text.
 bool IsReaderMessage(std::string_view text) {
-    return OneOf(text, kReaderMessages) || text.starts_with(messages::kNameTooLong);
+    for (const std::string_view start : kReaderMessages) {
+        if (text.starts_with(start)) return true;
+    }
+    return text.starts_with(messages::kNameTooLong);
 }
+
+constexpr std::string_view kDataEndsEarlyStart = "--> Hinweis: Die Daten enden vor Datenzeile ";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -52,7 +58,9 @@ std::string CheckFailedRead(const std::vector<std::string>& shown) {
 
 std::string CheckComputedRun(const RunResult& result, const std::vector<std::string>& shown,
                              const std::string& report) {
-    for (const std::string& text : shown) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const std::string& text = shown[i];
+        if (i == 0 && text.starts_with(kDataEndsEarlyStart)) continue;
         if (!OneOf(std::string_view(text), kRunMessages)) {
             return "a run that read its data showed a message not its own: " + text;
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -97,10 +98,11 @@ constexpr std::string_view Bytes(const char (&literal)[N]) {
     return std::string_view(literal, N - 1);
 }
 
+// A table field: four wide, and a wider value after one blank.
 std::string Field(int64_t value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%4lld", static_cast<long long>(value));
-    return buffer;
+    return std::strlen(buffer) > 4 || buffer[0] != ' ' ? std::string(" ") + buffer : std::string(buffer);
 }
 
 // One pair counted straight from the codes, the slow and obvious way.
@@ -407,7 +409,8 @@ std::string BinaryJunk(int wordLength) {
 struct HugeTextCase {
     const char* name;
     std::string (*make)();
-    // The reader's message, or its start when it quotes the text; empty when the read succeeds.
+    // The reader's message, or its start when it quotes the text; when the read succeeds,
+    // the start of its hint, or empty.
     std::string_view readerMessage;
     std::string_view reportStart;  // the report must begin with this, and stay small
 };
@@ -439,7 +442,8 @@ const HugeTextCase kHugeTexts[] = {
     {"OnlyWhiteSpace", [] { return std::string(16 * kMegabytes, ' ') + "\r\n\t\v\f"; },
      messages::kNoCoderNames, ""},
     // The data ends at the first word that cannot start a row; the junk after it is ignored.
-    {"JunkAfterTheData", [] { return "A B\n1 1\n2 2\n1 1\nEnde " + BinaryJunk(0); }, {},
+    {"JunkAfterTheData", [] { return "A B\n1 1\n2 2\n1 1\nEnde " + BinaryJunk(0); },
+     "--> Hinweis: Die Daten enden vor Datenzeile 4 bei „Ende“",
      "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n\nAnzahl Datenzeilen: 3   \n \n \n=== Paar "},
 };
 
@@ -456,7 +460,11 @@ TEST_P(HugeTextTest, EndsWithTheReadersVerdictAndASmallReport) {
     const bool readSucceeds = huge.reportStart.find("Paar") != std::string_view::npos;
     if (readSucceeds) {
         EXPECT_EQ(result.pairCount, 1);
-        EXPECT_TRUE(messages.shown.empty());
+        // the only message is the hint where the data ended early, if there is one
+        EXPECT_EQ(messages.shown.size(), huge.readerMessage.empty() ? 0u : 1u);
+        if (!messages.shown.empty()) {
+            EXPECT_TRUE(messages.shown[0].starts_with(huge.readerMessage));
+        }
     } else {
         ASSERT_EQ(messages.shown.size(), 4u);
         EXPECT_TRUE(messages.shown[0].starts_with(huge.readerMessage)) << messages.shown[0];
@@ -541,22 +549,26 @@ TEST(OddBytes, NulAmongTheCodesEndsAnInteger) {
     MemoryReport plain;
     RunReliability(kPlainText, plainMessages, plain);
 
-    // After the digits of the first code: the rest of its word is ignored.
-    // At the start of a row: the data ends there.
-    for (const std::string_view text :
-         {Bytes("A B\n1\0 1\n2 2\n1 2\n2 2\n"), Bytes("A B\n1 1\n2 2\n1 2\n2 2\n\0 1 1")}) {
-        RecordingMessages messages;
-        MemoryReport report;
-        RunReliability(text, messages, report);
-        EXPECT_EQ(messages.shown, plainMessages.shown);
-        EXPECT_EQ(report.Text(), plain.Text());
-    }
+    // In the first code: the word is no number, and the read is refused, naming it.
+    RecordingMessages firstCode;
+    MemoryReport firstCodeReport;
+    RunReliability(Bytes("A B\n1\0 1\n2 2\n1 2\n2 2\n"), firstCode, firstCodeReport);
+    EXPECT_EQ(firstCode.shown,
+              FailedRead(std::string(messages::kFirstRowFault) + " (Datenzeile 1: „1?“)"));
+
+    // At the start of a row: the data ends there, with a hint that names the row.
+    RecordingMessages rowStart;
+    MemoryReport rowStartReport;
+    RunReliability(Bytes("A B\n1 1\n2 2\n1 2\n2 2\n\0 1 1"), rowStart, rowStartReport);
+    EXPECT_EQ(rowStartReport.Text(), plain.Text());
+    ASSERT_EQ(rowStart.shown.size(), 1u);
+    EXPECT_TRUE(rowStart.shown[0].starts_with("--> Hinweis: Die Daten enden vor Datenzeile 5 bei „?“"));
 
     // Inside a row: the row breaks off.
     RecordingMessages messages;
     MemoryReport report;
     RunReliability(Bytes("A B\n1 1\n2\0 2\n"), messages, report);
-    EXPECT_EQ(messages.shown, FailedRead(std::string(messages::kNotRectangular)));
+    EXPECT_EQ(messages.shown, FailedRead(std::string(messages::kNotRectangular) + " (Datenzeile 2: „2?“)"));
 }
 
 }  // namespace

@@ -116,11 +116,11 @@ TEST(CrossTable, WideAndFormerMarkerCodesAreOrdinaryCategories) {
     EXPECT_EQ(t.table.CommonCount(), 4);
     EXPECT_EQ(t.block,
               "Kodierungen: \n"
-              "Code10000-31111-31112-1000 Sum\n"
-              "10000   1   0   0   0   1\n"
-              "-31111   0   0   0   1   1\n"
-              "-31112   0   0   1   0   1\n"
-              "-1000   0   1   0   0   1\n"
+              "Code 10000 -31111 -31112 -1000 Sum\n"
+              " 10000   1   0   0   0   1\n"
+              " -31111   0   0   0   1   1\n"
+              " -31112   0   0   1   0   1\n"
+              " -1000   0   1   0   0   1\n"
               "Sum    1   1   1   1   4\n");
 }
 

@@ -64,7 +64,18 @@ TEST_P(GoldenTest, ReportAndMessagesAreUnchanged) {
         return;
     }
     ASSERT_TRUE(fs::exists(GetParam().golden)) << GetParam().golden << " is missing: make golden";
-    EXPECT_EQ(actual, ReadBytes(GetParam().golden));
+    const std::string expected = ReadBytes(GetParam().golden);
+    if (actual == expected) return;
+    // The first differing line says enough; a full diff of a large report takes minutes.
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const size_t lineStart = expected.rfind('\n', at == 0 ? 0 : at - 1) + 1;
+    const auto lineAt = [&](const std::string& text) {
+        return text.substr(lineStart, text.find('\n', lineStart) - lineStart);
+    };
+    ADD_FAILURE() << "differs from " << GetParam().golden.filename() << " at byte " << at << ", line "
+                  << std::count(expected.begin(), expected.begin() + static_cast<long>(lineStart), '\n') + 1
+                  << "\n  expected: " << lineAt(expected) << "\n  actual:   " << lineAt(actual);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, GoldenTest, ::testing::ValuesIn(GoldenCases()),

@@ -22,6 +22,7 @@ struct ReadOutcome {
 ReadOutcome Read(std::string_view bytes) {
     const DataTextReading reading = ReadDataText(DecodeText(bytes).utf8, ReaderLimits::Classic());
     ReadOutcome outcome{reading.failure ? 0 : 1, {}, {}, reading.ratings};
+    if (reading.hint) outcome.messages.push_back(MessageText(*reading.hint));
     if (reading.failure) outcome.messages.push_back(MessageText(*reading.failure));
     AppendHeader(outcome.report, reading.header);
     return outcome;
@@ -32,7 +33,7 @@ struct GrammarCase {
     std::string text;
     std::vector<std::string> names;  // empty: the read fails
     std::vector<int32_t> codes;      // row by row
-    std::string_view message;        // empty: no message
+    std::string message;             // the failure or the hint; empty: no message
 };
 
 void PrintTo(const GrammarCase& c, std::ostream* os) { *os << c.name; }
@@ -57,8 +58,7 @@ TEST_P(GrammarTest, ReadsNamesAndRows) {
     if (c.message.empty()) {
         EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front();
     } else {
-        ASSERT_EQ(outcome.messages.size(), 1u);
-        EXPECT_EQ(outcome.messages.front(), c.message);
+        EXPECT_EQ(outcome.messages, std::vector<std::string>{c.message});
     }
     EXPECT_EQ(outcome.result, c.names.empty() ? 0 : 1);
     if (c.names.empty()) {
@@ -76,32 +76,47 @@ TEST_P(GrammarTest, ReadsNamesAndRows) {
 using namespace ratemark::messages;
 const std::vector<std::string> kAB = {"A", "B"};
 
+// A reader failure names the data row and the word, or the end of the text.
+std::string At(std::string_view message, int row, std::string_view word = {}) {
+    return std::string(message) + " (Datenzeile " + std::to_string(row) +
+           (word.empty() ? std::string(", Ende des Textes)") : ": „" + std::string(word) + "“)");
+}
+std::string EndsEarly(int row, std::string_view word) {
+    return "--> Hinweis: Die Daten enden vor Datenzeile " + std::to_string(row) + " bei „" +
+           std::string(word) + "“, das keine ganze Zahl ist; was danach steht, wird nicht gelesen.";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrammarTest,
     ::testing::Values(
-        GrammarCase{"Empty", "", {}, {}, kNoCoderNames},
-        GrammarCase{"WhiteSpaceOnly", " \r\n\t\v\f ", {}, {}, kNoCoderNames},
-        GrammarCase{"FirstWordIsANumber", "12 A B 1 2", {}, {}, kNoCoderNames},
-        GrammarCase{"NamesWithoutCodes", "A B\n", {}, {}, kFirstRowFault},
+        GrammarCase{"Empty", "", {}, {}, std::string(kNoCoderNames)},
+        GrammarCase{"WhiteSpaceOnly", " \r\n\t\v\f ", {}, {}, std::string(kNoCoderNames)},
+        GrammarCase{"FirstWordIsANumber", "12 A B 1 2", {}, {}, std::string(kNoCoderNames)},
+        GrammarCase{"NamesWithoutCodes", "A B\n", {}, {}, At(kFirstRowFault, 1)},
         GrammarCase{"OneLine", "A B 1 2 3 4", kAB, {1, 2, 3, 4}, {}},
         GrammarCase{"SixLines", "A\nB\r\n1\n2\n3\n4\n", kAB, {1, 2, 3, 4}, {}},
-        GrammarCase{"WordStartingWithDigitIsTheFirstCode", "A 2nd 5", {"A"}, {2, 5}, {}},
+        GrammarCase{"WordStartingWithDigitIsTheFirstCode", "A 2nd 5", {}, {}, At(kFirstRowFault, 1, "2nd")},
         GrammarCase{"SignOrLaterDigitMakesAName", "-x x2 1 2", {"-x", "x2"}, {1, 2}, {}},
-        GrammarCase{"FirstCodeKeepsOnlyItsNumber", "A B 7abc 3", kAB, {7, 3}, {}},
-        GrammarCase{"LaterCodeStopsBeforeLetters", "A B 1 7abc", kAB, {1, 7}, {}},
-        GrammarCase{"LettersInsideARowBreakIt", "A B 1 2 7abc 4", {}, {}, kNotRectangular},
+        // a first code is refused whole rather than read in part
+        GrammarCase{"MalformedFirstCode", "A B 7abc 3", {}, {}, At(kFirstRowFault, 1, "7abc")},
+        GrammarCase{"ExponentFirstCode", "A B 1e3 3", {}, {}, At(kFirstRowFault, 1, "1e3")},
+        GrammarCase{"HexadecimalFirstCode", "A B 0x10 3", {}, {}, At(kFirstRowFault, 1, "0x10")},
+        GrammarCase{"LaterCodeStopsBeforeLetters", "A B 1 7abc", kAB, {1, 7}, EndsEarly(2, "7abc")},
+        GrammarCase{"LettersInsideARowBreakIt", "A B 1 2 7abc 4", {}, {}, At(kNotRectangular, 2, "7abc")},
         GrammarCase{"NegativeCodes", "A B 1 -2 -3 +4", kAB, {1, -2, -3, 4}, {}},
-        GrammarCase{"NegativeFirstCodeIsAName", "A B -1 2", {}, {}, kFirstRowFault},
-        GrammarCase{"ShortLastRow", "A B 1 2 3", {}, {}, kNotRectangular},
-        GrammarCase{"WordAtRowBoundaryEndsTheData", "A B 1 2 Ende 5 6", kAB, {1, 2}, {}},
-        GrammarCase{"DecimalPointEndsTheData", "A B 1 2.5 3", kAB, {1, 2}, {}},
-        GrammarCase{"SignStartsTheNextCode", "A B 1 2 3 1-2", {}, {}, kNotRectangular},
+        GrammarCase{"NegativeFirstCodeIsAName", "A B -1 2", {}, {}, At(kFirstRowFault, 1)},
+        GrammarCase{"ShortLastRow", "A B 1 2 3", {}, {}, At(kNotRectangular, 2)},
+        GrammarCase{"WordAtRowBoundaryEndsTheData", "A B 1 2 Ende 5 6", kAB, {1, 2}, EndsEarly(2, "Ende")},
+        GrammarCase{"MissingMarkEndsTheData", "A B\n1 1\n2 2\nNA 1\n1 1\n", kAB, {1, 1, 2, 2}, EndsEarly(3, "NA")},
+        GrammarCase{"AppendedReportEndsTheDataQuietly", "A B 1 2 3 4\nCodierer: A\n", kAB, {1, 2, 3, 4}, {}},
+        GrammarCase{"DecimalPointEndsTheData", "A B 1 2.5 3", kAB, {1, 2}, EndsEarly(2, "2.5")},
+        GrammarCase{"SignStartsTheNextCode", "A B 1 2 3 1-2", {}, {}, At(kNotRectangular, 3)},
         GrammarCase{"ExtremeCodes", "A B 1 -2147483648 2147483647 -31111 -31112 0", kAB,
                     {1, -2147483648, 2147483647, -31111, -31112, 0}, {}},
-        GrammarCase{"FirstCodeBeyond32Bits", "A B 2147483648 1", {}, {}, kFirstRowFault},
-        GrammarCase{"RowStartBeyond32BitsEndsTheData", "A B 1 2 2147483648 1", kAB, {1, 2}, {}},
-        GrammarCase{"CodeBeyond32BitsInsideARow", "A B 1 2 3 -2147483649", {}, {}, kNotRectangular},
-        GrammarCase{"LongFirstCodeWord", "A B 0000000000000000000042xyz 1", kAB, {42, 1}, {}},
+        GrammarCase{"FirstCodeBeyond32Bits", "A B 2147483648 1", {}, {}, At(kFirstRowFault, 1, "2147483648")},
+        GrammarCase{"RowStartBeyond32BitsEndsTheData", "A B 1 2 2147483648 1", kAB, {1, 2}, EndsEarly(2, "2147483648")},
+        GrammarCase{"CodeBeyond32BitsInsideARow", "A B 1 2 3 -2147483649", {}, {}, At(kNotRectangular, 2, "-2147483649")},
+        GrammarCase{"LongFirstCodeWord", "A B 00000000000000000000042 1", kAB, {42, 1}, {}},
         GrammarCase{"NineCharacterName", "Neunzeich 1", {"Neunzeich"}, {1}, {}},
         // names reach the records in UTF-8, whether the text was Windows-1252 or UTF-8
         GrammarCase{"Windows1252Name", "\xC4rzte\x80 B\t1 1", {"\xC3\x84rzte\xE2\x82\xAC", "B"}, {1, 1}, {}},
@@ -130,7 +145,7 @@ TEST(InputReader, AcceptsFiftyNamesAndRefusesTheFiftyFirstAfterWritingIt) {
     EXPECT_EQ(ok.data.CoderCount(), 50);
 
     const ReadOutcome refused = Read(Names(51) + row + "1");
-    ASSERT_EQ(refused.messages, std::vector<std::string>{std::string(kTooManyCoders)});
+    ASSERT_EQ(refused.messages, std::vector<std::string>{std::string(kTooManyCoders) + " („C51“)"});
     std::string expected;
     for (int i = 1; i <= 51; ++i) expected += "\nCodierer: C" + std::to_string(i);
     EXPECT_EQ(refused.report, expected);
@@ -143,11 +158,11 @@ TEST(InputReader, AcceptsAtMost999Rows) {
 
     const struct {
         std::string text;
-        std::string_view message;
+        std::string message;
     } refused[] = {
-        {"A B\n" + Rows(1000, "1 2"), kTooManyRows},
-        {"A B\n" + Rows(1000, "1 2") + Rows(5, "3 4"), kTooManyRows},
-        {"A B\n" + Rows(999, "1 2") + "1", kNotRectangular},
+        {"A B\n" + Rows(1000, "1 2"), std::string(kTooManyRows)},
+        {"A B\n" + Rows(1000, "1 2") + Rows(5, "3 4"), std::string(kTooManyRows)},
+        {"A B\n" + Rows(999, "1 2") + "1", At(kNotRectangular, 1000)},
     };
     for (const auto& c : refused) {
         const ReadOutcome outcome = Read(c.text);

@@ -49,9 +49,9 @@ TEST(PairLoop, FailedReadShowsItsMessagesInOrderAndWritesNothingMore) {
         std::string report;
     } cases[] = {
         {"", {S(kNoCoderNames), S(kReadFailed), S(kNoVariables), S(kCrossTablesFailed)}, ""},
-        {"A B", {S(kFirstRowFault), S(kReadFailed), S(kNoVariables), S(kCrossTablesFailed)},
+        {"A B", {S(kFirstRowFault) + " (Datenzeile 1, Ende des Textes)", S(kReadFailed), S(kNoVariables), S(kCrossTablesFailed)},
          "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n"},
-        {"A B 1 2 3", {S(kNotRectangular), S(kReadFailed), S(kNoVariables), S(kCrossTablesFailed)},
+        {"A B 1 2 3", {S(kNotRectangular) + " (Datenzeile 2, Ende des Textes)", S(kReadFailed), S(kNoVariables), S(kCrossTablesFailed)},
          "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n"},
     };
     for (const auto& c : cases) {

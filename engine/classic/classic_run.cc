@@ -27,6 +27,7 @@ public:
         block_.clear();
         AppendHeader(block_, reading.header);
         if (!Write()) return Abort();
+        if (reading.hint) Show(*reading.hint);
         if (reading.failure) {
             Show(*reading.failure);
             Show(RunEventKind::kReadFailed);

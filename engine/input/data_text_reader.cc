@@ -7,13 +7,24 @@
 #include "input/text_scanner.h"
 
 namespace ratemark {
+namespace {
+
+// The first word of a report that an earlier Compute appended below the data.
+constexpr std::string_view kAppendedReportStart = "Codierer:";
+
+}  // namespace
 
 DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits) {
     DataTextReading reading;
     ClassicHeader& header = reading.header;
-    const auto fail = [&](RunEventKind kind, std::string_view word = {}) {
-        reading.failure = RunEvent{kind, std::nullopt, std::string(word)};
+    const auto fail = [&](RunEventKind kind, std::string_view word = {},
+                          std::optional<int32_t> dataRow = std::nullopt) {
+        reading.failure = RunEvent{kind, std::nullopt, std::string(word), dataRow};
         return reading;
+    };
+    // A code that cannot be read inside row `row`: the word it stopped at, or the text's end.
+    const auto failInRow = [&](RunEventKind kind, const TextScanner& scanner, int32_t row) {
+        return fail(kind, scanner.LastIntegerAtEnd() ? std::string_view() : scanner.LastIntegerWord(), row);
     };
 
     TextScanner scanner(text);
@@ -26,7 +37,7 @@ DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits) 
         if (Utf8Length(*word) > limits.maxNameLength) return fail(RunEventKind::kNameTooLong, *word);
         header.coderNames.emplace_back(*word);
         if (header.coderNames.size() > static_cast<size_t>(limits.maxCoders)) {
-            return fail(RunEventKind::kTooManyCoders);
+            return fail(RunEventKind::kTooManyCoders, *word);
         }
     }
     if (header.coderNames.empty()) return fail(RunEventKind::kNoCoderNames);
@@ -35,13 +46,14 @@ DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits) 
     const auto coderCount = static_cast<int32_t>(header.coderNames.size());
     std::vector<int32_t> codes;
     codes.reserve(static_cast<size_t>(coderCount) * 64);
-    std::optional<int32_t> firstCode;
-    if (firstCodeWord) firstCode = LeadingInteger(*firstCodeWord);
-    if (!firstCode) return fail(RunEventKind::kFirstRowFault);
+    // The first code is a whole word: "1e3" or "0x10" is refused, not read in part.
+    if (!firstCodeWord) return fail(RunEventKind::kFirstRowFault, {}, 1);
+    const std::optional<int32_t> firstCode = WordAsInteger(*firstCodeWord);
+    if (!firstCode) return fail(RunEventKind::kFirstRowFault, *firstCodeWord, 1);
     codes.push_back(*firstCode);
     for (int32_t coder = 1; coder < coderCount; ++coder) {
         const auto code = scanner.NextInteger();
-        if (!code) return fail(RunEventKind::kFirstRowFault);
+        if (!code) return failInRow(RunEventKind::kFirstRowFault, scanner, 1);
         codes.push_back(*code);
     }
 
@@ -50,11 +62,15 @@ DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits) 
         codes.push_back(*rowStart);
         for (int32_t coder = 1; coder < coderCount; ++coder) {
             const auto code = scanner.NextInteger();
-            if (!code) return fail(RunEventKind::kNotRectangular);
+            if (!code) return failInRow(RunEventKind::kNotRectangular, scanner, rowCount + 1);
             codes.push_back(*code);
         }
         if (rowCount == limits.maxUnits) return fail(RunEventKind::kTooManyRows);
         ++rowCount;
+    }
+    if (!scanner.LastIntegerAtEnd() && !scanner.LastIntegerWord().starts_with(kAppendedReportStart)) {
+        reading.hint = RunEvent{RunEventKind::kDataEndsEarly, std::nullopt,
+                                std::string(scanner.LastIntegerWord()), rowCount + 1};
     }
 
     header.rowCount = rowCount;

@@ -13,9 +13,12 @@ struct DataTextReading {
     ClassicHeader header;              // as far as the reader got, for the report
     Ratings ratings;                   // the whole data, when there is no failure
     std::optional<RunEvent> failure;   // why the text could not be read
+    std::optional<RunEvent> hint;      // the data ended early at a word that is no number
 };
 
-// Reads UTF-8 text within `limits` (names count characters).
+// Reads UTF-8 text within `limits` (names count characters). The data end at the first
+// word at a row start that is no number, so that a report appended below the data is not
+// read as data; any other such word is named in a hint.
 DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits);
 
 }  // namespace ratemark

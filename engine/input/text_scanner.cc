@@ -21,10 +21,12 @@ int64_t ReadDigits(std::string_view text, size_t& position) {
 
 }  // namespace
 
-std::optional<int32_t> LeadingInteger(std::string_view text) {
+std::optional<int32_t> WordAsInteger(std::string_view word) {
     size_t position = 0;
-    const int64_t value = ReadDigits(text, position);
-    if (position == 0 || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    const int64_t value = ReadDigits(word, position);
+    if (position == 0 || position != word.size() || value > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
     return static_cast<int32_t>(value);
 }
 
@@ -44,9 +46,18 @@ std::optional<std::string_view> TextScanner::NextWord() {
     return text_.substr(start, position_ - start);
 }
 
+std::string_view TextScanner::LastIntegerWord() const {
+    size_t start = integerStart_;
+    while (start > 0 && !IsWhiteSpace(text_[start - 1])) --start;
+    size_t end = integerStart_;
+    while (end < text_.size() && !IsWhiteSpace(text_[end])) ++end;
+    return text_.substr(start, end - start);
+}
+
 std::optional<int32_t> TextScanner::NextInteger() {
     if (failed_) return std::nullopt;
     SkipWhiteSpace();
+    integerStart_ = position_;
     bool negative = false;
     if (position_ < text_.size() && (text_[position_] == '+' || text_[position_] == '-')) {
         negative = text_[position_] == '-';

@@ -13,8 +13,8 @@ constexpr bool IsWhiteSpace(char c) {
 }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The decimal integer at the start of `text` (digits only, no sign), if it fits 32 bits.
-std::optional<int32_t> LeadingInteger(std::string_view text);
+// The word as a decimal integer (digits only, no sign), if it is one and fits 32 bits.
+std::optional<int32_t> WordAsInteger(std::string_view word);
 
 class TextScanner {
 public:
@@ -25,12 +25,17 @@ public:
     // An optional sign and decimal digits that fit 32 bits, after white space. Like a
     // stream, the scanner stays failed after the first unreadable integer.
     std::optional<int32_t> NextInteger();
+    // The whole word in which the last NextInteger started (for messages), and whether only
+    // white space was left there.
+    std::string_view LastIntegerWord() const;
+    bool LastIntegerAtEnd() const { return integerStart_ >= text_.size(); }
 
 private:
     void SkipWhiteSpace();
 
     std::string_view text_;
     size_t position_ = 0;
+    size_t integerStart_ = 0;
     bool failed_ = false;
 };
 

@@ -25,17 +25,30 @@ std::string ShownWord(std::string_view word) {
     return shown;
 }
 
+// Where in the data a reader's message belongs: " (Datenzeile 3: „NA“)".
+std::string Where(const RunEvent& event) {
+    if (!event.dataRow) return {};
+    std::string where = " (Datenzeile " + std::to_string(*event.dataRow);
+    where.append(event.word.empty() ? ", Ende des Textes)" : ": „" + ShownWord(event.word) + "“)");
+    return where;
+}
+
 }  // namespace
 
 std::string MessageText(const RunEvent& event) {
     using namespace messages;
     switch (event.kind) {
         case RunEventKind::kNoCoderNames: return std::string(kNoCoderNames);
-        case RunEventKind::kTooManyCoders: return std::string(kTooManyCoders);
+        case RunEventKind::kTooManyCoders:
+            return std::string(kTooManyCoders) + (event.word.empty() ? "" : " („" + ShownWord(event.word) + "“)");
         case RunEventKind::kNameTooLong: return std::string(kNameTooLong) + ShownWord(event.word);
-        case RunEventKind::kFirstRowFault: return std::string(kFirstRowFault);
-        case RunEventKind::kNotRectangular: return std::string(kNotRectangular);
-        case RunEventKind::kTooManyRows: return std::string(kTooManyRows);
+        case RunEventKind::kFirstRowFault: return std::string(kFirstRowFault) + Where(event);
+        case RunEventKind::kNotRectangular: return std::string(kNotRectangular) + Where(event);
+        case RunEventKind::kTooManyRows: return std::string(kTooManyRows) + Where(event);
+        case RunEventKind::kDataEndsEarly:
+            return "--> Hinweis: Die Daten enden vor Datenzeile " + std::to_string(event.dataRow.value_or(0)) +
+                   " bei „" + ShownWord(event.word) +
+                   "“, das keine ganze Zahl ist; was danach steht, wird nicht gelesen.";
         case RunEventKind::kReadFailed: return std::string(kReadFailed);
         case RunEventKind::kNoVariables: return std::string(kNoVariables);
         case RunEventKind::kKappaFailed: return std::string(kKappaFailed);
