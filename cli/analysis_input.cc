@@ -8,12 +8,14 @@
 
 namespace ratemark {
 
-std::optional<Ratings> ReadRatingsForAnalysis(std::string_view bytes, std::ostream& err) {
+std::optional<Ratings> ReadRatingsForAnalysis(std::string_view bytes, std::ostream& err,
+                                              bool showHint) {
     DataTextReading reading = ReadDataText(DecodeText(bytes).utf8, ReaderLimits::Unlimited());
     if (reading.failure) {
         err << MessageText(*reading.failure) << '\n' << std::flush;
         return std::nullopt;
     }
+    if (reading.hint && showHint) err << MessageText(*reading.hint) << '\n' << std::flush;
     return std::move(reading.ratings);
 }
 

@@ -43,7 +43,7 @@ public:
 
 int RunAnalysisOutput(const AnalysisCommand& command, std::string_view dataBytes,
                       std::ostream& out, std::ostream& err) {
-    const std::optional<Ratings> ratings = ReadRatingsForAnalysis(dataBytes, err);
+    const std::optional<Ratings> ratings = ReadRatingsForAnalysis(dataBytes, err, !command.reportPath);
     if (!ratings) return 1;
 
     // The classic figures come from a classic run, as the text output would make it. Without

@@ -130,8 +130,21 @@ TEST_F(AnalysisCommandLine, TakesDataBeyondTheClassicLimits) {
 TEST_F(AnalysisCommandLine, BadInputGetsTheReadersMessageAndExit1) {
     const Outcome outcome = RunCli({"--format", "json"}, "A B\n1 2\n3\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "Datenmatrix ist nicht rechteckig!\n");
+    EXPECT_TRUE(outcome.err.starts_with("Datenmatrix ist nicht rechteckig!")) << outcome.err;
     EXPECT_EQ(outcome.out, "");
+}
+
+// A word that ends the data early is named once, whether or not a report is written.
+TEST_F(AnalysisCommandLine, HintOfDataEndingEarlyShownOnce) {
+    const std::string text = "A B\n1 1\n2 2\nxyz 1\n1 2\n";
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--report", "bericht.txt"}}) {
+        std::vector<std::string> args = {"--format", "csv", "--bootstrap", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome outcome = RunCli(args, text);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_NE(outcome.err.find("xyz"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("xyz"), outcome.err.rfind("xyz")) << outcome.err;
+    }
 }
 
 TEST_F(AnalysisCommandLine, RatioWithNegativeCodesIsANullNotAFailure) {
