@@ -35,6 +35,7 @@ run-cli: build
 # program's Compute and keystroke where it is built.
 bench: build
 	$(BUILD_DIR)/ratemark-bench
+	$(BUILD_DIR)/ratemark-bootstrap-bench
 	bench/time-cli.sh $(BUILD_DIR)
 	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi

@@ -52,4 +52,35 @@ time_case() {
 
 time_case largest 8 32
 time_case typical 5
+
+# time_analysis LABEL WALL_TARGET_MS FILE ARGS...: the whole analysis process, figures to
+# standard output, no report file. A target of "-" only reports the time.
+time_analysis() {
+    local label=$1 wall_target=$2 file=$3
+    shift 3
+    local command="$cli $* $file"
+    $command >/dev/null 2>"$work/messages.txt" || { cat "$work/messages.txt" >&2; exit 1; }
+    hyperfine --shell=none --warmup 3 --runs "$runs" --style none \
+        --export-csv "$work/analysis.csv" "$command" >/dev/null
+    local wall_ms
+    wall_ms=$(awk -F, 'NR == 2 { printf "%.1f", $4 * 1000 }' "$work/analysis.csv")
+    local verdict="ok"
+    if [ "$wall_target" = "-" ]; then
+        verdict="(no target)"
+    elif awk -v w="$wall_ms" -v t="$wall_target" 'BEGIN { exit !(w > t) }'; then
+        verdict="OVER TARGET"
+        over_target=1
+    fi
+    printf '%-34s median of %d runs: %6.1f ms wall (target <= %s ms)  %s\n' \
+        "$label" "$runs" "$wall_ms" "$wall_target" "$verdict"
+}
+
+"$generator" largest "$work/largest.txt"
+time_analysis "largest --format json, no bootstrap" 15 "$work/largest.txt" --format json --bootstrap 0
+time_analysis "largest --format json, 10000 nominal" 60 "$work/largest.txt" --format json --bootstrap 10000
+# Hundreds of categories: the bootstrap alone is timed by ratemark-bootstrap-bench; here the
+# whole process, as CSV (the JSON's pair tables grow with the square of the codes).
+"$build_dir/make_adversarial_text" agree 1-998 > "$work/many.txt"
+time_analysis "many categories --format csv, interval" - "$work/many.txt" --format csv --metric interval
+time_analysis "many categories --format csv, ordinal" - "$work/many.txt" --format csv --metric ordinal
 exit "$over_target"

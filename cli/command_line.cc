@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis_output.h"
 #include "data_input.h"
 #include "input/text_encoding.h"
 #include "ratemark_engine.h"
@@ -24,7 +26,10 @@ namespace ratemark {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ratemark-cli [--report PATH] [--print] [--input FORM] [table options] [FILE | -]\n";
+    "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"
+    "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
+    "                    [--seed S] [--confidence C] [--input FORM] [table options]\n"
+    "                    [FILE | -]\n";
 
 constexpr std::string_view kHelp =
     "Computes inter-coder reliability (Cohen's kappa and Scott's pi for every pair of\n"
@@ -41,13 +46,21 @@ constexpr std::string_view kHelp =
     "                 ends, and '-' writes the report's Windows-1252 bytes to\n"
     "                 standard output instead of a file\n"
     "  --print        also write the report to standard output, in UTF-8\n"
+    "  --format F     text (the report, the default), json or csv: every agreement\n"
+    "                 figure for the study, each pair and each coder on standard\n"
+    "                 output in UTF-8; no report file then unless --report asks\n"
+    "  --metric M     Krippendorff's alpha metric of the bootstrap and of each pair:\n"
+    "                 nominal (default), ordinal, interval or ratio\n"
+    "  --bootstrap N  bootstrap replicates of alpha (default 10000, 0: none)\n"
+    "  --seed S       seed of the bootstrap's random numbers (default 1)\n"
+    "  --confidence C confidence of the intervals, between 0 and 1 (default 0.95)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
     "Messages go to standard error, one per line.\n"
-    "Exit status: 0 when at least one pair was computed, 1 when the run failed,\n"
-    "2 for a usage error, a refused report name, or an input file that cannot be\n"
-    "read or is too large.\n";
+    "Exit status: 0 when at least one pair was computed (json, csv: when the figures\n"
+    "were written), 1 when the run failed, 2 for a usage error, a refused report name,\n"
+    "or an input file that cannot be read or is too large.\n";
 
 struct Options {
     std::string reportPath{kReportFileName};
@@ -55,9 +68,76 @@ struct Options {
     bool print = false;
     std::optional<std::string> inputPath;  // none, or "-", for standard input
     InputChoice input;
+    AnalysisCommand analysis{OutputFormat::kText, {}, std::nullopt};
 
     bool ReportToStandardOutput() const { return reportPath == "-"; }
 };
+
+// Whole-text numbers only, read without the locale.
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// Takes "--name VALUE" or "--name=VALUE"; the value, or none when `arg` is another option.
+std::optional<std::string_view> OptionValue(std::string_view name,
+                                            const std::vector<std::string_view>& args, size_t& i,
+                                            bool& missingValue) {
+    const std::string_view arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            missingValue = true;
+            return std::nullopt;
+        }
+        return args[++i];
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+        return arg.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// Applies one analysis option; false with a message for a bad value.
+bool ApplyAnalysisOption(std::string_view name, std::string_view value, AnalysisCommand& command,
+                         std::ostream& err) {
+    agreement::AnalysisOptions& options = command.options;
+    bool ok = true;
+    if (name == "--format") {
+        if (value == "text") {
+            command.format = OutputFormat::kText;
+        } else if (value == "json") {
+            command.format = OutputFormat::kJson;
+        } else if (value == "csv") {
+            command.format = OutputFormat::kCsv;
+        } else {
+            ok = false;
+        }
+    } else if (name == "--metric") {
+        const auto metric = agreement::ParseMetric(value);
+        if (metric) options.metric = *metric;
+        ok = metric.has_value();
+    } else if (name == "--bootstrap") {
+        const auto replicates = ParseNumber<int64_t>(value);
+        ok = replicates && *replicates >= 0;
+        if (ok) options.bootstrapReplicates = *replicates;
+    } else if (name == "--seed") {
+        const auto seed = ParseNumber<uint64_t>(value);
+        ok = seed.has_value();
+        if (ok) options.seed = *seed;
+    } else if (name == "--confidence") {
+        const auto confidence = ParseNumber<double>(value);
+        ok = confidence && *confidence > 0.0 && *confidence < 1.0;
+        if (ok) options.confidence = *confidence;
+    }
+    if (!ok) err << "ratemark-cli: invalid value '" << value << "' for " << name << '\n';
+    return ok;
+}
+
+constexpr std::string_view kAnalysisOptions[] = {"--format", "--metric", "--bootstrap", "--seed",
+                                                 "--confidence"};
 
 // Writes every message on a line of its own.
 class StreamMessages final : public MessageSink {
@@ -129,6 +209,23 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             return kExitUsageError;
         }
         if (inputOption == OptionUse::kTaken) continue;
+        bool analysisOption = false;
+        for (const std::string_view name : kAnalysisOptions) {
+            bool missingValue = false;
+            const auto value = OptionValue(name, args, i, missingValue);
+            if (missingValue) {
+                err << "ratemark-cli: " << name << " needs a value\n" << kUsage;
+                return kExitUsageError;
+            }
+            if (!value) continue;
+            if (!ApplyAnalysisOption(name, *value, options.analysis, err)) {
+                err << kUsage;
+                return kExitUsageError;
+            }
+            analysisOption = true;
+            break;
+        }
+        if (analysisOption) continue;
         if (arg == "--print") {
             options.print = true;
         } else if (arg == "--report" && i + 1 < args.size()) {
@@ -176,6 +273,21 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
 
     const InputForm form =
         ChosenForm(options.input, fromStandardInput ? std::nullopt : options.inputPath);
+    if (options.analysis.format != OutputFormat::kText) {
+        if (options.reportNamed) options.analysis.reportPath = options.reportPath;
+        AnalysisSource source{*input.text, std::nullopt};
+        if (form != InputForm::kText) {
+            TableReading table = ReadTableInput(*input.text, form, options.input, ReaderLimits::Unlimited());
+            if (!table.ok()) {
+                if (!fromStandardInput) err << *options.inputPath << ": ";
+                err << table.error->message << '\n';
+                return kExitRunFailed;
+            }
+            source.table = std::move(table.ratings);
+        }
+        return RunAnalysisOutput(options.analysis, source, out, err);
+    }
+
     const ClassicInput classicInput = PrepareClassicInput(std::move(*input.text), form, options.input);
     if (classicInput.error) {
         if (!fromStandardInput) err << *options.inputPath << ": ";

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  libboost-math-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
   locales desktop-file-utils dpkg-dev
   hyperfine time

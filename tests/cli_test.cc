@@ -143,7 +143,7 @@ TEST_F(CommandLine, HelpAndVersion) {
     const CliOutcome help = Cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with(
-        "Usage: ratemark-cli [--report PATH] [--print] [--input FORM] [table options] [FILE | -]\n"));
+        "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"));
     EXPECT_NE(help.out.find("\n  --id-column NAME|none "), std::string::npos);
     const CliOutcome version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -1,0 +1,34 @@
+#pragma once
+// The analysis path of the command line: the data read without the classic limits,
+// every figure computed, and JSON or CSV written to standard output.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agreement/analysis.h"
+#include "ratings.h"
+
+namespace ratemark {
+
+enum class OutputFormat { kText, kJson, kCsv };
+
+struct AnalysisCommand {
+    OutputFormat format = OutputFormat::kJson;
+    agreement::AnalysisOptions options;
+    // The classic report is written only when asked for.
+    std::optional<std::string> reportPath;
+};
+
+// What the figures are computed from: a data text's bytes, or a table already read.
+struct AnalysisSource {
+    std::string_view dataBytes;
+    std::optional<Ratings> table;
+};
+
+// Exit status: 0 written, 1 when the data text cannot be read (its message on `err`) or an
+// asked-for report cannot be written.
+int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& source,
+                      std::ostream& out, std::ostream& err);
+
+}  // namespace ratemark

@@ -1,0 +1,144 @@
+#include "agreement/analysis.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "agreement/brennan_prediger.h"
+#include "agreement/cohen_kappa.h"
+#include "agreement/coder_summary.h"
+#include "agreement/conger_kappa.h"
+#include "agreement/distributions.h"
+#include "agreement/fleiss_kappa.h"
+#include "agreement/gwet_ac1.h"
+#include "agreement/light_kappa.h"
+#include "agreement/multirater_agreement.h"
+#include "agreement/pair_agreement.h"
+#include "agreement/percent_agreement.h"
+#include "agreement/unit_counts.h"
+
+namespace ratemark::agreement {
+namespace {
+
+PairFigures AnalysePair(std::span<const int32_t> first, std::span<const int32_t> second,
+                        std::span<const int32_t> categories, const AnalysisOptions& options,
+                        CriticalValues& critical, std::vector<int32_t>& scratch) {
+    PairFigures pair;
+    pair.table = TabulatePair(first, second, categories, scratch);
+    pair.percentAgreement = PairPercentAgreement(pair.table, critical);
+    pair.cohenKappa = CohenKappa(pair.table, critical);
+    pair.scottPi = ScottPi(pair.table);
+    pair.gwetAc1 = PairGwetAc1(pair.table, critical);
+    pair.brennanPrediger = PairBrennanPrediger(pair.table, critical);
+    pair.krippendorffAlpha = PairAlpha(pair.table, options.metric);
+    return pair;
+}
+
+// Below this many coded cells in all, a second thread costs more than it saves.
+constexpr int64_t kCellsPerThread = 100000;
+
+std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const int32_t> categories,
+                                      const AnalysisOptions& options) {
+    const std::vector<int32_t> positions = CategoryPositionsByCoder(ratings, categories);
+    const auto units = static_cast<size_t>(ratings.unitCount);
+    auto row = [&](int32_t coder) {
+        return std::span<const int32_t>(positions.data() + static_cast<size_t>(coder) * units, units);
+    };
+    const int32_t coders = ratings.CoderCount();
+    std::vector<PairFigures> pairs(static_cast<size_t>(coders) *
+                                   static_cast<size_t>(std::max(coders - 1, 0)) / 2);
+    for (int32_t first = 0, index = 0; first < coders; ++first) {
+        for (int32_t second = first + 1; second < coders; ++second, ++index) {
+            pairs[static_cast<size_t>(index)].firstCoder = first;
+            pairs[static_cast<size_t>(index)].secondCoder = second;
+        }
+    }
+    // Pairs are independent: each thread takes every threads-th pair, with its own scratch.
+    const auto work = [&](size_t begin, size_t step) {
+        CriticalValues critical(options.confidence);
+        std::vector<int32_t> scratch(categories.size(), -1);
+        for (size_t i = begin; i < pairs.size(); i += step) {
+            PairFigures& pair = pairs[i];
+            const int32_t first = pair.firstCoder;
+            const int32_t second = pair.secondCoder;
+            pair = AnalysePair(row(first), row(second), categories, options, critical, scratch);
+            pair.firstCoder = first;
+            pair.secondCoder = second;
+        }
+    };
+    const int64_t cells = static_cast<int64_t>(pairs.size()) * ratings.unitCount;
+    size_t threads = options.threads > 0 ? static_cast<size_t>(options.threads)
+                                         : std::max(1U, std::thread::hardware_concurrency());
+    threads = std::min<size_t>(threads, static_cast<size_t>(std::max<int64_t>(1, cells / kCellsPerThread)));
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) workers.emplace_back(work, t, threads);
+    work(0, threads);
+    for (std::thread& worker : workers) worker.join();
+    return pairs;
+}
+
+}  // namespace
+
+AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
+    AnalysisRecord record;
+    record.coderNames = ratings.coderNames;
+    record.confidence = options.confidence;
+    record.metric = options.metric;
+
+    const UnitCounts counts = CountUnits(ratings);
+    CriticalValues critical(options.confidence);
+    StudyFigures& study = record.study;
+    study.units = static_cast<int64_t>(counts.UnitCount());
+    study.pairableUnits = static_cast<int64_t>(counts.PairableUnitCount());
+    study.categories = counts.categories;
+    if (counts.UnitCount() == 0) {
+        for (Figure* figure : {&study.percentAgreement, &study.fleissKappa, &study.gwetAc1,
+                               &study.brennanPrediger, &study.congerKappa}) {
+            *figure = Figure::NotDefined("no codes in the data");
+        }
+    } else {
+        const ObservedAgreement observed = ObserveAgreement(counts);
+        study.percentAgreement = StudyPercentAgreement(counts, observed, critical).figure;
+        study.fleissKappa = FleissKappa(counts, observed, critical).figure;
+        study.gwetAc1 = GwetAc1(counts, observed, critical).figure;
+        study.brennanPrediger = BrennanPrediger(counts, observed, critical).figure;
+        study.congerKappa = CongerKappa(ratings, counts, observed).figure;
+    }
+    const AlphaUnits alphaUnits = PairableUnits(counts);
+    for (const AlphaMetric metric : kAlphaMetrics) {
+        study.alpha[static_cast<size_t>(metric)] = KrippendorffAlpha(alphaUnits, metric);
+    }
+    BootstrapOptions bootstrap;
+    bootstrap.metric = options.metric;
+    bootstrap.replicates = options.bootstrapReplicates;
+    bootstrap.seed = options.seed;
+    bootstrap.confidence = options.confidence;
+    bootstrap.threads = options.threads;
+    study.bootstrap = BootstrapAlpha(alphaUnits, bootstrap);
+
+    record.pairs = AnalysePairs(ratings, counts.categories, options);
+    std::vector<Figure> kappas;
+    kappas.reserve(record.pairs.size());
+    for (const PairFigures& pair : record.pairs) kappas.push_back(pair.cohenKappa);
+    study.lightKappa = LightKappa(kappas);
+    record.coders = SummariseCoders(ratings, record.pairs);
+    return record;
+}
+
+void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic) {
+    record.study.hubertCohenKappa = classic.hubertCohenKappa;
+    record.study.hubertScottPi = classic.hubertScottPi;
+    for (PairFigures& pair : record.pairs) {
+        pair.cohenKappaCommonCategories = Figure::NotDefined(classic.missingPairReason);
+    }
+    // Pairs are stored in the order (0,1), (0,2), …: the index follows from the two coders.
+    const auto coders = static_cast<int64_t>(record.coderNames.size());
+    for (const ClassicPairKappa& kappa : classic.pairKappas) {
+        const int64_t a = std::min(kappa.firstCoder, kappa.secondCoder);
+        const int64_t b = std::max(kappa.firstCoder, kappa.secondCoder);
+        if (a < 0 || b >= coders || a == b) continue;
+        const int64_t index = a * (2 * coders - a - 1) / 2 + (b - a - 1);
+        record.pairs[static_cast<size_t>(index)].cohenKappaCommonCategories = kappa.kappa;
+    }
+}
+
+}  // namespace ratemark::agreement

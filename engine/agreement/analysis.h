@@ -1,0 +1,97 @@
+#pragma once
+// The analysis of a study: every figure for the study, every pair and every coder, from one
+// reading of the ratings. The writers (JSON, CSV) format this record and nothing else.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agreement/alpha_bootstrap.h"
+#include "agreement/figure.h"
+#include "agreement/krippendorff_alpha.h"
+#include "agreement/pair_table.h"
+#include "ratings.h"
+
+namespace ratemark::agreement {
+
+struct AnalysisOptions {
+    // The bootstrap's metric, and the metric of every pair's alpha.
+    AlphaMetric metric = AlphaMetric::kNominal;
+    int64_t bootstrapReplicates = 10000;  // 0: no bootstrap
+    uint64_t seed = 1;
+    double confidence = 0.95;
+    int32_t threads = 0;  // 0: as many as the machine has
+};
+
+struct StudyFigures {
+    int64_t units = 0;           // n: units with at least one code
+    int64_t pairableUnits = 0;   // n′: units with two codes or more
+    std::vector<int32_t> categories;
+    Figure percentAgreement;
+    Figure fleissKappa;
+    Figure gwetAc1;
+    Figure brennanPrediger;
+    Figure congerKappa;
+    Figure lightKappa;
+    std::array<Figure, 4> alpha;  // in the order of kAlphaMetrics
+    AlphaBootstrap bootstrap;
+    // The classic run's overall figures after Hubert (estimate, se0, z); see
+    // AttachClassicFigures.
+    Figure hubertCohenKappa = Figure::NotDefined(kNotComputed);
+    Figure hubertScottPi = Figure::NotDefined(kNotComputed);
+
+    const Figure& Alpha(AlphaMetric metric) const { return alpha[static_cast<size_t>(metric)]; }
+};
+
+struct PairFigures {
+    int32_t firstCoder = 0;   // rows of the table
+    int32_t secondCoder = 0;  // columns
+    PairTable table;
+    Figure percentAgreement;
+    Figure cohenKappa;
+    Figure scottPi;
+    Figure gwetAc1;
+    Figure brennanPrediger;
+    Figure krippendorffAlpha;  // the options' metric
+    // The classic report's kappa over the categories both coders used.
+    Figure cohenKappaCommonCategories = Figure::NotDefined(kNotComputed);
+};
+
+struct CoderFigures {
+    int32_t coder = 0;
+    int64_t unitsCoded = 0;
+    int64_t unitsMissing = 0;  // rows of the data this coder left without a code
+    Figure meanCohenKappa;     // over the coder's pairs; not defined if any of them is not
+};
+
+struct AnalysisRecord {
+    std::vector<std::string> coderNames;  // UTF-8
+    double confidence = 0.95;
+    AlphaMetric metric = AlphaMetric::kNominal;
+    StudyFigures study;
+    std::vector<PairFigures> pairs;  // (0,1), (0,2), …, (1,2), …
+    std::vector<CoderFigures> coders;
+};
+
+AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options);
+
+// The classic run's figures as the analysis carries them: doubles of the classic report's
+// float32 values; a figure the classic run did not reach carries its reason.
+struct ClassicPairKappa {
+    int32_t firstCoder = 0;  // the lower coder index, as in PairFigures
+    int32_t secondCoder = 0;
+    Figure kappa;            // Cohen's kappa over the pair's common categories
+};
+struct ClassicFigures {
+    Figure hubertCohenKappa = Figure::NotDefined(kNotComputed);  // estimate, se0, z
+    Figure hubertScottPi = Figure::NotDefined(kNotComputed);     // estimate, se0, z
+    std::vector<ClassicPairKappa> pairKappas;
+    // The reason for every pair without a figure in pairKappas.
+    std::string missingPairReason = kNotComputed;
+};
+
+// Fills the classic slots of the record; slots without a classic figure keep a reason.
+void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic);
+
+}  // namespace ratemark::agreement

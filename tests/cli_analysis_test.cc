@@ -1,0 +1,186 @@
+// The command line's analysis path: JSON and CSV on standard output, its options, its exits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+namespace ratemark {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunCli(std::vector<std::string> args, const std::string& input) {
+    args.insert(args.begin(), "ratemark-cli");
+    std::vector<const char*> argv;
+    for (const auto& arg : args) argv.push_back(arg.c_str());
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+const std::string kTwoCoders = "X Y\n1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n";
+
+// Runs in a folder of its own, so that a report written by mistake would show.
+class AnalysisCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("ratemark-analysis-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+    fs::path folder_;
+    fs::path previous_;
+};
+
+TEST_F(AnalysisCommandLine, JsonHasTheDocumentedShapeAndNoReportFile) {
+    const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "500"}, kTwoCoders);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("{\n  \"format\": \"ratemark-analysis\",\n  \"version\": 1,\n", 0), 0u);
+    for (const std::string part :
+         {"\"coders\": [\"X\", \"Y\"]", "\"units\": 8", "\"pairable_units\": 8", "\"categories\": [1, 2, 3]",
+          "\"confidence\": 0.95", "\"alpha_bootstrap\": {\"metric\": \"nominal\", \"replicates\": 500",
+          "\"seed\": 1", "\"coders\": [\"X\", \"Y\"], \"units\": 8",
+          "\"percent_agreement\": {\"estimate\": 0.75, \"se\": ",
+          "\"table\": {\"codes\": [1, 2, 3], \"counts\": [[4, 0, 0], [1, 2, 0], [1, 0, 0]]}",
+          "\"hubert_cohen_kappa\": {\"estimate\": null, \"se0\": null, \"z\": null, \"reason\": \"the classic summary needs two pairs\"}",
+          "\"cohen_kappa_common_categories\": {\"estimate\": 0.695652186870575}",
+          "\"coder_summary\": [\n    {\"coder\": \"X\", \"units\": 8, \"missing\": 0, \"mean_cohen_kappa\": {\"estimate\": "}) {
+        EXPECT_TRUE(Contains(outcome.out, part)) << part;
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "RATEMARK_OUT.txt"));
+}
+
+// The classic figures are the classic report's, as doubles of its float32 values.
+TEST_F(AnalysisCommandLine, ClassicFiguresMatchTheReport) {
+    const std::string threeCoders = "A B C\n2 2 2\n1 1 1\n1 1 2\n2 2 2\n3 3 3\n3 2 3\n1 999 1\n2 3 4\n3 3 3\n";
+    const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "0"}, threeCoders);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(Contains(outcome.out, "\"hubert_cohen_kappa\": {\"estimate\": 0.6709753274917603, \"se0\": "));
+    EXPECT_TRUE(Contains(outcome.out, "\"cohen_kappa_common_categories\": {\"estimate\": 0.8139534592628479}"));
+    const Outcome beyond = RunCli({"--format", "json", "--bootstrap", "0"},
+                                  "Langer_Name B\n1 1\n2 2\n1 2\n");
+    EXPECT_TRUE(Contains(beyond.out, "\"hubert_scott_pi\": {\"estimate\": null, \"se0\": null, \"z\": null, "
+                                     "\"reason\": \"beyond the classic report's limits"));
+}
+
+TEST_F(AnalysisCommandLine, ReportOnlyWhenAskedFor) {
+    const Outcome outcome = RunCli({"--format", "csv", "--bootstrap", "0", "--report", "bericht.txt"}, kTwoCoders);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(folder_ / "bericht.txt"));
+    EXPECT_FALSE(fs::exists(folder_ / "RATEMARK_OUT.txt"));
+}
+
+// Decimal points stay "." under a German locale; names are quoted where CSV needs it.
+TEST_F(AnalysisCommandLine, CsvIsTidyAndLocaleFree) {
+    std::locale previous;
+    try {
+        previous = std::locale::global(std::locale("de_DE.UTF-8"));
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "de_DE.UTF-8 not installed";
+    }
+    const Outcome outcome = RunCli({"--format=csv", "--bootstrap=0"}, "a,\"b Y\n1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n");
+    std::locale::global(previous);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason\n", 0), 0u);
+    EXPECT_TRUE(Contains(outcome.out, "\npair,\"a,\"\"b\",Y,percent_agreement,0.75,0.15309310892394862,,,"));
+    EXPECT_TRUE(Contains(outcome.out, "\nstudy,,,alpha_bootstrap_nominal,,,,,,,0,bootstrap not requested\n"));
+    EXPECT_TRUE(Contains(outcome.out, "\ncoder,Y,,missing,0,,,,,,8,\n"));
+}
+
+// No classic limits: more than 50 coders, names longer than 9 characters, in any script.
+TEST_F(AnalysisCommandLine, TakesDataBeyondTheClassicLimits) {
+    std::string text;
+    for (int coder = 0; coder < 60; ++coder) text += "Kodiererin_Ölçü_" + std::to_string(coder) + " ";
+    for (int unit = 0; unit < 1200; ++unit) {
+        text += '\n';
+        for (int coder = 0; coder < 60; ++coder) text += std::to_string(1 + (unit + (coder % 7 == 0)) % 3) + " ";
+    }
+    const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "100"}, text);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(Contains(outcome.out, "\"units\": 1200,"));
+    EXPECT_TRUE(Contains(outcome.out, "\"coders\": [\"Kodiererin_Ölçü_58\", \"Kodiererin_Ölçü_59\"]"));
+}
+
+TEST_F(AnalysisCommandLine, BadInputGetsTheReadersMessageAndExit1) {
+    const Outcome outcome = RunCli({"--format", "json"}, "A B\n1 2\n3\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.err.starts_with("Datenmatrix ist nicht rechteckig!")) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+}
+
+// A word that ends the data early is named once, whether or not a report is written.
+TEST_F(AnalysisCommandLine, HintOfDataEndingEarlyShownOnce) {
+    const std::string text = "A B\n1 1\n2 2\nxyz 1\n1 2\n";
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--report", "bericht.txt"}}) {
+        std::vector<std::string> args = {"--format", "csv", "--bootstrap", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome outcome = RunCli(args, text);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_NE(outcome.err.find("xyz"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("xyz"), outcome.err.rfind("xyz")) << outcome.err;
+    }
+}
+
+TEST_F(AnalysisCommandLine, RatioWithNegativeCodesIsANullNotAFailure) {
+    const Outcome outcome = RunCli({"--format", "json", "--metric", "ratio", "--bootstrap", "100"},
+                                "A B\n1 1\n-2 -2\n3 1\n");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(Contains(outcome.out, "\"ratio\": {\"estimate\": null, \"reason\": \"ratio metric needs codes of 0 or more\"}"));
+}
+
+struct BadOption {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadOption& option) { return out << option.name; }
+
+class BadOptionValues : public ::testing::TestWithParam<BadOption> {};
+
+TEST_P(BadOptionValues, ExitWithUsageError) {
+    const Outcome outcome = RunCli(GetParam().args, kTwoCoders);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(Contains(outcome.err, "Usage: ratemark-cli")) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Analysis, BadOptionValues,
+    ::testing::Values(BadOption{"UnknownFormat", {"--format", "xml"}},
+                      BadOption{"UnknownMetric", {"--metric", "log"}},
+                      BadOption{"NegativeBootstrap", {"--bootstrap", "-1"}},
+                      BadOption{"WordForBootstrap", {"--bootstrap", "ten"}},
+                      BadOption{"NegativeSeed", {"--seed", "-3"}},
+                      BadOption{"ConfidenceOne", {"--confidence", "1"}},
+                      BadOption{"ConfidenceWithComma", {"--confidence", "0,95"}},
+                      BadOption{"MissingValue", {"--format", "json", "--metric"}}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+}  // namespace
+}  // namespace ratemark
