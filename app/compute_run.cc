@@ -2,22 +2,51 @@
 
 #include <QFile>
 
+#include "classic_overview.h"
 #include "document_codec.h"
+#include "message_sink.h"
 #include "report_file.h"
+#include "watched_report.h"
 
 namespace ratemark {
+namespace {
 
-void DecodingMessageSink::ShowMessage(std::string_view text) {
-    show_(DecodeWindows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
+QString Decoded(std::string_view text) {
+    return DecodeWindows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-ComputeOutcome RunComputation(const QByteArray& dataText, MessageSink& messages,
+// Gathers the engine's messages into notices, each naming the pair it came from.
+class NoticeSink final : public MessageSink {
+public:
+    NoticeSink(const WatchedReport& report, const std::function<void(const EngineNotice&)>& show)
+        : report_(report), show_(show) {}
+
+    void ShowMessage(std::string_view text) override {
+        if (auto notice = collector_.Add(Decoded(text), Decoded(report_.CurrentPair()))) show_(*notice);
+    }
+    void Finish() {
+        if (auto notice = collector_.Finish()) show_(*notice);
+    }
+
+private:
+    const WatchedReport& report_;
+    const std::function<void(const EngineNotice&)>& show_;
+    EngineNoticeCollector collector_;
+};
+
+}  // namespace
+
+ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<void(const EngineNotice&)>& show,
                               const QString& reportPath, qint64 displayLimit) {
     ComputeOutcome outcome;
     {
-        ReportFile report(QFile::encodeName(reportPath).toStdString());
+        ReportFile file(QFile::encodeName(reportPath).toStdString());
+        WatchedReport report(file);
+        NoticeSink messages(report, show);
         outcome.run = RunReliability(std::string_view(dataText.constData(), static_cast<size_t>(dataText.size())),
                                      messages, report);
+        messages.Finish();
+        if (outcome.run.reportWritten) outcome.overview = OverviewFromClassicReport(Decoded(report.Text()));
     }  // closed before it is read back
     if (outcome.run.reportWritten) outcome.report = ReadReportForDisplay(reportPath, displayLimit);
     return outcome;

@@ -36,6 +36,7 @@ public:
     bool AskOverwriteChangedFile(const QString&) override { return false; }
     QString AskOpenFileName() override { return {}; }
     QString AskSaveFileName(const QString&) override { return {}; }
+    QString AskExportFileName(const QString&, const QString&) override { return {}; }
     bool AskPrintSettings(QPrinter&) override { return false; }
     void AskPageSetup(QPrinter&) override {}
     void ShowPrintPreview(QPrinter&, const std::function<void(QPrinter*)>&) override {}
