@@ -14,10 +14,13 @@ namespace ratemark {
 namespace {
 
 constexpr int kMargin = 6;
-constexpr int kMinCell = 10;
+constexpr int kMinCell = 7;
+constexpr int kSmallestLabelPixels = 7;
 constexpr int kMaxCell = 44;
 constexpr int kExportCell = 40;
 constexpr int kLegendBarHeight = 12;
+// Room for the widest legend line: the scale, then the marks of undefined and own cells.
+constexpr int kLegendWidth = 340;
 const QString kMeanHeading = QStringLiteral("Mittel");
 
 // A pair's name as the report's heading writes it.
@@ -83,54 +86,67 @@ void HeatMapWidget::UpdateShownCoders() {
     });
 }
 
-int HeatMapWidget::LabelWidth() const {
-    int width = fontMetrics().horizontalAdvance(kMeanHeading + QStringLiteral(" ▼"));
-    for (const QString& name : figures_.coders) width = std::max(width, fontMetrics().horizontalAdvance(name));
+int HeatMapWidget::LabelWidth(const QFont& font) const {
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(kMeanHeading + QStringLiteral(" ▼"));
+    for (const QString& name : figures_.coders) width = std::max(width, metrics.horizontalAdvance(name));
     return width + 2 * kMargin;
 }
+
+int HeatMapWidget::LegendHeight() const { return kLegendBarHeight + 3 * fontMetrics().height() + 4 * kMargin; }
 
 HeatMapWidget::Layout HeatMapWidget::LayoutFor(const QSize& size) const {
     Layout layout;
     const int n = figures_.CoderCount();
-    layout.labelWidth = LabelWidth();
-    layout.headingHeight = layout.labelWidth;
-    const int legendHeight = kLegendBarHeight + 2 * fontMetrics().height() + 3 * kMargin;
+    const int legendHeight = LegendHeight();
+    layout.labelFont = font();
+    layout.labelWidth = LabelWidth(layout.labelFont);
     if (n == 0) {
         layout.legend = QRect(kMargin, kMargin, size.width() - 2 * kMargin, legendHeight);
         return layout;
     }
-    const int gap = kMargin;
-    const int byWidth = (size.width() - 2 * kMargin - layout.labelWidth - gap) / (n + 1);
-    const int byHeight = (size.height() - 3 * kMargin - layout.headingHeight - legendHeight) / n;
-    layout.cell = std::clamp(std::min(byWidth, byHeight), kMinCell, kMaxCell);
+    const auto cellFor = [&](int labelWidth) {
+        const int byWidth = (size.width() - 3 * kMargin - labelWidth) / (n + 1);
+        const int byHeight = (size.height() - 3 * kMargin - labelWidth - legendHeight) / n;
+        return std::clamp(std::min(byWidth, byHeight), kMinCell, kMaxCell);
+    };
+    layout.cell = cellFor(layout.labelWidth);
+    // Names as high as the cells where the cells are lower than the text, so that many coders fit.
+    if (layout.cell < fontMetrics().height()) {
+        layout.labelFont.setPixelSize(std::max(layout.cell, kSmallestLabelPixels));
+        layout.labelWidth = LabelWidth(layout.labelFont);
+        layout.cell = cellFor(layout.labelWidth);
+    }
+    layout.headingHeight = layout.labelWidth;
     layout.grid = QRect(kMargin + layout.labelWidth, kMargin + layout.headingHeight, n * layout.cell, n * layout.cell);
-    layout.meanColumn = QRect(layout.grid.right() + 1 + gap, layout.grid.top(), layout.cell, layout.grid.height());
-    layout.legend = QRect(kMargin, layout.grid.bottom() + 1 + 2 * kMargin,
-                          std::max(layout.meanColumn.right() + 1 - kMargin, 260), legendHeight);
+    layout.meanColumn = QRect(layout.grid.right() + 1 + kMargin, layout.grid.top(), layout.cell, layout.grid.height());
+    layout.legend = QRect(kMargin, layout.grid.bottom() + 1 + 2 * kMargin, size.width() - 2 * kMargin, legendHeight);
     return layout;
 }
 
 QSize HeatMapWidget::sizeHint() const {
     const int n = std::max(figures_.CoderCount(), 1);
     const int cell = std::clamp(480 / n, kMinCell, 32);
-    const int legendHeight = kLegendBarHeight + 2 * fontMetrics().height() + 3 * kMargin;
-    return QSize(2 * kMargin + LabelWidth() + kMargin + (n + 1) * cell,
-                 3 * kMargin + LabelWidth() + n * cell + legendHeight);
+    const int labels = LabelWidth(font());
+    return QSize(std::max(3 * kMargin + labels + (n + 1) * cell, kLegendWidth),
+                 3 * kMargin + labels + n * cell + LegendHeight());
 }
 
 QSize HeatMapWidget::minimumSizeHint() const {
     const int n = std::max(figures_.CoderCount(), 1);
-    const int legendHeight = kLegendBarHeight + 2 * fontMetrics().height() + 3 * kMargin;
-    return QSize(std::max(2 * kMargin + LabelWidth() + kMargin + (n + 1) * kMinCell, 260 + 2 * kMargin),
-                 3 * kMargin + LabelWidth() + n * kMinCell + legendHeight);
+    QFont small = font();
+    small.setPixelSize(kSmallestLabelPixels);
+    const int labels = LabelWidth(n * fontMetrics().height() > 400 ? small : font());
+    return QSize(std::max(3 * kMargin + labels + (n + 1) * kMinCell, kLegendWidth),
+                 3 * kMargin + labels + n * kMinCell + LegendHeight());
 }
 
 QSize HeatMapWidget::ExportSize() const {
     const int n = std::max(figures_.CoderCount(), 1);
-    const int legendHeight = kLegendBarHeight + 2 * fontMetrics().height() + 3 * kMargin;
     const int cell = std::max(kExportCell, fontMetrics().horizontalAdvance(QStringLiteral("-0.00")) + 6);
-    return QSize(std::max(2 * kMargin + LabelWidth() + kMargin + (n + 1) * cell, 260 + 2 * kMargin),
-                 3 * kMargin + LabelWidth() + n * cell + legendHeight);
+    const int labels = LabelWidth(font());
+    return QSize(std::max(3 * kMargin + labels + (n + 1) * cell, kLegendWidth),
+                 3 * kMargin + labels + n * cell + LegendHeight());
 }
 
 QRect HeatMapWidget::CellRect(int row, int column) const {
@@ -187,9 +203,7 @@ void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
     }
 
     // The names: rows on the left, columns above, turned to read upwards.
-    QFont labelFont = font();
-    if (cell < metrics.height()) labelFont.setPixelSize(std::max(cell - 1, 7));
-    painter.setFont(labelFont);
+    painter.setFont(layout.labelFont);
     painter.setPen(Qt::black);
     for (int row = 0; row < n; ++row) {
         const QString& name = figures_.coders.at(shown_.at(row));
@@ -230,12 +244,16 @@ void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
         const int left = std::clamp(x - width / 2, bar.left(), bar.right() - width);
         painter.drawText(QPoint(left, bar.bottom() + 4 + metrics.ascent()), label);
     }
-    const QRect swatch(bar.right() + 3 * kMargin, bar.top(), kLegendBarHeight + 4, kLegendBarHeight);
-    if (swatch.right() + metrics.horizontalAdvance(QStringLiteral("nicht definiert")) + kMargin < size.width()) {
-        PaintCell(painter, swatch.adjusted(0, 0, 1, 1), std::nullopt, false);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(swatch.right() + kMargin, bar.top() + metrics.ascent() - 1), QStringLiteral("nicht definiert"));
-    }
+    const int keyTop = bar.bottom() + 4 + metrics.height() + kMargin;
+    const QRect undefinedKey(bar.left(), keyTop, kLegendBarHeight + 2, kLegendBarHeight + 2);
+    PaintCell(painter, undefinedKey, std::nullopt, false);
+    painter.setPen(Qt::black);
+    const QString undefinedText = QStringLiteral("nicht definiert");
+    painter.drawText(QPoint(undefinedKey.right() + kMargin, keyTop + metrics.ascent()), undefinedText);
+    const QRect ownKey(undefinedKey.right() + 3 * kMargin + metrics.horizontalAdvance(undefinedText), keyTop,
+                       kLegendBarHeight + 2, kLegendBarHeight + 2);
+    painter.fillRect(ownKey.adjusted(0, 0, -1, -1), DiagonalColour());
+    painter.drawText(QPoint(ownKey.right() + kMargin, keyTop + metrics.ascent()), QStringLiteral("derselbe Codierer"));
 }
 
 void HeatMapWidget::paintEvent(QPaintEvent*) {

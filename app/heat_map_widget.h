@@ -62,11 +62,13 @@ private:
         QRect grid;        // the coders' cells
         QRect meanColumn;  // the means, beside the grid
         QRect legend;
+        QFont labelFont;   // smaller where the cells are lower than the widget's font
         int labelWidth = 0;
         int headingHeight = 0;
     };
     Layout LayoutFor(const QSize& size) const;
-    int LabelWidth() const;
+    int LabelWidth(const QFont& font) const;
+    int LegendHeight() const;
     QString ToolTipAt(const QPoint& point) const;
     void UpdateShownCoders();
 

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -366,9 +367,10 @@ void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
     overview_->SetFigures(figures);
     overviewDock_->show();
     overviewDock_->raise();
-    // The first time beside the editor, the editor keeping the larger part.
+    // The first time beside the editor, wide enough for the heat map, the editor keeping half or more.
     if (!overviewShownOnce_ && !overviewDock_->isFloating()) {
-        resizeDocks({overviewDock_}, {width() * 2 / 5}, Qt::Horizontal);
+        const int wanted = overview_->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth);
+        resizeDocks({overviewDock_}, {std::clamp(wanted, width() * 2 / 5, width() / 2)}, Qt::Horizontal);
     }
     overviewShownOnce_ = true;
 }

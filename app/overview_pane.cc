@@ -32,10 +32,13 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), studyTable_(new QTableWidget(0, 3, this)), heatMap_(new HeatMapWidget),
       order_(new QComboBox(this)) {
     studyTable_->setObjectName(QStringLiteral("studyTable"));
-    studyTable_->setHorizontalHeaderLabels({QStringLiteral("Kennzahl"), QStringLiteral("Wert"), QStringLiteral("Konfidenzintervall")});
+    studyTable_->setHorizontalHeaderLabels({QStringLiteral("Kennzahl"), QStringLiteral("Wert"), QStringLiteral("KI")});
+    studyTable_->horizontalHeaderItem(2)->setToolTip(QStringLiteral("Konfidenzintervall"));
     studyTable_->verticalHeader()->hide();
     studyTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    studyTable_->horizontalHeader()->setStretchLastSection(true);
+    studyTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    studyTable_->setWordWrap(true);
+    studyTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     studyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     studyTable_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     studyTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
