@@ -52,6 +52,8 @@ struct OverviewFigures {
     void SetPair(int a, int b, const PairFigures& figures);
     // Fills `coderMeans` from the pairs.
     void ComputeCoderMeans();
+
+    bool operator==(const OverviewFigures&) const = default;
 };
 
 }  // namespace ratemark
