@@ -15,7 +15,9 @@ QString Decoded(std::string_view text) {
     return DecodeWindows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-// Gathers the engine's messages into notices, each naming the pair it came from.
+// Gathers the engine's messages into notices, each naming the pair it came from. A notice is
+// shown once the next message shows that no follow-on joins it, or when the run ends: the
+// engine is at most one message ahead of the user.
 class NoticeSink final : public MessageSink {
 public:
     NoticeSink(const WatchedReport& report, const std::function<void(const EngineNotice&)>& show)

@@ -1,5 +1,7 @@
 #include "mainfrm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>

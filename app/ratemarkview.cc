@@ -160,7 +160,7 @@ void CRatemarkView::FinishCompute(const ComputeJob& job) {
             newText = ratemark::WithReplacedReports(newText, report.text);
         }
     }
-    if (newText != Text()) ReplaceText(newText);
+    ReplaceText(newText);  // changes nothing, and adds no Undo step, when the text is the same
     if (job.outcome.run.reportWritten) emit overviewReady(job.outcome.overview);
     emit computeFinished(messageGate_.HiddenCount());
 }

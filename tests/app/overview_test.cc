@@ -49,6 +49,7 @@ private slots:
     void studyTableShowsValuesIntervalsAndReasons();
     void clickOnAPairShowsItsBlockInTheReport();
     void heatMapExportsAsPngAndSvg();
+    void nextPaneMovesBetweenEditorAndOverview();
 };
 
 void OverviewTest::coloursRunFromRedThroughWhiteToBlue() {
@@ -202,6 +203,24 @@ void OverviewTest::heatMapExportsAsPngAndSvg() {
     QVERIFY(!pane.ExportPng(fixture.scratch.FilePath(QStringLiteral("kein/karte.png"))));
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QVERIFY(fixture.dialogs.messages.constFirst().contains(QStringLiteral("kein/karte.png")));
+}
+
+void OverviewTest::nextPaneMovesBetweenEditorAndOverview() {
+    FrameFixture fixture;
+    fixture.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.frame.get()));
+    fixture.View().setFocus();
+    fixture.Trigger("nextPane");  // no overview yet: the editor keeps the focus
+    QVERIFY(fixture.View().hasFocus());
+
+    fixture.View().ReplaceText(QStringLiteral("A B\n1 1\n2 2\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    fixture.View().setFocus();
+    fixture.Trigger("nextPane");
+    QVERIFY(fixture.frame->Overview().isAncestorOf(QApplication::focusWidget()));
+    fixture.Trigger("previousPane");
+    QVERIFY(fixture.View().hasFocus());
 }
 
 QTEST_MAIN(OverviewTest)
