@@ -11,8 +11,13 @@
 namespace ratemark {
 namespace {
 
-QString Decoded(std::string_view text) {
+// The report is Windows-1252, the messages UTF-8.
+QString DecodedReport(std::string_view text) {
     return DecodeWindows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+QString DecodedMessage(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Gathers the engine's messages into notices, each naming the pair it came from. A notice is
@@ -23,14 +28,20 @@ public:
     NoticeSink(const WatchedReport& report, const std::function<void(const EngineNotice&)>& show)
         : report_(report), show_(show) {}
 
-    void ShowMessage(std::string_view text) override {
-        if (auto notice = collector_.Add(Decoded(text), Decoded(report_.CurrentPair()))) show_(*notice);
+    void ShowMessage(std::string_view text) override { Add(DecodedMessage(text), QString()); }
+    // An event of a pair's step: the pair's name as its heading in the report gives it.
+    void ShowEvent(const RunEvent& event) override {
+        Add(DecodedMessage(MessageText(event)), event.pair ? DecodedReport(report_.CurrentPair()) : QString());
     }
     void Finish() {
         if (auto notice = collector_.Finish()) show_(*notice);
     }
 
 private:
+    void Add(const QString& message, const QString& pair) {
+        if (auto notice = collector_.Add(message, pair)) show_(*notice);
+    }
+
     const WatchedReport& report_;
     const std::function<void(const EngineNotice&)>& show_;
     EngineNoticeCollector collector_;
@@ -48,7 +59,7 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
         outcome.run = RunReliability(std::string_view(dataText.constData(), static_cast<size_t>(dataText.size())),
                                      messages, report);
         messages.Finish();
-        if (outcome.run.reportWritten) outcome.overview = OverviewFromClassicReport(Decoded(report.Text()));
+        if (outcome.run.reportWritten) outcome.overview = OverviewFromClassicReport(DecodedReport(report.Text()));
     }  // closed before it is read back
     if (outcome.run.reportWritten) outcome.report = ReadReportForDisplay(reportPath, displayLimit);
     return outcome;

@@ -22,7 +22,7 @@ struct ComputeOutcome {
     OverviewFigures overview;
 };
 
-// Runs the engine over `dataText` (Windows-1252) into the report file at `reportPath`, then
+// Runs the engine over `dataText` (UTF-8) into the report file at `reportPath`, then
 // reads the report back for display. `show` gets each notice and returns once the user has
 // taken note of it; the engine waits meanwhile. Touches no widget, so it may run on a worker
 // thread.

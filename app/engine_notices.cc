@@ -2,15 +2,12 @@
 
 #include <string_view>
 
-#include "document_codec.h"
-#include "messages.h"
+#include "output/messages.h"
 
 namespace ratemark {
 namespace {
 
-QString Decoded(std::string_view text) {
-    return DecodeWindows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-}
+QString Decoded(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 

@@ -94,8 +94,8 @@ void CRatemarkView::OnCompute() {
 
     job_ = std::make_shared<ComputeJob>();
     job_->dataText = Text();
-    // The engine reads Windows-1252 with CR LF line ends, as the data text is saved.
-    job_->engineInput = ratemark::EncodeWindows1252Lossy(QString(job_->dataText).replace(u'\n', QStringLiteral("\r\n")));
+    // The engine gets the text in UTF-8 with CR LF line ends, as a data file would hold it.
+    job_->engineInput = QString(job_->dataText).replace(u'\n', QStringLiteral("\r\n")).toUtf8();
     job_->reportPath = QDir::current().absoluteFilePath(QString::fromLatin1(ratemark::kReportFileName));
     job_->reportDisplayLimit = reportDisplayLimit_;
     messageGate_.StartRun();

@@ -13,12 +13,6 @@
 namespace ratemark::bench {
 namespace {
 
-class RecordingMessages final : public MessageSink {
-public:
-    void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
-    std::vector<std::string> shown;
-};
-
 TEST(BenchDataTest, EveryShapeComputesEveryPairWithoutAMessage) {
     for (const DataShape& shape : AllShapes()) {
         SCOPED_TRACE(shape.name);

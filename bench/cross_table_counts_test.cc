@@ -8,23 +8,17 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "records.h"
-#include "report_sink.h"
-#include "run_context.h"
-#include "steps.h"
+#include "classic/classic_records.h"
+#include "classic/steps.h"
+#include "input/data_text_reader.h"
 
 namespace ratemark::bench {
 namespace {
 
-class IgnoredMessages final : public MessageSink {
-public:
-    void ShowMessage(std::string_view) override {}
-};
-
-int32_t CountUnits(const DataSet& data, int32_t rowCoder, int32_t rowCode, int32_t columnCoder,
+int32_t CountUnits(const Ratings& data, int32_t rowCoder, int32_t rowCode, int32_t columnCoder,
                    int32_t columnCode) {
     int32_t count = 0;
-    for (int32_t unit = 0; unit < data.rowCount; ++unit) {
+    for (int32_t unit = 0; unit < data.unitCount; ++unit) {
         if (data.Code(unit, rowCoder) == rowCode && data.Code(unit, columnCoder) == columnCode) ++count;
     }
     return count;
@@ -37,24 +31,18 @@ TEST(CrossTableCountsTest, EveryCellMatchesAUnitByUnitCount) {
     const DataShape fewCoders{"few of the largest", 6, 999, 5, 2};
     for (const DataShape& shape : {manyCategories, fewCoders}) {
         SCOPED_TRACE(shape.name);
-        IgnoredMessages messages;
-        MemoryReport report;
-        RunContext context(messages, report);
-        ASSERT_EQ(ReadInputData(context, GenerateDataText(shape)), 1);
-        const DataSet& data = context.dataSet;
-        context.coderCategories.assign(static_cast<size_t>(data.coderCount), CoderCategories{});
-        CategoryList categories(data.rowCount);
+        const DataTextReading reading = ReadDataText(GenerateDataText(shape), ReaderLimits::Classic());
+        ASSERT_FALSE(reading.failure);
+        const Ratings& data = reading.ratings;
+        PairSteps steps(data);
         int32_t pairsWithUnmatchedCategories = 0;
 
-        for (int32_t first = 0; first < data.coderCount - 1; ++first) {
-            for (int32_t second = first + 1; second < data.coderCount; ++second) {
+        for (int32_t first = 0; first < data.CoderCount() - 1; ++first) {
+            for (int32_t second = first + 1; second < data.CoderCount(); ++second) {
                 SCOPED_TRACE("pair " + std::to_string(first) + "," + std::to_string(second));
-                PairRecord record;
-                record.columnCoder = first;
-                record.rowCoder = second;
-                record.categories = &categories;
-                ASSERT_EQ(CrossTabulatePair(context, record), 1);
-                const CrossTable& table = record.table;
+                const CrossTableResult result = CrossTabulatePair(steps, PairIdentity{first, second});
+                ASSERT_TRUE(result.table);
+                const CrossTable& table = *result.table;
                 int32_t counted = 0;
                 for (int32_t r = 1; r <= table.RowCount(); ++r) {
                     for (int32_t c = 1; c <= table.ColumnCount(); ++c) {

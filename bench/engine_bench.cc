@@ -9,7 +9,7 @@
 #include "bench_data.h"
 #include "ratemark_engine.h"
 #include "report_file.h"
-#include "steps.h"
+#include "input/data_text_reader.h"
 
 namespace ratemark::bench {
 namespace {
@@ -42,14 +42,12 @@ private:
 void ReadData(benchmark::State& state, const DataShape& shape) {
     const std::string text = GenerateDataText(shape);
     for (auto _ : state) {
-        CountingMessages messages;
-        MemoryReport report;
-        RunContext context(messages, report);
-        if (ReadInputData(context, text) != 1) {
+        const DataTextReading reading = ReadDataText(text, ReaderLimits::Classic());
+        if (reading.failure) {
             state.SkipWithError("the data text was not read");
             break;
         }
-        benchmark::DoNotOptimize(context.dataSet.codes.data());
+        benchmark::DoNotOptimize(reading.ratings.codes.data());
     }
     state.SetItemsProcessed(state.iterations() * shape.units);
 }

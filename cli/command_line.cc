@@ -48,12 +48,12 @@ struct Options {
     std::optional<std::string> inputPath;  // none, or "-", for standard input
 };
 
-// Writes every message on a line of its own, converted for the terminal.
+// Writes every message on a line of its own.
 class StreamMessages final : public MessageSink {
 public:
     explicit StreamMessages(std::ostream& stream) : stream_(stream) {}
     void ShowMessage(std::string_view text) override {
-        stream_ << Windows1252ToUtf8(text) << '\n' << std::flush;
+        stream_ << text << '\n' << std::flush;
     }
 
 private:

@@ -1,27 +1,36 @@
 #pragma once
-// The engine's entry point: one run over a data text, into a report, with messages.
+// The engine's entry points: one classic run over a data text or over ratings read from a
+// table, into a report, with messages, and with every figure as records.
 #include <cstdint>
 #include <string_view>
 
+#include "classic/classic_records.h"
 #include "message_sink.h"
+#include "ratings.h"
 #include "report_sink.h"
 
 namespace ratemark {
 
 struct RunResult {
-    // What the pair loop returned: pairs computed (0 or more), or -1 when the data set
-    // held no data or a kappa step failed.
+    // Pairs computed (0 or more), or -1 when the data set held no data or a kappa step failed.
     int32_t pairCount = -1;
     // False when the report could not be written whole; then it must not be shown as
     // this run's result (a message has said why).
     bool reportWritten = false;
+    // The figures behind the report (pairs without their count cells).
+    ClassicRun run;
 
     // A run succeeded when its report is whole and at least one pair was computed.
     bool Succeeded() const { return reportWritten && pairCount > 0; }
 };
 
-// Reads the data text (Windows-1252 bytes), computes every pair and the summary, writes
-// the report into `report` and shows every message through `messages`.
-RunResult RunReliability(std::string_view dataText, MessageSink& messages, ReportSink& report);
+// Decodes the data text (UTF-8 with or without byte-order mark, UTF-16 with one, or
+// Windows-1252), reads it within the classic limits, computes every pair and the summary,
+// writes the report into `report` and shows every message through `messages`.
+RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report);
+
+// The same run over ratings that a table reader made; the caller has checked the classic
+// limits.
+RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report);
 
 }  // namespace ratemark

@@ -40,16 +40,16 @@ void ReportFile::Append(std::string_view block) {
 
 namespace {
 
-// The reasons a user can act on, in the program's language (Windows-1252); any other error
+// The reasons a user can act on, in the program's language; any other error
 // keeps glibc's untranslated text, which is plain ASCII whatever the locale.
 std::string ReasonText(int error) {
     switch (error) {
         case EACCES:
         case EPERM: return "keine Schreibberechtigung";
-        case EROFS: return "schreibgesch\xFCtztes Dateisystem";
-        case ENOSPC: return "kein Platz mehr auf dem Datentr\xE4ger";
-        case EDQUOT: return "Speicherkontingent ersch\xF6pft";
-        case EISDIR: return "ein Verzeichnis tr\xE4gt diesen Namen";
+        case EROFS: return "schreibgeschütztes Dateisystem";
+        case ENOSPC: return "kein Platz mehr auf dem Datenträger";
+        case EDQUOT: return "Speicherkontingent erschöpft";
+        case EISDIR: return "ein Verzeichnis trägt diesen Namen";
         case ENOENT:
         case ENOTDIR: return "Verzeichnis nicht vorhanden";
         default: {

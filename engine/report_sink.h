@@ -14,7 +14,7 @@ public:
     virtual void Append(std::string_view block) = 0;
     // True while every Begin and Append so far has fully succeeded.
     virtual bool Intact() const = 0;
-    // Which report and why it is not intact, for the user (Windows-1252).
+    // Which report and why it is not intact, for the user (UTF-8).
     virtual std::string FailureReason() const = 0;
 };
 

@@ -5,19 +5,13 @@
 #include <iterator>
 #include <vector>
 
-#include "messages.h"
+#include "output/classic_report.h"
+#include "output/messages.h"
 #include "ratemark_engine.h"
 #include "report_file.h"
-#include "steps.h"
 
 namespace ratemark::fuzzing {
 namespace {
-
-class RecordingMessages final : public MessageSink {
-public:
-    void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
-    std::vector<std::string> shown;
-};
 
 constexpr std::array kReaderMessages = {
     messages::kNoCoderNames, messages::kTooManyCoders, messages::kFirstRowFault,
@@ -26,7 +20,7 @@ constexpr std::array kReaderMessages = {
 
 constexpr std::array kRunMessages = {
     messages::kKappaFailed, messages::kCrossTablesFailed, messages::kNoCommonCategories,
-    messages::kSumsDiffer, messages::kCategoryCountsDiffer, messages::kOffDiagonalCategories,
+    messages::kCategoryCountsDiffer, messages::kOffDiagonalCategories,
     messages::kTooManyCategories, messages::kKappaNotPositive,
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -17,7 +18,8 @@
 #include <vector>
 
 #include "adversarial_texts.h"
-#include "messages.h"
+#include "input/text_encoding.h"
+#include "output/messages.h"
 #include "ratemark_engine.h"
 #include "report_sink.h"
 
@@ -31,12 +33,6 @@ constexpr std::string_view kAgreements = "\n\xDC" "bereinstimmungen: ";
 constexpr std::string_view kTotal = "Gesamtzahl paarweise Beobachtungen:   ";
 constexpr std::string_view kReference =
     "\n\nFormeln in Hubert, L. (1977): Kappa revisited, Psychological Bulletin 84:289-297\n ";
-
-class RecordingMessages final : public MessageSink {
-public:
-    void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
-    std::vector<std::string> shown;
-};
 
 // What the report said about one pair.
 struct PairSeen {
@@ -63,9 +59,16 @@ public:
         bytes += block.size();
         if (header.empty() && pairs.empty()) {
             header = block;
-        } else if (block.starts_with(kPairHeading)) {
-            pairs.push_back({std::string(block), -1, {}});
-        } else if (block.starts_with(kTableStart)) {
+            return;
+        }
+        // a pair's heading and its table may come in one block
+        if (block.starts_with(kPairHeading)) {
+            const size_t table = block.find(kTableStart);
+            pairs.push_back({std::string(block.substr(0, table)), -1, {}});
+            if (table == std::string_view::npos) return;
+            block.remove_prefix(table);
+        }
+        if (block.starts_with(kTableStart)) {
             (firstTable.empty() ? firstTable : lastTable) = block;
         } else if (block.starts_with(kAgreements) && !pairs.empty()) {
             PairSeen& pair = pairs.back();
@@ -95,10 +98,11 @@ constexpr std::string_view Bytes(const char (&literal)[N]) {
     return std::string_view(literal, N - 1);
 }
 
+// A table field: four wide, and a wider value after one blank.
 std::string Field(int64_t value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%4lld", static_cast<long long>(value));
-    return buffer;
+    return std::strlen(buffer) > 4 || buffer[0] != ' ' ? std::string(" ") + buffer : std::string(buffer);
 }
 
 // One pair counted straight from the codes, the slow and obvious way.
@@ -309,6 +313,8 @@ const LargeCase kLargeCases[] = {
      messages::kTooManyCategories},
 };
 
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+
 class LargeDataTest : public ::testing::TestWithParam<LargeCase> {};
 
 TEST_P(LargeDataTest, MessagesAndCountsMatchACountFromTheCodes) {
@@ -439,6 +445,8 @@ const HugeTextCase kHugeTexts[] = {
      "\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n\nAnzahl Datenzeilen: 3   \n \n \n=== Paar "},
 };
 
+void PrintTo(const HugeTextCase& c, std::ostream* os) { *os << c.name; }
+
 class HugeTextTest : public ::testing::TestWithParam<HugeTextCase> {};
 
 TEST_P(HugeTextTest, EndsWithTheReadersVerdictAndASmallReport) {
@@ -454,7 +462,7 @@ TEST_P(HugeTextTest, EndsWithTheReadersVerdictAndASmallReport) {
     } else {
         ASSERT_EQ(messages.shown.size(), 4u);
         EXPECT_TRUE(messages.shown[0].starts_with(huge.readerMessage)) << messages.shown[0];
-        EXPECT_LT(messages.shown[0].size(), 100u);  // a quoted word is cut short
+        EXPECT_LT(Utf8Length(messages.shown[0]), 100u);  // a quoted word is cut short
         EXPECT_EQ(std::vector<std::string>(messages.shown.begin() + 1, messages.shown.end()),
                   kFailedRunMessages);
     }
@@ -506,6 +514,8 @@ std::string ReplaceNames(std::string report, std::string_view first, std::string
     report = ReplaceAll(std::move(report), "\nCodierer: B\n", secondLine);
     return ReplaceAll(std::move(report), "=== Paar A (Spalten), B (Zeilen)", heading);
 }
+
+void PrintTo(const OddBytesCase& c, std::ostream* os) { *os << c.name; }
 
 class OddBytesTest : public ::testing::TestWithParam<OddBytesCase> {};
 

@@ -4,34 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
+#include "output/messages.h"
 #include "run_fixture.h"
-#include "steps.h"
+#include "classic/steps.h"
 #include "two_coder_pair.h"
 
 namespace ratemark {
 namespace {
 
 using namespace ratemark::messages;
-using ratemark::testing::RecordingMessages;
 
-// The pair (X, Y) of a two-coder text: X heads the columns, Y the rows.
-struct Tabulated {
-    int32_t result = 0;
-    PairRecord record;
-    std::vector<std::string> messages;
-    std::string block;  // what the step appended to the report
-};
+using ratemark::testing::Tabulated;
 
-Tabulated Tabulate(const std::string& rows) {
-    ratemark::testing::TwoCoderPair pair(rows);
-    Tabulated out;
-    out.result = pair.Take(CrossTabulatePair);
-    out.record = std::move(pair.record);
-    out.messages = pair.messages;
-    out.block = pair.block;
-    return out;
-}
+Tabulated Tabulate(const std::string& rows) { return ratemark::testing::TwoCoderPair(rows).Tabulate(); }
 
 const std::string kBothHints[] = {std::string(kCategoryCountsDiffer),
                                   std::string(kOffDiagonalCategories)};
@@ -49,19 +34,16 @@ TEST(CrossTable, WorkedExampleWithMissingCodeAndBothHints) {
               "   6   0   0   0   0   0\n"
               "   8   0   0   0   1   1\n"
               "Sum    1   2   1   1   5\n");
-    EXPECT_EQ(t.record.rowCategoryCount, 5);
-    EXPECT_EQ(t.record.columnCategoryCount, 4);
-    EXPECT_EQ(t.record.commonCategoryCount, 3);
-    const CrossTable& table = t.record.table;
+    const CrossTable& table = t.table;
+    EXPECT_EQ(table.RowCount(), 5);
+    EXPECT_EQ(table.ColumnCount(), 4);
+    EXPECT_EQ(table.CommonCount(), 3);
     const int32_t commonRow[] = {1, 2, 1, 0, 0};
     const int32_t commonColumn[] = {1, 2, 1, 0};
     for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(table.CommonRowSum(r), commonRow[r - 1]) << r;
     for (int32_t c = 1; c <= 4; ++c) EXPECT_EQ(table.CommonColumnSum(c), commonColumn[c - 1]) << c;
     EXPECT_EQ(table.CommonTotal(), 4);
     EXPECT_EQ(table.GrandTotal(), 5);
-    // the table step leaves the coefficient fields alone
-    EXPECT_EQ(t.record.pairTotal, 0);
-    EXPECT_EQ(t.record.p0Cohen, 0.0f);
 }
 
 TEST(CrossTable, SingleAgreement) {
@@ -75,7 +57,7 @@ TEST(CrossTable, IdenticalCodingsLieOnTheDiagonal) {
     const Tabulated t = Tabulate("1 1\n2 2\n3 3\n2 2\n");
     ASSERT_EQ(t.result, 1);
     EXPECT_TRUE(t.messages.empty());
-    const CrossTable& table = t.record.table;
+    const CrossTable& table = t.table;
     for (int32_t k = 1; k <= 3; ++k) {
         EXPECT_EQ(table.CommonRowSum(k), table.RowSum(k));
         EXPECT_EQ(table.Count(k, k), table.RowSum(k));
@@ -108,8 +90,8 @@ TEST(CrossTable, HintsByCategoryCounts) {
         EXPECT_EQ(t.messages, c.hints) << c.rows;
     }
     const Tabulated extraColumn = Tabulate("1 1\n2 2\n3 1\n");
-    EXPECT_EQ(extraColumn.record.table.ColumnCode(3), 3);
-    EXPECT_EQ(extraColumn.record.table.CommonColumnSum(3), 0);
+    EXPECT_EQ(extraColumn.table.ColumnCode(3), 3);
+    EXPECT_EQ(extraColumn.table.CommonColumnSum(3), 0);
 }
 
 TEST(CrossTable, NoCommonCategoryDropsThePair) {
@@ -118,7 +100,6 @@ TEST(CrossTable, NoCommonCategoryDropsThePair) {
         EXPECT_EQ(t.result, 0);
         EXPECT_EQ(t.messages, std::vector<std::string>{std::string(kNoCommonCategories)});
         EXPECT_EQ(t.block, "");
-        EXPECT_EQ(t.record.commonCategoryCount, 0);
     }
 }
 
@@ -126,20 +107,20 @@ TEST(CrossTable, CommonCategoriesWithoutCountedUnits) {
     const Tabulated t = Tabulate("1 999\n999 1\n");
     ASSERT_EQ(t.result, 1);
     EXPECT_EQ(t.block, "Kodierungen: \nCode   1 Sum\n   1   0   0\nSum    0   0\n");
-    EXPECT_EQ(t.record.table.CommonTotal(), 0);
+    EXPECT_EQ(t.table.CommonTotal(), 0);
 }
 
 TEST(CrossTable, WideAndFormerMarkerCodesAreOrdinaryCategories) {
     const Tabulated t = Tabulate("10000 10000\n-1000 -31111\n-31112 -31112\n-31111 -1000\n");
     ASSERT_EQ(t.result, 1);
-    EXPECT_EQ(t.record.commonCategoryCount, 4);
+    EXPECT_EQ(t.table.CommonCount(), 4);
     EXPECT_EQ(t.block,
               "Kodierungen: \n"
-              "Code10000-31111-31112-1000 Sum\n"
-              "10000   1   0   0   0   1\n"
-              "-31111   0   0   0   1   1\n"
-              "-31112   0   0   1   0   1\n"
-              "-1000   0   1   0   0   1\n"
+              "Code 10000 -31111 -31112 -1000 Sum\n"
+              " 10000   1   0   0   0   1\n"
+              " -31111   0   0   0   1   1\n"
+              " -31112   0   0   1   0   1\n"
+              " -1000   0   1   0   0   1\n"
               "Sum    1   1   1   1   4\n");
 }
 

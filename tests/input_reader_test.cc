@@ -4,28 +4,27 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
-#include "run_fixture.h"
-#include "steps.h"
+#include "input/data_text_reader.h"
+#include "input/text_encoding.h"
+#include "output/classic_report.h"
+#include "output/messages.h"
 
 namespace ratemark {
 namespace {
 
-using ratemark::testing::RecordingMessages;
-
 struct ReadOutcome {
     int32_t result;
     std::vector<std::string> messages;
-    std::string report;
-    DataSet data;
+    std::string report;  // the header block as far as the reader got
+    Ratings data;
 };
 
-ReadOutcome Read(std::string_view text) {
-    RecordingMessages messages;
-    MemoryReport report;
-    RunContext context(messages, report);
-    const int32_t result = ReadInputData(context, text);
-    return {result, messages.shown, report.Text(), context.dataSet};
+ReadOutcome Read(std::string_view bytes) {
+    const DataTextReading reading = ReadDataText(DecodeText(bytes).utf8, ReaderLimits::Classic());
+    ReadOutcome outcome{reading.failure ? 0 : 1, {}, {}, reading.ratings};
+    if (reading.failure) outcome.messages.push_back(MessageText(*reading.failure));
+    AppendHeader(outcome.report, reading.header);
+    return outcome;
 }
 
 struct GrammarCase {
@@ -62,18 +61,16 @@ TEST_P(GrammarTest, ReadsNamesAndRows) {
         EXPECT_EQ(outcome.messages.front(), c.message);
     }
     EXPECT_EQ(outcome.result, c.names.empty() ? 0 : 1);
-    EXPECT_EQ(outcome.data.hasData, !c.names.empty());
     if (c.names.empty()) {
-        // a failed read leaves the data set as it was created
-        EXPECT_EQ(outcome.data.rowCount, 1000);
-        EXPECT_EQ(outcome.data.coderCount, 50);
+        // a failed read hands on no data
+        EXPECT_EQ(outcome.data.unitCount, 0);
+        EXPECT_EQ(outcome.data.CoderCount(), 0);
         EXPECT_TRUE(outcome.data.codes.empty());
         return;
     }
     EXPECT_EQ(outcome.data.coderNames, c.names);
     EXPECT_EQ(outcome.data.codes, c.codes);
-    EXPECT_EQ(outcome.data.coderCount, static_cast<int32_t>(c.names.size()));
-    EXPECT_EQ(outcome.data.rowCount, static_cast<int32_t>(c.codes.size() / c.names.size()));
+    EXPECT_EQ(outcome.data.unitCount, static_cast<int32_t>(c.codes.size() / c.names.size()));
 }
 
 using namespace ratemark::messages;
@@ -106,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"CodeBeyond32BitsInsideARow", "A B 1 2 3 -2147483649", {}, {}, kNotRectangular},
         GrammarCase{"LongFirstCodeWord", "A B 0000000000000000000042xyz 1", kAB, {42, 1}, {}},
         GrammarCase{"NineCharacterName", "Neunzeich 1", {"Neunzeich"}, {1}, {}},
-        GrammarCase{"NonAsciiNameBytes", "\xC4rzte\x80 B\t1 1", {"\xC4rzte\x80", "B"}, {1, 1}, {}}),
+        // names reach the records in UTF-8, whether the text was Windows-1252 or UTF-8
+        GrammarCase{"Windows1252Name", "\xC4rzte\x80 B\t1 1", {"\xC3\x84rzte\xE2\x82\xAC", "B"}, {1, 1}, {}},
+        GrammarCase{"Utf8NameOfNineCharacters", "Sch\xC3\xA4" "ferin 1", {"Sch\xC3\xA4" "ferin"}, {1}, {}},
+        GrammarCase{"Utf8ByteOrderMarkIsNoName", "\xEF\xBB\xBF" "A 1", {"A"}, {1}, {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(InputReader, HeaderBlockOfASuccessfulRead) {
@@ -127,7 +127,7 @@ TEST(InputReader, AcceptsFiftyNamesAndRefusesTheFiftyFirstAfterWritingIt) {
     for (int i = 0; i < 50; ++i) row += "1 ";
     const ReadOutcome ok = Read(fifty + row);
     EXPECT_EQ(ok.result, 1);
-    EXPECT_EQ(ok.data.coderCount, 50);
+    EXPECT_EQ(ok.data.CoderCount(), 50);
 
     const ReadOutcome refused = Read(Names(51) + row + "1");
     ASSERT_EQ(refused.messages, std::vector<std::string>{std::string(kTooManyCoders)});
@@ -139,7 +139,7 @@ TEST(InputReader, AcceptsFiftyNamesAndRefusesTheFiftyFirstAfterWritingIt) {
 TEST(InputReader, AcceptsAtMost999Rows) {
     const ReadOutcome rows999 = Read("A B\n" + Rows(999, "1 2"));
     EXPECT_EQ(rows999.result, 1);
-    EXPECT_EQ(rows999.data.rowCount, 999);
+    EXPECT_EQ(rows999.data.unitCount, 999);
 
     const struct {
         std::string text;
@@ -167,7 +167,7 @@ TEST(InputReader, RefusesALongNameAndNamesIt) {
     // control bytes of pasted binary data do not reach the box
     const ReadOutcome binary = Read(std::string("A \x01\x02zu\0lang\x7F\xE4!", 14) + " 1");
     ASSERT_EQ(binary.messages.size(), 1u);
-    EXPECT_EQ(binary.messages.front(), std::string(kNameTooLong) + "??zu?lang?\xE4!");
+    EXPECT_EQ(binary.messages.front(), std::string(kNameTooLong) + "??zu?lang?\xC3\xA4!");
 
     // a pasted endless word is named by its beginning only
     const ReadOutcome endless = Read(std::string(1 << 20, 'x'));

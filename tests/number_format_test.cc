@@ -1,5 +1,5 @@
 // The report's number forms must be exactly what glibc's printf writes in the C locale.
-#include "number_format.h"
+#include "output/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +74,13 @@ TEST(NumberFormat, ExactTiesRoundHalfToEven) {
     EXPECT_EQ(General(1234565.0), "1.23456e+06");
 }
 
-TEST(NumberFormat, IntegerFieldsAreFourWideAndNeverCut) {
+TEST(NumberFormat, IntegerFieldsAreFourWideAndWiderValuesKeepABlankBeforeThem) {
     const struct {
         int32_t value;
         const char* expected;
     } cases[] = {
-        {0, "   0"}, {7, "   7"}, {-5, "  -5"}, {999, " 999"}, {-1000, "-1000"},
-        {10000, "10000"}, {std::numeric_limits<int32_t>::min(), "-2147483648"},
+        {0, "   0"}, {7, "   7"}, {-5, "  -5"}, {999, " 999"}, {-100, " -100"}, {1000, " 1000"},
+        {-1000, " -1000"}, {10000, " 10000"}, {std::numeric_limits<int32_t>::min(), " -2147483648"},
     };
     for (const auto& c : cases) {
         std::string out;

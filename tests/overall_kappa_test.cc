@@ -91,7 +91,7 @@ TEST(OverallKappa, NoCountedUnitAtAllStillEndsTheReport) {
 TEST(OverallKappa, WideAndNegativeCodesInTheCategoryLine) {
     const auto outcome = RunEngine("A B C\n10000 10000 10000\n10001 10001 10001\n-5 -5 -5\n10000 10000 10000\n");
     ASSERT_EQ(outcome.result.pairCount, 3);
-    EXPECT_NE(outcome.report.find("Saemtliche Kategorien: 1000010001  -5\n"), std::string::npos);
+    EXPECT_NE(outcome.report.find("Saemtliche Kategorien:  10000 10001  -5\n"), std::string::npos);
 }
 
 }  // namespace

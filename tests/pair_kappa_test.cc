@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
+#include "output/messages.h"
 #include "run_fixture.h"
-#include "steps.h"
+#include "classic/steps.h"
 #include "two_coder_pair.h"
 #include "worked_examples.h"
 
@@ -16,39 +16,26 @@ namespace {
 
 using namespace ratemark::messages;
 using ratemark::testing::Cp1252;
-using ratemark::testing::RecordingMessages;
 
-// The pair (X, Y) of a two-coder text, after its cross table and coefficients.
-struct PairOutcome {
-    int32_t result = 0;
-    PairRecord record;
-    std::vector<int32_t> categories;
-    std::vector<std::string> messages;
-    std::string block;  // what the coefficient step appended
-};
+using ratemark::testing::PairOutcome;
 
-PairOutcome ComputePair(const std::string& rows) {
-    ratemark::testing::TwoCoderPair pair(rows);
-    EXPECT_EQ(pair.Take(CrossTabulatePair), 1);
-    PairOutcome out;
-    out.result = pair.Take(ComputePairKappa);
-    out.messages = pair.messages;
-    out.block = pair.block;
-    out.categories = pair.Categories();
-    out.record = std::move(pair.record);
-    return out;
-}
+PairOutcome ComputePair(const std::string& rows) { return ratemark::testing::TwoCoderPair(rows).Compute(); }
 
 TEST(PairKappa, WorkedExample) {
     const PairOutcome p = ComputePair(ratemark::testing::kTwoCoderRows);
     ASSERT_EQ(p.result, 1);
     EXPECT_TRUE(p.messages.empty());
     EXPECT_EQ(p.block, Cp1252(ratemark::testing::kTwoCoderCoefficients));
-    EXPECT_EQ(p.record.pairTotal, 8);
-    EXPECT_EQ(p.record.p0Cohen, 6.0f / 7.0f);
-    EXPECT_EQ(p.record.peCohen, static_cast<float>(26.0 / 49.0));
-    EXPECT_EQ(p.record.p0Scott, 0.75f);
-    EXPECT_EQ(p.record.peScott, 0.4921875f);
+    const PairCoefficients& c = p.coefficients;
+    EXPECT_EQ(c.agreements, 6);
+    ASSERT_TRUE(c.cohen);
+    EXPECT_EQ(c.cohen->total, 7);
+    EXPECT_EQ(c.cohen->p0, 6.0f / 7.0f);
+    EXPECT_EQ(c.cohen->pe, static_cast<float>(26.0 / 49.0));
+    EXPECT_EQ(c.cohen->kappa.kappa, static_cast<float>((6.0 / 7 - c.cohen->pe) / (1 - c.cohen->pe)));
+    EXPECT_EQ(c.scott.total, 8);
+    EXPECT_EQ(c.scott.p0, 0.75f);
+    EXPECT_EQ(c.scott.pe, 0.4921875f);
     EXPECT_EQ(p.categories, (std::vector<int32_t>{1, 2, 3}));
 }
 
@@ -89,8 +76,8 @@ TEST(PairKappa, OneCommonCategoryGivesNanCohenAndGoesOn) {
     // 0/0 on this machine is the default NaN, whose sign bit is set, as printf shows
     const std::string kappa = Figure(p.block, "kappa (Cohen) = ");
     EXPECT_TRUE(kappa == "-nan" || kappa == "nan") << kappa;
-    EXPECT_EQ(p.record.p0Cohen, 1.0f);
-    EXPECT_EQ(p.record.peCohen, 1.0f);
+    EXPECT_EQ(p.coefficients.cohen->p0, 1.0f);
+    EXPECT_EQ(p.coefficients.cohen->pe, 1.0f);
     EXPECT_EQ(Figure(p.block, "(p0(Scott)) = "), "33.33%");
     EXPECT_EQ(Figure(p.block, "(pe(Scott)) = "), "50.00%");
     EXPECT_EQ(Figure(p.block, "kappa (Scott) = "), "-0.333333");
@@ -113,8 +100,7 @@ TEST(PairKappa, NoUnitInTheCommonCategoriesSkipsCohen) {
                               "                        kappa (Scott) = -0.600000\n"
                               "                   Standardabweichung = 0.509902\n"
                               "                     z-Wert (kappa=0) = -1.176697"));
-    EXPECT_EQ(p.record.p0Cohen, 0.0f);
-    EXPECT_EQ(p.record.peCohen, 0.0f);
+    EXPECT_FALSE(p.coefficients.cohen);
     EXPECT_EQ(p.categories, (std::vector<int32_t>{1, 3, 2}));
 }
 
@@ -144,10 +130,10 @@ TEST(PairKappa, KappaNotAboveZeroFailsAfterCohensAgreementLines) {
 TEST(PairKappa, PairWithoutCountedUnitsPrintsZeroOverZero) {
     const PairOutcome p = ComputePair("1 999\n999 1\n");
     ASSERT_EQ(p.result, 1);
-    EXPECT_EQ(p.record.pairTotal, 0);
+    EXPECT_EQ(p.coefficients.scott.total, 0);
     EXPECT_NE(p.block.find(Cp1252("Keine gemeinsamen Kategorien nach Cohen!")), std::string::npos);
-    EXPECT_TRUE(std::isnan(p.record.p0Scott));
-    EXPECT_TRUE(std::isnan(p.record.peScott));
+    EXPECT_TRUE(std::isnan(p.coefficients.scott.p0));
+    EXPECT_TRUE(std::isnan(p.coefficients.scott.pe));
 }
 
 }  // namespace

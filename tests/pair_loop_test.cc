@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
+#include "output/messages.h"
 #include "run_fixture.h"
-#include "steps.h"
+#include "output/classic_report.h"
 #include "worked_examples.h"
 
 namespace ratemark {

@@ -9,12 +9,6 @@
 
 namespace ratemark::testing {
 
-class RecordingMessages final : public MessageSink {
-public:
-    void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
-    std::vector<std::string> shown;
-};
-
 struct RunOutcome {
     RunResult result;
     std::vector<std::string> messages;

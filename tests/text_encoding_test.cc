@@ -12,6 +12,8 @@ struct DecodeCase {
     SourceEncoding encoding;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class DecodeTextTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTextTest, DecodesToUtf8) {

@@ -119,7 +119,7 @@ inline EngineOutput RunEngine(const QByteArray& dataText) {
     class Recorder final : public MessageSink {
     public:
         void ShowMessage(std::string_view text) override {
-            shown.append(DecodeWindows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
+            shown.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         }
         QStringList shown;
     } messages;

@@ -1,6 +1,6 @@
 #pragma once
-// The records that the steps of a run hand to each other: the data set, the cross table,
-// the pair record and the run's category list.
+// The records of a classic run: every figure the classic report prints, as the values it
+// prints (32-bit floats where the report's arithmetic stores them), and nothing of its text.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,29 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ratings.h"
+#include "run_events.h"
+
 namespace ratemark {
-
-// A coder's code 999 marks a unit that this coder did not code.
-inline constexpr int32_t kMissingCode = 999;
-
-// The coder names and the matrix of codes, one row per unit, one column per coder.
-struct DataSet {
-    static constexpr int32_t kRowLimit = 1000;    // at most 999 rows are accepted
-    static constexpr int32_t kCoderLimit = 50;
-    static constexpr size_t kNameLength = 9;      // characters of a name, at most
-
-    int32_t rowCount = kRowLimit;
-    int32_t pairCapacity = 20;  // kept for the record; the pair slots grow with the pairs
-    int32_t coderCount = kCoderLimit;
-    std::vector<int32_t> codes;  // row-major: row r, coder c at r * coderCount + c
-    std::vector<std::string> coderNames;
-    bool hasData = false;  // set only when the whole read succeeded
-
-    int32_t Code(int32_t row, int32_t coder) const {
-        return codes[static_cast<size_t>(row) * static_cast<size_t>(coderCount) +
-                     static_cast<size_t>(coder)];
-    }
-};
 
 // A pair's table of the row coder's codes against the column coder's codes, with its
 // margins. Positions are counted from 1 as in the printed table: rows 1..R are the row
@@ -95,7 +76,6 @@ public:
     explicit CategoryList(int32_t rowCount);
 
     int32_t Count() const { return static_cast<int32_t>(codes_.size()); }
-    int32_t Capacity() const { return capacity_; }
     std::span<const int32_t> Codes() const { return codes_; }
     // Position of a code, counted from 1, if the list holds it.
     std::optional<int32_t> Find(int32_t code) const;
@@ -111,20 +91,79 @@ private:
     std::unordered_map<int32_t, int32_t> positions_;
 };
 
-// One pair of coders on its way through the run.
-struct PairRecord {
+// The report's header: the coder names and counts, as far as the reader got.
+struct ClassicHeader {
+    std::vector<std::string> coderNames;   // UTF-8
+    bool namesComplete = false;            // the reader got past the names to the codes
+    std::optional<int32_t> rowCount;       // set when the whole data text was read
+};
+
+// Kappa with its standard deviation under kappa = 0 and its z value.
+struct KappaFigures {
+    float kappa = 0.0f;
+    float deviation = 0.0f;
+    double z = 0.0;
+};
+
+// Agreement over a set of units: their count, observed and expected agreement, and kappa.
+struct AgreementBlock {
+    int32_t total = 0;
+    float p0 = 0.0f;
+    float pe = 0.0f;
+    KappaFigures kappa;
+};
+
+enum class PairKappaStatus {
+    kComputed,
+    kTooManyCategories,    // the run's category list is full: nothing of the pair is printed
+    kKappaNotPositive,     // Cohen's kappa <= 0: the run stops after the Cohen agreements
+};
+
+// A pair's coefficients: Cohen's kappa over the units in the common categories, Scott's pi
+// over all the pair's units. Every figure is computed; the status says how much the report
+// shows.
+struct PairCoefficients {
+    PairKappaStatus status = PairKappaStatus::kComputed;
+    int32_t agreements = 0;                // units on the diagonal
+    std::optional<AgreementBlock> cohen;   // none when no unit lies in the common categories
+    AgreementBlock scott;
+};
+
+// One computed pair as the summary reads it: its table (codes and margins; the count cells
+// are dropped once the pair is done) and its coefficients.
+struct ClassicPair {
+    PairIdentity coders;
     CrossTable table;
-    int32_t rowCategoryCount = 0;     // R
-    int32_t columnCategoryCount = 0;  // C
-    int32_t commonCategoryCount = 0;  // K
-    int32_t columnCoder = 0;          // the lower coder index: "(Spalten)"
-    int32_t rowCoder = 0;             // the higher coder index: "(Zeilen)"
+    PairCoefficients coefficients;
+};
+
+// Cohen's kappa and Scott's pi over all pairs, after Hubert.
+struct HubertSummary {
+    int32_t pairCount = 0;
     float p0Cohen = 0.0f;
     float peCohen = 0.0f;
+    float kappaCohen = 0.0f;
+    float deviationCohen = 0.0f;
+    float zCohen = 0.0f;
+    // Whether some category heads the columns of two or more pairs; only then do the
+    // category and frequency lines and Scott's deviation exist.
+    bool sharedCategories = false;
+    std::vector<int32_t> categories;
+    std::vector<int32_t> frequencies;
+    double observationTotal = 0.0;  // the pairs' unit counts summed twice, as printed
     float p0Scott = 0.0f;
     float peScott = 0.0f;
-    int32_t pairTotal = 0;
-    CategoryList* categories = nullptr;
+    float kappaScott = 0.0f;
+    float deviationScott = 0.0f;
+    float zScott = 0.0f;
+};
+
+// Everything a classic run computed and showed, for callers that want figures, not text.
+struct ClassicRun {
+    ClassicHeader header;
+    std::vector<ClassicPair> pairs;  // the computed pairs, in the order of the report
+    std::optional<HubertSummary> summary;
+    std::vector<RunEvent> events;    // in the order they were shown
 };
 
 }  // namespace ratemark

@@ -1,4 +1,4 @@
-#include "number_format.h"
+#include "output/number_format.h"
 
 #include <array>
 #include <charconv>
@@ -38,7 +38,10 @@ void AppendInteger(std::string& out, int32_t value) {
 void AppendIntegerField(std::string& out, int32_t value) {
     std::array<char, 16> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    AppendPadded(out, std::string_view(buffer.data(), static_cast<size_t>(result.ptr - buffer.data())), 4);
+    const std::string_view text(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+    // A value that fills its field would run into its neighbour: it gets one blank before it.
+    if (text.size() >= 4) out.push_back(' ');
+    AppendPadded(out, text, 4);
 }
 
 void AppendGeneral(std::string& out, double value) {

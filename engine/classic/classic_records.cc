@@ -1,4 +1,4 @@
-#include "records.h"
+#include "classic/classic_records.h"
 
 #include <utility>
 

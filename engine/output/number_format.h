@@ -8,7 +8,8 @@ namespace ratemark {
 
 // A 32-bit integer as the stream writes it: plain decimal, no fill.
 void AppendInteger(std::string& out, int32_t value);
-// A table cell: right-aligned in 4 characters; wider values are written in full.
+// A table cell: right-aligned in 4 characters; a value of 4 or more characters is written
+// in full after one blank, so that it never runs into the value before it.
 void AppendIntegerField(std::string& out, int32_t value);
 // The stream's default float form, printf's "%g": 6 significant digits, trailing zeros
 // dropped, exponent form below 1e-4 and from 1e6 on; nan and inf as glibc writes them.

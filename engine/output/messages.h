@@ -1,6 +1,9 @@
 #pragma once
-// Every message the engine shows, as Windows-1252 bytes (\xE4 ä, \xF6 ö, \xFC ü, \xDC Ü).
+// Every message the engine shows, in UTF-8.
+#include <string>
 #include <string_view>
+
+#include "run_events.h"
 
 namespace ratemark::messages {
 
@@ -11,7 +14,7 @@ inline constexpr std::string_view kFirstRowFault = "Fehler in der ersten Datenze
 inline constexpr std::string_view kNotRectangular = "Datenmatrix ist nicht rechteckig!";
 inline constexpr std::string_view kTooManyRows = "Maximale Anzahl Zeilen (1000) erreicht!";
 // A name does not fit its 9 characters; the word follows the text.
-inline constexpr std::string_view kNameTooLong = "Codierername l\xE4nger als 9 Zeichen: ";
+inline constexpr std::string_view kNameTooLong = "Codierername länger als 9 Zeichen: ";
 
 // The run and its pair loop.
 inline constexpr std::string_view kReadFailed = "Fehler beim Einlesen des Inputfiles!";
@@ -24,18 +27,22 @@ inline constexpr std::string_view kReportNotWritten =
 
 // The cross table of a pair.
 inline constexpr std::string_view kNoCommonCategories =
-    "Keine gemeinsamen Kategorien, keine Kreuztabelle m\xF6glich!";
-inline constexpr std::string_view kSumsDiffer =
-    "Fehler: Zeilen- und Spaltensummen sind nicht gleich!";
+    "Keine gemeinsamen Kategorien, keine Kreuztabelle möglich!";
 inline constexpr std::string_view kCategoryCountsDiffer =
-    "--> Hinweis: Anzahl der benutzen Kategorien stimmt nicht \xFC" "berein!";
+    "--> Hinweis: Anzahl der benutzen Kategorien stimmt nicht überein!";
 inline constexpr std::string_view kOffDiagonalCategories =
-    "-->Hinweis: Nicht-\xFC" "bereinstimmende Kategorien in der Hauptdiagonalen!";
+    "-->Hinweis: Nicht-übereinstimmende Kategorien in der Hauptdiagonalen!";
 
 // The coefficients of a pair.
-inline constexpr std::string_view kTooManyCategories = "Max. Anzahl Kategorien \xFC" "berschritten!";
+inline constexpr std::string_view kTooManyCategories = "Max. Anzahl Kategorien überschritten!";
 inline constexpr std::string_view kKappaNotPositive =
-    "Tats\xE4" "chliche \xDC" "bereinstummung kleiner als erwartete \xDC"
-    "bereinstimmung: Kappa ist 0!";
+    "Tatsächliche Übereinstummung kleiner als erwartete Übereinstimmung: Kappa ist 0!";
 
 }  // namespace ratemark::messages
+
+namespace ratemark {
+
+// The text the user sees for an event.
+std::string MessageText(const RunEvent& event);
+
+}  // namespace ratemark

@@ -1,4 +1,4 @@
-#include "text_scanner.h"
+#include "input/text_scanner.h"
 
 #include <limits>
 

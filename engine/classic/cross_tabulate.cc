@@ -1,19 +1,11 @@
 // A pair's cross table: the common categories first on both axes, then each coder's own.
-#include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "messages.h"
-#include "number_format.h"
-#include "steps.h"
+#include "classic/steps.h"
 
 namespace ratemark {
 namespace {
-
-constexpr std::string_view kTableTitle = "Kodierungen: \n";
-constexpr std::string_view kHeaderStart = "Code";
-constexpr std::string_view kHeaderEnd = " Sum\n";
-constexpr std::string_view kSumRowStart = "Sum ";
 
 // Position of `code` in `codes`, or -1. Short lists are searched; long ones go through a map.
 class CodeIndex {
@@ -42,11 +34,11 @@ private:
 
 // A coder's codes in the order of first appearance down the rows; the missing code is
 // never a category.
-CoderCategories CollectCategories(const DataSet& data, int32_t coder) {
+CoderCategories CollectCategories(const Ratings& data, int32_t coder) {
     CoderCategories result;
-    result.positionInRow.reserve(static_cast<size_t>(data.rowCount));
+    result.positionInRow.reserve(static_cast<size_t>(data.unitCount));
     std::unordered_map<int32_t, int32_t> seen;
-    for (int32_t row = 0; row < data.rowCount; ++row) {
+    for (int32_t row = 0; row < data.unitCount; ++row) {
         const int32_t code = data.Code(row, coder);
         if (code == kMissingCode) {
             result.positionInRow.push_back(-1);
@@ -57,12 +49,6 @@ CoderCategories CollectCategories(const DataSet& data, int32_t coder) {
         result.positionInRow.push_back(entry->second);
     }
     return result;
-}
-
-const CoderCategories& CategoriesOf(RunContext& context, int32_t coder) {
-    CoderCategories& cached = context.coderCategories[static_cast<size_t>(coder)];
-    if (cached.positionInRow.empty()) cached = CollectCategories(context.dataSet, coder);
-    return cached;
 }
 
 // The pair's order of one coder's categories: the common ones as found, then the coder's
@@ -111,29 +97,24 @@ void CountUnits(CrossTable& table, const CoderCategories& rowCoder,
     }
 }
 
-void AppendTable(std::string& out, const CrossTable& table) {
-    const int32_t rows = table.RowCount();
-    const int32_t columns = table.ColumnCount();
-    out.append(kTableTitle).append(kHeaderStart);
-    for (int32_t c = 1; c <= columns; ++c) AppendIntegerField(out, table.ColumnCode(c));
-    out.append(kHeaderEnd);
-    for (int32_t r = 1; r <= rows; ++r) {
-        AppendIntegerField(out, table.RowCode(r));
-        for (int32_t c = 1; c <= columns; ++c) AppendIntegerField(out, table.Count(r, c));
-        AppendIntegerField(out, table.RowSum(r));
-        out.append("\n");
-    }
-    out.append(kSumRowStart);
-    for (int32_t c = 1; c <= columns; ++c) AppendIntegerField(out, table.ColumnSum(c));
-    AppendIntegerField(out, table.GrandTotal());
-    out.append("\n");
-}
-
 }  // namespace
 
-int32_t CrossTabulatePair(RunContext& context, PairRecord& record) {
-    const CoderCategories& columnCoder = CategoriesOf(context, record.columnCoder);
-    const CoderCategories& rowCoder = CategoriesOf(context, record.rowCoder);
+PairSteps::PairSteps(const Ratings& ratings)
+    : ratings_(ratings),
+      coderCategories_(static_cast<size_t>(ratings.CoderCount())),
+      categories_(ratings.unitCount) {}
+
+const CoderCategories& PairSteps::CategoriesOf(int32_t coder) {
+    CoderCategories& cached = coderCategories_[static_cast<size_t>(coder)];
+    if (cached.positionInRow.empty()) cached = CollectCategories(ratings_, coder);
+    return cached;
+}
+
+CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
+    CrossTableResult result;
+    const auto raise = [&](RunEventKind kind) { result.events.push_back({kind, pair, {}}); };
+    const CoderCategories& columnCoder = steps.CategoriesOf(pair.columnCoder);
+    const CoderCategories& rowCoder = steps.CategoriesOf(pair.rowCoder);
 
     // Matched entries are remembered by position, not by overwriting codes, so that every
     // 32-bit code is a valid category.
@@ -149,8 +130,8 @@ int32_t CrossTabulatePair(RunContext& context, PairRecord& record) {
         commonInColumnList.push_back(found);
     }
     if (common.empty()) {
-        context.Show(messages::kNoCommonCategories);
-        return 0;
+        raise(RunEventKind::kNoCommonCategories);
+        return result;
     }
 
     std::vector<int32_t> columnAxis;
@@ -161,34 +142,19 @@ int32_t CrossTabulatePair(RunContext& context, PairRecord& record) {
     const auto columnCount = static_cast<int32_t>(columnOrder.size());
     const auto rowCount = static_cast<int32_t>(rowOrder.size());
 
-    if (columnCount != rowCount) context.Show(messages::kCategoryCountsDiffer);
+    if (columnCount != rowCount) raise(RunEventKind::kCategoryCountsDiffer);
     if (commonCount < columnCount && commonCount < rowCount) {
-        context.Show(messages::kOffDiagonalCategories);
+        raise(RunEventKind::kOffDiagonalCategories);
     }
 
-    record.rowCategoryCount = rowCount;
-    record.columnCategoryCount = columnCount;
-    record.commonCategoryCount = commonCount;
     CrossTable table(std::move(columnOrder), std::move(rowOrder), commonCount);
 
     CountUnits(table, rowCoder, columnCoder, rowAxis, columnAxis);
     table.ComputeSums();
 
-    // The row sums added up in a float must give the grand total; below 2^24 units the
-    // float sum is exact, so this guards the table's arithmetic, not the data.
-    float rowSumTotal = 0.0f;
-    for (int32_t r = 1; r <= rowCount; ++r) rowSumTotal += static_cast<float>(table.RowSum(r));
-    if (rowSumTotal != static_cast<float>(table.GrandTotal())) {
-        context.Show(messages::kSumsDiffer);
-        return 0;
-    }
     table.ComputeCommonSums();
-
-    std::string block;
-    AppendTable(block, table);
-    context.report.Append(block);
-    record.table = std::move(table);
-    return 1;
+    result.table = std::move(table);
+    return result;
 }
 
 }  // namespace ratemark

@@ -1,0 +1,135 @@
+// The run: read the data, then walk every pair of coders, then sum up. Each step computes
+// its record; the run writes the record's block of the report and then shows the step's
+// messages, so the report is complete up to the step a message speaks of.
+#include <string>
+#include <vector>
+
+#include "classic/steps.h"
+#include "input/data_text_reader.h"
+#include "input/text_encoding.h"
+#include "output/classic_report.h"
+#include "ratemark_engine.h"
+
+namespace ratemark {
+namespace {
+
+class ClassicRunner {
+public:
+    ClassicRunner(MessageSink& messages, ReportSink& report) : messages_(messages), report_(report) {}
+
+    RunResult Run(const DataTextReading& reading) {
+        if (!report_.Begin()) {
+            // Without a report there is nothing to compute into and nothing to show.
+            Show({RunEventKind::kReportNotWritten, std::nullopt, report_.FailureReason()});
+            return std::move(result_);
+        }
+        result_.run.header = reading.header;
+        block_.clear();
+        AppendHeader(block_, reading.header);
+        if (!Write()) return Abort();
+        if (reading.failure) {
+            Show(*reading.failure);
+            Show(RunEventKind::kReadFailed);
+            Show(RunEventKind::kNoVariables);
+        } else {
+            ComputeAllPairs(reading.ratings);
+            if (aborted_) return Abort();
+        }
+        if (result_.pairCount <= 0) Show(RunEventKind::kCrossTablesFailed);
+        result_.reportWritten = report_.Intact();
+        if (!result_.reportWritten) Show({RunEventKind::kReportNotWritten, std::nullopt, report_.FailureReason()});
+        return std::move(result_);
+    }
+
+private:
+    void Show(RunEvent event) {
+        messages_.ShowEvent(event);
+        result_.run.events.push_back(std::move(event));
+    }
+    void Show(RunEventKind kind, std::optional<PairIdentity> pair = std::nullopt) {
+        Show(RunEvent{kind, pair, {}});
+    }
+
+    // Hands the block to the report; false once the report has failed, which ends the run.
+    bool Write() {
+        report_.Append(block_);
+        block_.clear();
+        aborted_ = !report_.Intact();
+        return !aborted_;
+    }
+
+    RunResult Abort() {
+        result_.pairCount = -1;
+        result_.reportWritten = false;
+        Show({RunEventKind::kReportNotWritten, std::nullopt, report_.FailureReason()});
+        return std::move(result_);
+    }
+
+    void ComputeAllPairs(const Ratings& ratings) {
+        PairSteps steps(ratings);
+        std::vector<ClassicPair>& pairs = result_.run.pairs;
+        int32_t pairCount = 0;
+        for (int32_t first = 0; first < ratings.CoderCount() - 1 && pairCount >= 0; ++first) {
+            for (int32_t second = first + 1; second < ratings.CoderCount(); ++second) {
+                const PairIdentity identity{first, second};
+                AppendPairHeading(block_, ratings.coderNames[static_cast<size_t>(first)],
+                                  ratings.coderNames[static_cast<size_t>(second)]);
+                CrossTableResult tabulated = CrossTabulatePair(steps, identity);
+                if (tabulated.table) AppendCrossTable(block_, *tabulated.table);
+                if (!Write()) return;
+                for (const RunEvent& event : tabulated.events) Show(event);
+                if (!tabulated.table) continue;  // the pair is dropped
+
+                ClassicPair pair{identity, std::move(*tabulated.table), {}};
+                pair.coefficients = ComputePairKappa(pair.table, steps.categories());
+                AppendPairCoefficients(block_, pair.coefficients);
+                if (!Write()) return;
+                if (pair.coefficients.status != PairKappaStatus::kComputed) {
+                    Show(pair.coefficients.status == PairKappaStatus::kTooManyCategories
+                             ? RunEventKind::kTooManyCategories
+                             : RunEventKind::kKappaNotPositive,
+                         identity);
+                    Show(RunEventKind::kKappaFailed, identity);
+                    pairCount = -1;
+                    break;
+                }
+                pair.table.ReleaseCounts();
+                pairs.push_back(std::move(pair));
+                ++pairCount;
+            }
+        }
+
+        if (pairCount <= 1) {
+            block_.append(kReferenceLine);
+        } else {
+            result_.run.summary = ComputeOverallKappa(pairs, steps.categories());
+            AppendSummary(block_, *result_.run.summary);
+        }
+        result_.pairCount = pairCount;
+        Write();
+    }
+
+    MessageSink& messages_;
+    ReportSink& report_;
+    RunResult result_;
+    std::string block_;
+    bool aborted_ = false;
+};
+
+}  // namespace
+
+RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report) {
+    const DecodedText text = DecodeText(dataBytes);
+    return ClassicRunner(messages, report).Run(ReadDataText(text.utf8, ReaderLimits::Classic()));
+}
+
+RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report) {
+    DataTextReading reading;
+    reading.header.coderNames = ratings.coderNames;
+    reading.header.namesComplete = true;
+    reading.header.rowCount = ratings.unitCount;
+    reading.ratings = ratings;
+    return ClassicRunner(messages, report).Run(reading);
+}
+
+}  // namespace ratemark

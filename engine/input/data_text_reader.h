@@ -1,0 +1,21 @@
+#pragma once
+// The data text: coder names, then the codes row by row; line breaks carry no meaning.
+#include <optional>
+#include <string_view>
+
+#include "classic/classic_records.h"
+#include "ratings.h"
+#include "run_events.h"
+
+namespace ratemark {
+
+struct DataTextReading {
+    ClassicHeader header;              // as far as the reader got, for the report
+    Ratings ratings;                   // the whole data, when there is no failure
+    std::optional<RunEvent> failure;   // why the text could not be read
+};
+
+// Reads UTF-8 text within `limits` (names count characters).
+DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits);
+
+}  // namespace ratemark

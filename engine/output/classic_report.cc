@@ -1,0 +1,191 @@
+#include "output/classic_report.h"
+
+#include "input/text_encoding.h"
+#include "output/number_format.h"
+
+namespace ratemark {
+namespace {
+
+// The header.
+constexpr std::string_view kCoderLine = "\nCodierer: ";
+constexpr std::string_view kCoderCountLine = "\nAnzahl Codierer: ";
+constexpr std::string_view kRowCountLine = "\nAnzahl Datenzeilen: ";
+constexpr std::string_view kAfterRowCount = "   ";
+
+// A pair's heading and cross table.
+constexpr std::string_view kPairHeadingStart = "\n \n \n=== Paar ";
+constexpr std::string_view kPairHeadingMiddle = " (Spalten), ";
+constexpr std::string_view kPairHeadingEnd = " (Zeilen) ===\n \n";
+constexpr std::string_view kTableTitle = "Kodierungen: \n";
+constexpr std::string_view kTableHeaderStart = "Code";
+constexpr std::string_view kTableHeaderEnd = " Sum\n";
+constexpr std::string_view kSumRowStart = "Sum ";
+
+// A pair's coefficients (Windows-1252: \xDC is Ü).
+constexpr std::string_view kAgreements = "\n\xDC" "bereinstimmungen: ";
+constexpr std::string_view kBlankLine = "\n ";
+constexpr std::string_view kTotal = "\n  Gesamtzahl paarweise Beobachtungen:   ";
+constexpr std::string_view kCohenObserved = "\n           \xDC" "bereinstimmung (p0(Cohen) = ";
+constexpr std::string_view kCohenExpected = "\nErwartete \xDC" "bereinstimmung (pe(Cohen)) = ";
+constexpr std::string_view kNoCohen = "\nKeine gemeinsamen Kategorien nach Cohen!";
+constexpr std::string_view kScottObserved = "\n          \xDC" "bereinstimmung (p0(Scott)) = ";
+constexpr std::string_view kScottExpected = "\nErwartete \xDC" "bereinstimmung (pe(Scott)) = ";
+constexpr std::string_view kCohenKappa = "\n\n                        kappa (Cohen) = ";
+constexpr std::string_view kScottKappa = "\n\n                        kappa (Scott) = ";
+constexpr std::string_view kDeviation = "\n                   Standardabweichung = ";
+constexpr std::string_view kZValue = "\n                     z-Wert (kappa=0) = ";
+constexpr std::string_view kPercent = "%";
+
+// The summary over all pairs (\xFC is ü).
+constexpr std::string_view kSummaryHeadingStart = "\n \n \n=== Alle ";
+constexpr std::string_view kSummaryHeadingEnd = " Paare === \n";
+constexpr std::string_view kAllCohenObserved =
+    "\n          \xDC" "bereinstimmung (p0(Cohen)) \xFC" "ber alle Paare = ";
+constexpr std::string_view kAllCohenExpected =
+    "\nErwartete \xDC" "bereinstimmung (pe(Cohen)) \xFC" "ber alle Paare = ";
+constexpr std::string_view kAllCohenKappa = "\n\n                        kappa (Cohen) \xFC" "ber alle Paare = ";
+constexpr std::string_view kAllDeviation = "\n                                   Standardabweichung = ";
+constexpr std::string_view kAllZValue = "\n                                     z-Wert (kappa=0) = ";
+constexpr std::string_view kCategoriesLine = "\n \nSaemtliche Kategorien: ";
+constexpr std::string_view kFrequenciesLine = "\nGlobale Haeufigkeiten: ";
+constexpr std::string_view kObservationsLine = "\nSumme aller paarweisen Beobachtungen: ";
+constexpr std::string_view kUnsharedHint =
+    "\n--> Hinweis: Kategorien aller Paare verschieden, kappa (Scott) wird gemittelt!";
+constexpr std::string_view kScottSeparator = "\n  ";
+constexpr std::string_view kAllScottObserved =
+    "\n          \xDC" "bereinstimmung (p0(Scott)) \xFC" "ber alle Paare = ";
+constexpr std::string_view kAllScottExpected =
+    "\nErwartete \xDC" "bereinstimmung (pe(Scott)) \xFC" "ber alle Paare = ";
+constexpr std::string_view kAllScottKappa = "\n\n                        kappa (Scott) \xFC" "ber alle Paare = ";
+
+// Kappa, its standard deviation under kappa = 0 and the z value, as three report lines.
+void AppendKappaLines(std::string& out, std::string_view kappaLabel, const KappaFigures& k) {
+    out.append(kappaLabel);
+    AppendFixed(out, k.kappa, 6);
+    out.append(kDeviation);
+    AppendFixed(out, k.deviation, 6);
+    out.append(kZValue);
+    AppendFixed(out, k.z, 6);
+}
+
+// Agreements of the summary are printed as percentages in the stream's default form.
+void AppendPercent(std::string& out, float agreement) {
+    AppendGeneral(out, static_cast<float>(double{agreement} * 100));
+    out.append(kPercent);
+}
+
+}  // namespace
+
+void AppendHeader(std::string& out, const ClassicHeader& header) {
+    for (const std::string& name : header.coderNames) {
+        out.append(kCoderLine).append(Utf8ToWindows1252(name));
+    }
+    if (!header.namesComplete) return;
+    out.append(kCoderCountLine);
+    AppendInteger(out, static_cast<int32_t>(header.coderNames.size()));
+    out.append("\n");
+    if (!header.rowCount) return;
+    out.append(kRowCountLine);
+    AppendInteger(out, *header.rowCount);
+    out.append(kAfterRowCount);
+}
+
+void AppendPairHeading(std::string& out, std::string_view columnCoderName, std::string_view rowCoderName) {
+    out.append(kPairHeadingStart)
+        .append(Utf8ToWindows1252(columnCoderName))
+        .append(kPairHeadingMiddle)
+        .append(Utf8ToWindows1252(rowCoderName))
+        .append(kPairHeadingEnd);
+}
+
+void AppendCrossTable(std::string& out, const CrossTable& table) {
+    const int32_t rows = table.RowCount();
+    const int32_t columns = table.ColumnCount();
+    out.append(kTableTitle).append(kTableHeaderStart);
+    for (int32_t c = 1; c <= columns; ++c) AppendIntegerField(out, table.ColumnCode(c));
+    out.append(kTableHeaderEnd);
+    for (int32_t r = 1; r <= rows; ++r) {
+        AppendIntegerField(out, table.RowCode(r));
+        for (int32_t c = 1; c <= columns; ++c) AppendIntegerField(out, table.Count(r, c));
+        AppendIntegerField(out, table.RowSum(r));
+        out.append("\n");
+    }
+    out.append(kSumRowStart);
+    for (int32_t c = 1; c <= columns; ++c) AppendIntegerField(out, table.ColumnSum(c));
+    AppendIntegerField(out, table.GrandTotal());
+    out.append("\n");
+}
+
+void AppendPairCoefficients(std::string& out, const PairCoefficients& p) {
+    if (p.status == PairKappaStatus::kTooManyCategories) return;
+    out.append(kAgreements);
+    AppendInteger(out, p.agreements);
+    out.append(kBlankLine);
+
+    if (p.cohen) {
+        const AgreementBlock& cohen = *p.cohen;
+        out.append(kTotal);
+        AppendInteger(out, cohen.total);
+        out.append(kCohenObserved);
+        AppendGeneral(out, static_cast<float>(double{cohen.p0} * 100));
+        out.append(kPercent).append(kCohenExpected);
+        AppendGeneral(out, static_cast<float>(double{cohen.pe} * 100));
+        out.append(kPercent);
+        if (p.status == PairKappaStatus::kKappaNotPositive) return;  // the run stops here
+        AppendKappaLines(out, kCohenKappa, cohen.kappa);
+    } else {
+        out.append(kNoCohen);
+    }
+
+    const AgreementBlock& scott = p.scott;
+    out.append(kBlankLine).append(kTotal);
+    AppendInteger(out, scott.total);
+    out.append(kScottObserved);
+    AppendFixed(out, double{scott.p0} * 100, 2, 4);
+    out.append(kPercent).append(kScottExpected);
+    AppendFixed(out, double{scott.pe} * 100, 2, 4);
+    out.append(kPercent);
+    AppendKappaLines(out, kScottKappa, scott.kappa);
+}
+
+void AppendSummary(std::string& out, const HubertSummary& s) {
+    out.append(kSummaryHeadingStart);
+    AppendInteger(out, s.pairCount);
+    out.append(kSummaryHeadingEnd).append(kAllCohenObserved);
+    AppendPercent(out, s.p0Cohen);
+    out.append(kAllCohenExpected);
+    AppendPercent(out, s.peCohen);
+    out.append(kAllCohenKappa);
+    AppendGeneral(out, s.kappaCohen);
+    out.append(kAllDeviation);
+    AppendGeneral(out, s.deviationCohen);
+    out.append(kAllZValue);
+    AppendGeneral(out, s.zCohen);
+
+    if (s.sharedCategories) {
+        out.append(kCategoriesLine);
+        for (const int32_t code : s.categories) AppendIntegerField(out, code);
+        out.append(kFrequenciesLine);
+        for (const int32_t frequency : s.frequencies) AppendIntegerField(out, frequency);
+        out.append(kObservationsLine);
+        AppendGeneral(out, s.observationTotal);
+    } else {
+        out.append(kUnsharedHint);
+    }
+
+    out.append(kScottSeparator).append(kAllScottObserved);
+    AppendPercent(out, s.p0Scott);
+    out.append(kAllScottExpected);
+    AppendPercent(out, s.peScott);
+    out.append(kAllScottKappa);
+    AppendGeneral(out, s.kappaScott);
+    if (s.sharedCategories) {
+        out.append(kAllDeviation);
+        AppendGeneral(out, s.deviationScott);
+        out.append(kAllZValue);
+        AppendGeneral(out, s.zScott);
+    }
+    out.append(kReferenceLine);
+}
+
+}  // namespace ratemark

@@ -1,0 +1,53 @@
+#include "output/messages.h"
+
+#include <cstdint>
+
+namespace ratemark {
+namespace {
+
+// A long word is shown cut, so that a pasted file of one endless word makes a readable box.
+constexpr size_t kShownWordLength = 40;
+
+// Control bytes of a pasted binary file would garble the box (a NUL would even end its text):
+// they are shown as "?". The word is cut at a character boundary.
+std::string ShownWord(std::string_view word) {
+    std::string shown;
+    size_t characters = 0;
+    size_t i = 0;
+    for (; i < word.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(word[i]);
+        const bool startsCharacter = (byte & 0xC0) != 0x80;
+        if (startsCharacter && characters++ == kShownWordLength) break;
+        const bool control = byte < 0x20 || byte == 0x7F;
+        shown.push_back(control ? '?' : word[i]);
+    }
+    if (i < word.size()) shown.append("...");
+    return shown;
+}
+
+}  // namespace
+
+std::string MessageText(const RunEvent& event) {
+    using namespace messages;
+    switch (event.kind) {
+        case RunEventKind::kNoCoderNames: return std::string(kNoCoderNames);
+        case RunEventKind::kTooManyCoders: return std::string(kTooManyCoders);
+        case RunEventKind::kNameTooLong: return std::string(kNameTooLong) + ShownWord(event.word);
+        case RunEventKind::kFirstRowFault: return std::string(kFirstRowFault);
+        case RunEventKind::kNotRectangular: return std::string(kNotRectangular);
+        case RunEventKind::kTooManyRows: return std::string(kTooManyRows);
+        case RunEventKind::kReadFailed: return std::string(kReadFailed);
+        case RunEventKind::kNoVariables: return std::string(kNoVariables);
+        case RunEventKind::kKappaFailed: return std::string(kKappaFailed);
+        case RunEventKind::kCrossTablesFailed: return std::string(kCrossTablesFailed);
+        case RunEventKind::kReportNotWritten: return std::string(kReportNotWritten) + event.word;
+        case RunEventKind::kNoCommonCategories: return std::string(kNoCommonCategories);
+        case RunEventKind::kCategoryCountsDiffer: return std::string(kCategoryCountsDiffer);
+        case RunEventKind::kOffDiagonalCategories: return std::string(kOffDiagonalCategories);
+        case RunEventKind::kTooManyCategories: return std::string(kTooManyCategories);
+        case RunEventKind::kKappaNotPositive: return std::string(kKappaNotPositive);
+    }
+    return {};
+}
+
+}  // namespace ratemark
