@@ -102,7 +102,15 @@ void DrawAbout(QPainter& painter) {
     painter.drawPoint(QPointF(8.0, 12.3));
 }
 
-// A kappa on a blue tile: agreement beyond chance.
+// Two coders' columns of codes meeting in a check mark: the reliability is computed.
+void DrawCompute(QPainter& painter) {
+    painter.setBrush(QColor(0x2F, 0x5F, 0xA8));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+    painter.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({{4.5, 8.5}, {7, 11}, {11.5, 4.5}}));
+}
+
 }  // namespace
 
 QIcon ToolBarIcon(ToolIcon icon) {
@@ -114,6 +122,7 @@ QIcon ToolBarIcon(ToolIcon icon) {
     case ToolIcon::Copy: return QIcon::fromTheme(QStringLiteral("edit-copy"), Drawn(DrawCopy));
     case ToolIcon::Paste: return QIcon::fromTheme(QStringLiteral("edit-paste"), Drawn(DrawPaste));
     case ToolIcon::Print: return QIcon::fromTheme(QStringLiteral("document-print"), Drawn(DrawPrint));
+    case ToolIcon::Compute: return QIcon::fromTheme(QStringLiteral("system-run"), Drawn(DrawCompute));
     case ToolIcon::About: return QIcon::fromTheme(QStringLiteral("help-about"), Drawn(DrawAbout));
     }
     return {};

@@ -13,7 +13,7 @@ inline constexpr char kFileOpen[] = "Ö&ffnen...\tStrg+O";
 inline constexpr char kFileSave[] = "&Speichern\tStrg+S";
 inline constexpr char kFileSaveAs[] = "Speichern &unter...";
 inline constexpr char kFilePrint[] = "&Drucken...\tStrg+P";
-inline constexpr char kFilePrintPreview[] = "&Seitenansicht";
+inline constexpr char kFilePrintPreview[] = "Seiten&ansicht";
 inline constexpr char kFilePrintSetup[] = "Dru&ckeinrichtung...";
 inline constexpr char kRecentFilePlaceholder[] = "Letzte Datei";
 inline constexpr char kAppExit[] = "&Beenden";
@@ -27,13 +27,15 @@ inline constexpr char kEditPaste[] = "&Einfügen\tStrg+V";
 inline constexpr char kMenuView[] = "&Ansicht";
 inline constexpr char kViewToolBar[] = "&Symbolleiste";
 inline constexpr char kViewStatusBar[] = "Status&leiste";
+inline constexpr char kViewOverview[] = "&Übersicht";
 
 inline constexpr char kMenuHelp[] = "&Hilfe";
 inline constexpr char kAppAbout[] = "&Info über Ratemark...";
-inline constexpr char kDescription[] = "Beschreibung";
+inline constexpr char kDescription[] = "&Beschreibung\tF1";
 
-inline constexpr char kMenuCompute[] = "Berechnen";
-inline constexpr char kCompute[] = "Ratemarkerreliabilität";
+inline constexpr char kMenuCompute[] = "Be&rechnen";
+inline constexpr char kCompute[] = "&Ratemarkerreliabilität\tF5";
+inline constexpr char kOverviewTitle[] = "Übersicht";
 
 inline constexpr char kPromptFileNew[] = "Erstellt ein neues Dokument.\nNeu";
 inline constexpr char kPromptFileOpen[] = "Öffnet ein vorhandenes Dokument.\nÖffnen";
@@ -53,5 +55,9 @@ inline constexpr char kPromptNextPane[] = "Wechselt zum nächsten Fensterbereich
 inline constexpr char kPromptPreviousPane[] = "Wechselt zum vorherigen Fensterbereich.\nVorheriger Bereich";
 inline constexpr char kPromptViewToolBar[] = "Blendet die Symbolleiste ein oder aus.\nSymbolleiste";
 inline constexpr char kPromptViewStatusBar[] = "Blendet die Statusleiste ein oder aus.\nStatusleiste";
+inline constexpr char kPromptViewOverview[] = "Blendet die Übersicht über die Kennzahlen ein oder aus.\nÜbersicht";
+inline constexpr char kPromptCompute[] =
+    "Berechnet die Reliabilität der Codierungen im Editor und ersetzt den Bericht einer früheren Berechnung.\nBerechnen (F5)";
+inline constexpr char kPromptDescription[] = "Zeigt die Beschreibung des Programms in einem eigenen Fenster.\nBeschreibung";
 
 }  // namespace ratemark::texts

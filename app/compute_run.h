@@ -1,36 +1,32 @@
 #pragma once
-// One Compute without any widget: the engine over the data text, then its report read back.
+// One Compute without any widget: the engine over the data text, its messages gathered into
+// notices, then its report read back and its figures taken for the overview.
 #include <functional>
 
 #include <QByteArray>
 #include <QString>
 
-#include "message_sink.h"
+#include "engine_notices.h"
+#include "overview_figures.h"
 #include "ratemark_engine.h"
 #include "report_display.h"
 
 namespace ratemark {
-
-// Hands the engine's messages (UTF-8) on as Unicode text.
-class DecodingMessageSink final : public MessageSink {
-public:
-    explicit DecodingMessageSink(std::function<void(const QString&)> show) : show_(std::move(show)) {}
-    void ShowMessage(std::string_view text) override;
-
-private:
-    std::function<void(const QString&)> show_;
-};
 
 struct ComputeOutcome {
     RunResult run;
     // Read back only when the run wrote its report whole, and from the run's own file, never
     // by name: the file on disk may be an earlier run's report, or already a later one's.
     ReportForDisplay report;
+    // From the whole report as written, also when the editor shows only part of it.
+    OverviewFigures overview;
 };
 
 // Runs the engine over `dataText` (UTF-8) into the report file at `reportPath`, then
-// reads this run's report back for display. Touches no widget, so it may run on a worker thread.
-ComputeOutcome RunComputation(const QByteArray& dataText, MessageSink& messages,
+// reads this run's own report back for display. `show` gets each notice and returns once the user has
+// taken note of it; the engine waits meanwhile. Touches no widget, so it may run on a worker
+// thread.
+ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<void(const EngineNotice&)>& show,
                               const QString& reportPath, qint64 displayLimit = kReportDisplayLimit);
 
 }  // namespace ratemark

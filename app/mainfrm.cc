@@ -1,22 +1,31 @@
 #include "mainfrm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTableWidget>
 #include <QToolBar>
 
 #include "app_icons.h"
+#include "classic_overview.h"
 #include "command_texts.h"
+#include "help_window.h"
 #include "lock_key_indicators.h"
+#include "overview_pane.h"
 #include "ratemarkdoc.h"
 #include "ratemarkview.h"
 #include "recent_files.h"
+#include "text_file.h"
 #include "user_dialogs.h"
 
 namespace texts = ratemark::texts;
@@ -45,8 +54,9 @@ QKeySequence Keys(QKeyCombination combination) { return QKeySequence(combination
 
 CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), view_(new CRatemarkView(dialogs, this)),
-      document_(new CRatemarkDoc(*view_, dialogs, this)) {
+      document_(new CRatemarkDoc(*view_, dialogs, this)), helpFiles_(ratemark::HelpFileCandidates()) {
     setCentralWidget(view_);
+    createOverview();
     createActions();
     createStatusBar();
     readSettings();
@@ -55,6 +65,7 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     connect(view_, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateEditActions);
     connect(view_, &QPlainTextEdit::copyAvailable, this, &CMainFrame::updateEditActions);
     connect(view_, &CRatemarkView::computeStarted, this, &CMainFrame::OnComputeStarted);
+    connect(view_, &CRatemarkView::overviewReady, this, &CMainFrame::OnOverviewReady);
     connect(view_, &CRatemarkView::computeFinished, this, &CMainFrame::OnComputeFinished);
 
     document_->OnNewDocument();
@@ -160,28 +171,36 @@ void CMainFrame::createActions() {
     connect(statusBarAct, &QAction::toggled, statusBar(), &QWidget::setVisible);
     viewMenu->addAction(statusBarAct);
 
+    QAction* overviewAct = overviewDock_->toggleViewAction();
+    overviewAct->setObjectName(QStringLiteral("viewOverview"));
+    overviewAct->setText(Utf8(texts::kViewOverview));
+    overviewAct->setStatusTip(Utf8(texts::kPromptViewOverview).section(u'\n', 0, 0));
+    overviewAct->setToolTip(Utf8(texts::kPromptViewOverview).section(u'\n', 1, 1));
+    viewMenu->addAction(overviewAct);
+
     QMenu* helpMenu = menuBar()->addMenu(Utf8(texts::kMenuHelp));
     QAction* aboutAct = MakeCommand(this, "appAbout", texts::kAppAbout, texts::kPromptAppAbout);
     aboutAct->setIcon(ToolBarIcon(ToolIcon::About));
     connect(aboutAct, &QAction::triggered, this, [this] { dialogs_.ShowAbout(); });
     helpMenu->addAction(aboutAct);
 
-    QAction* descriptionAct = new QAction(Utf8(texts::kDescription), this);
-    descriptionAct->setObjectName(QStringLiteral("description"));
+    QAction* descriptionAct = MakeCommand(this, "description", texts::kDescription, texts::kPromptDescription,
+                                          {Keys(Qt::Key_F1)});
     connect(descriptionAct, &QAction::triggered, this, &CMainFrame::OnDescription);
     helpMenu->addAction(descriptionAct);
 
     QMenu* computeMenu = menuBar()->addMenu(Utf8(texts::kMenuCompute));
-    QAction* computeAct = new QAction(Utf8(texts::kCompute), this);
-    computeAct->setObjectName(QStringLiteral("compute"));
+    QAction* computeAct = MakeCommand(this, "compute", texts::kCompute, texts::kPromptCompute,
+                                      {Keys(Qt::Key_F5), Keys(Qt::CTRL | Qt::Key_R)});
+    computeAct->setIcon(ToolBarIcon(ToolIcon::Compute));
     connect(computeAct, &QAction::triggered, view_, &CRatemarkView::OnCompute);
     computeMenu->addAction(computeAct);
 
-    // F6 and Shift+F6 move between panes; the window has one, the editor.
+    // F6 and Shift+F6 move between the panes: the editor and, where it is shown, the overview.
     QAction* nextPaneAct = MakeCommand(this, "nextPane", "", texts::kPromptNextPane, {Keys(Qt::Key_F6)});
     QAction* previousPaneAct = MakeCommand(this, "previousPane", "", texts::kPromptPreviousPane, {Keys(Qt::SHIFT | Qt::Key_F6)});
     for (QAction* paneAct : {nextPaneAct, previousPaneAct}) {
-        connect(paneAct, &QAction::triggered, view_, qOverload<>(&QWidget::setFocus));
+        connect(paneAct, &QAction::triggered, this, &CMainFrame::OnNextPane);
         addAction(paneAct);
     }
 
@@ -194,10 +213,26 @@ void CMainFrame::createActions() {
     toolBar->addAction(pasteAct_);
     toolBar->addSeparator();
     toolBar->addAction(printAct);
+    toolBar->addSeparator();
+    toolBar->addAction(computeAct);
+    toolBar->addSeparator();
     toolBar->addAction(aboutAct);
 
-    documentActs_ = {newAct, openAct, saveAct, saveAsAct, printAct, previewAct, descriptionAct, computeAct};
+    // The description has a window of its own and stays at hand while a Compute runs.
+    documentActs_ = {newAct, openAct, saveAct, saveAsAct, printAct, previewAct, computeAct};
     documentActs_.append(recentFileActs_);
+}
+
+void CMainFrame::createOverview() {
+    overview_ = new ratemark::OverviewPane(dialogs_);
+    overviewDock_ = new QDockWidget(Utf8(texts::kOverviewTitle), this);
+    overviewDock_->setObjectName(QStringLiteral("overviewDock"));
+    overviewDock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    overviewDock_->setWidget(overview_);
+    addDockWidget(Qt::RightDockWidgetArea, overviewDock_);
+    // Nothing to show before the first Compute.
+    overviewDock_->hide();
+    connect(&overview_->HeatMap(), &ratemark::HeatMapWidget::pairActivated, this, &CMainFrame::OnPairActivated);
 }
 
 void CMainFrame::createStatusBar() {
@@ -311,9 +346,16 @@ void CMainFrame::OnOpenRecentFile() {
 }
 
 void CMainFrame::OnDescription() {
-    // The description replaces the editor's text: unsaved data text is saved or given up first.
-    if (!maybeSave()) return;
-    view_->OnDescription();
+    const std::optional<QString> description = ratemark::DescriptionText(helpFiles_);
+    if (!description) {
+        dialogs_.ShowMessage(QStringLiteral("Fehler: Hilfe-File nicht da!"));
+        return;
+    }
+    if (helpWindow_ == nullptr) helpWindow_ = new ratemark::HelpWindow(this);
+    helpWindow_->SetText(*description);
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
 }
 
 void CMainFrame::OnComputeStarted() {
@@ -321,6 +363,37 @@ void CMainFrame::OnComputeStarted() {
     updateEditActions();
     view_->viewport()->setCursor(Qt::BusyCursor);
     statusBar()->showMessage(QStringLiteral("Berechnung läuft ..."));
+}
+
+void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
+    overview_->SetFigures(figures);
+    overviewDock_->show();
+    overviewDock_->raise();
+    // The first time beside the editor, wide enough for the heat map, the editor keeping half or more.
+    if (!overviewShownOnce_ && !overviewDock_->isFloating()) {
+        const int wanted = overview_->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth);
+        resizeDocks({overviewDock_}, {std::clamp(wanted, width() * 2 / 5, width() / 2)}, Qt::Horizontal);
+    }
+    overviewShownOnce_ = true;
+}
+
+void CMainFrame::OnPairActivated(int first, int second) {
+    const ratemark::PairHeading heading =
+        ratemark::ClassicPairHeading(overview_->HeatMap().Figures().coders, first, second);
+    if (view_->ShowReportBlock(heading.text, heading.occurrence)) {
+        statusBar()->showMessage(heading.text, 5000);
+    } else {
+        statusBar()->showMessage(
+            QStringLiteral("Der Block dieses Paares steht nicht im Editor; vollständig steht der Bericht in RATEMARK_OUT.txt."), 8000);
+    }
+}
+
+void CMainFrame::OnNextPane() {
+    if (overviewDock_->isVisible() && view_->hasFocus()) {
+        overview_->StudyTable().setFocus();
+    } else {
+        view_->setFocus();
+    }
 }
 
 void CMainFrame::OnComputeFinished(int hiddenMessages) {

@@ -1,19 +1,25 @@
 #pragma once
-// The main window: menu, tool bar and status bar around the editor, and the document's
-// New, Open, Save and Print with the guard that asks before unsaved text is discarded.
+// The main window: menu, tool bar and status bar around the editor, the overview docked beside
+// it, and the document's New, Open, Save and Print with the guard that asks before unsaved
+// text is discarded.
 #include <memory>
 
 #include <QList>
+#include <QStringList>
 #include <QMainWindow>
 
 class CRatemarkDoc;
 class CRatemarkView;
 class QAction;
+class QDockWidget;
 class QPrinter;
 
 namespace ratemark {
+class HelpWindow;
+class OverviewPane;
 class UserDialogs;
-}
+struct OverviewFigures;
+}  // namespace ratemark
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -26,6 +32,12 @@ public:
 
     CRatemarkView& View() { return *view_; }
     CRatemarkDoc& Document() { return *document_; }
+    ratemark::OverviewPane& Overview() { return *overview_; }
+    QDockWidget& OverviewDock() { return *overviewDock_; }
+    // The description's window, once Description has opened it.
+    ratemark::HelpWindow* Description() const { return helpWindow_; }
+    // Where Description looks for "Hilfe.txt", in order.
+    void SetHelpFiles(const QStringList& candidates) { helpFiles_ = candidates; }
     // The one printer of the session: Print Setup's choices hold for Print and Print Preview.
     QPrinter& Printer();
 
@@ -43,10 +55,14 @@ private slots:
     void OnOpenRecentFile();
     void OnDescription();
     void OnComputeStarted();
+    void OnOverviewReady(const ratemark::OverviewFigures& figures);
     void OnComputeFinished(int hiddenMessages);
+    void OnPairActivated(int first, int second);
+    void OnNextPane();
 
 private:
     void createActions();
+    void createOverview();
     void createStatusBar();
     void readSettings();
     void writeSettings();
@@ -61,6 +77,11 @@ private:
     CRatemarkView* view_;
     CRatemarkDoc* document_;
     std::unique_ptr<QPrinter> printer_;
+    QDockWidget* overviewDock_ = nullptr;
+    ratemark::OverviewPane* overview_ = nullptr;
+    bool overviewShownOnce_ = false;
+    ratemark::HelpWindow* helpWindow_ = nullptr;
+    QStringList helpFiles_;
 
     QAction* undoAct_ = nullptr;
     QAction* cutAct_ = nullptr;

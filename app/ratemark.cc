@@ -1,12 +1,11 @@
 #include "ratemark.h"
 
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "app_icons.h"
 #include "app_identity.h"
 #include "mainfrm.h"
+#include "qt_translations.h"
 
 CRatemarkApp::CRatemarkApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -19,10 +18,7 @@ bool CRatemarkApp::InitInstance() {
     setWindowIcon(ratemark::ApplicationIcon());
 
     // The program speaks German; so do Qt's own dialogs where their translation is installed.
-    auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        installTranslator(qtTexts);
-    }
+    ratemark::InstallQtGermanTexts(*this);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -1,18 +1,21 @@
 #include "ratemarkview.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScrollBar>
 #include <QSemaphore>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QThread>
 
 #include "compute_run.h"
 #include "document_codec.h"
 #include "report_file.h"
-#include "text_file.h"
+#include "report_in_text.h"
 #include "user_dialogs.h"
 
 namespace ratemark {
@@ -32,10 +35,9 @@ struct ComputeJob {
 using ratemark::ComputeJob;
 
 CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent)
-    : QPlainTextEdit(parent),
-      dialogs_(dialogs),
-      helpFiles_(ratemark::HelpFileCandidates()),
-      reportDisplayLimit_(ratemark::kReportDisplayLimit) {
+    : QPlainTextEdit(parent), dialogs_(dialogs), reportDisplayLimit_(ratemark::kReportDisplayLimit) {
+    // Code columns line up while they are typed, not only once a report is there.
+    setFont(ComputeFont());
     // Long lines wrap at the window's edge: no horizontal scrolling.
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -58,16 +60,23 @@ QString CRatemarkView::Text() const {
 
 void CRatemarkView::ReplaceText(const QString& text) {
     const QString current = Text();
+    // Document positions count characters as Text() does, one per line end.
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(current.size(), text.size());
+    while (prefix < shorter && current.at(prefix) == text.at(prefix)) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && current.at(current.size() - 1 - suffix) == text.at(text.size() - 1 - suffix)) {
+        ++suffix;
+    }
+    if (prefix == current.size() && prefix == text.size()) return;
+    // Never split a character that takes two UTF-16 units.
+    if (prefix > 0 && current.at(prefix - 1).isHighSurrogate()) --prefix;
+    if (suffix > 0 && current.at(current.size() - suffix).isLowSurrogate()) --suffix;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    if (text.startsWith(current)) {
-        // A report below the data: add only what is new, the editor keeps the rest laid out.
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(text.mid(current.size()));
-    } else {
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-    }
+    cursor.setPosition(static_cast<int>(prefix));
+    cursor.setPosition(static_cast<int>(current.size() - suffix), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(prefix, text.size() - suffix - prefix));
     cursor.endEditBlock();
 }
 
@@ -82,7 +91,6 @@ QFont CRatemarkView::ComputeFont() {
 
 void CRatemarkView::OnCompute() {
     if (IsComputing()) return;
-    setFont(ComputeFont());
 
     job_ = std::make_shared<ComputeJob>();
     job_->dataText = Text();
@@ -98,34 +106,34 @@ void CRatemarkView::OnCompute() {
     emit computeStarted();
     const std::shared_ptr<ComputeJob> job = job_;
     computeThread_ = QThread::create([this, job] {
-        ratemark::DecodingMessageSink messages([this, job](const QString& text) {
+        const auto show = [this, job](const ratemark::EngineNotice& notice) {
             if (job->abandoned) return;
-            // Every message is modal: the run waits until the user has closed the box.
+            // Every notice is modal: the run waits until the user has closed the box.
             auto closed = std::make_shared<QSemaphore>();
-            QMetaObject::invokeMethod(this, [this, text, closed] {
-                ShowEngineMessage(text);
+            QMetaObject::invokeMethod(this, [this, notice, closed] {
+                ShowEngineNotice(notice);
                 closed->release();
             }, Qt::QueuedConnection);
             while (!closed->tryAcquire(1, 50)) {
                 if (job->abandoned) return;
             }
-        });
-        job->outcome = ratemark::RunComputation(job->engineInput, messages, job->reportPath, job->reportDisplayLimit);
+        };
+        job->outcome = ratemark::RunComputation(job->engineInput, show, job->reportPath, job->reportDisplayLimit);
     });
     connect(computeThread_, &QThread::finished, this, [this, job] { FinishCompute(*job); });
     computeThread_->start();
 }
 
-void CRatemarkView::ShowEngineMessage(const QString& text) {
+void CRatemarkView::ShowEngineNotice(const ratemark::EngineNotice& notice) {
     using Decision = ratemark::RepeatedMessageGate::Decision;
-    switch (messageGate_.Decide(text)) {
+    switch (messageGate_.Decide(notice.key)) {
     case Decision::Hide:
         return;
     case Decision::Show:
-        dialogs_.ShowMessage(text);
+        dialogs_.ShowMessage(notice.text);
         return;
     case Decision::ShowOfferingToHideRepeats:
-        if (dialogs_.ShowMessage(text, true)) messageGate_.HideRepeatsOf(text);
+        if (dialogs_.ShowMessage(notice.text, true)) messageGate_.HideRepeatsOf(notice.key);
         return;
     }
 }
@@ -148,18 +156,32 @@ void CRatemarkView::FinishCompute(const ComputeJob& job) {
                 dialogs_.ShowMessage(
                     ratemark::ShortenedReportMessage(job.reportPath, report.fileSize, job.reportDisplayLimit));
             }
-            newText += report.text;
+            // The report of an earlier Compute gives way to this one's.
+            newText = ratemark::WithReplacedReports(newText, report.text);
         }
     }
-    if (newText != Text()) ReplaceText(newText);
+    ReplaceText(newText);  // changes nothing, and adds no Undo step, when the text is the same
+    if (job.outcome.run.reportWritten) emit overviewReady(job.outcome.overview);
     emit computeFinished(messageGate_.HiddenCount());
 }
 
-void CRatemarkView::OnDescription() {
-    std::optional<QString> description = ratemark::DescriptionText(helpFiles_);
-    if (!description) {
-        dialogs_.ShowMessage(QStringLiteral("Fehler: Hilfe-File nicht da!"));
-        description = QStringLiteral(" ");
-    }
-    ReplaceText(*description);
+bool CRatemarkView::ShowReportBlock(const QString& heading, int occurrence) {
+    const QString text = Text();
+    const QList<ratemark::TextSpan> reports = ratemark::FindReports(text);
+    const qsizetype from = reports.isEmpty() ? 0 : reports.constFirst().start;
+    const qsizetype to = reports.isEmpty() ? text.size() : reports.constFirst().end;
+    const QString line = u'\n' + heading + u'\n';
+    qsizetype found = text.indexOf(line, from);
+    for (int skipped = 0; found >= 0 && skipped < occurrence; ++skipped) found = text.indexOf(line, found + 1);
+    if (found < 0 || found >= to) return false;
+
+    const int start = static_cast<int>(found + 1);
+    const QTextBlock block = document()->findBlock(start);
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(start + static_cast<int>(heading.size()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    // The heading as the first line in view (as far as the text below it reaches).
+    verticalScrollBar()->setValue(block.firstLineNumber());
+    return true;
 }

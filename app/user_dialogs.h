@@ -26,6 +26,8 @@ public:
     // Both return an empty text when the user cancels.
     virtual QString AskOpenFileName() = 0;
     virtual QString AskSaveFileName(const QString& suggestion) = 0;
+    // A file to export into, offering the files `filter` names ("PNG-Bilder (*.png)").
+    virtual QString AskExportFileName(const QString& suggestion, const QString& filter) = 0;
     virtual bool AskPrintSettings(QPrinter& printer) = 0;
     virtual void AskPageSetup(QPrinter& printer) = 0;
     virtual void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) = 0;

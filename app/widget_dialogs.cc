@@ -85,6 +85,10 @@ QString WidgetDialogs::AskSaveFileName(const QString& suggestion) {
     return QFileDialog::getSaveFileName(parent_, QStringLiteral("Speichern unter"), suggestion, kAllFiles);
 }
 
+QString WidgetDialogs::AskExportFileName(const QString& suggestion, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent_, QStringLiteral("Exportieren"), suggestion, filter);
+}
+
 bool WidgetDialogs::AskPrintSettings(QPrinter& printer) {
     QPrintDialog dialog(&printer, parent_);
     return dialog.exec() == QDialog::Accepted;

@@ -17,6 +17,7 @@ public:
     bool AskOverwriteChangedFile(const QString& path) override;
     QString AskOpenFileName() override;
     QString AskSaveFileName(const QString& suggestion) override;
+    QString AskExportFileName(const QString& suggestion, const QString& filter) override;
     bool AskPrintSettings(QPrinter& printer) override;
     void AskPageSetup(QPrinter& printer) override;
     void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;

@@ -1,6 +1,7 @@
 // The desktop program under the offscreen platform: Compute on the largest data text until
-// the report is on screen, and one keystroke in the editor afterwards. Each figure is the
-// median of several runs; a median over its target fails the benchmark.
+// the report and the overview are on screen, one keystroke in the editor afterwards, and a
+// repaint of the heat map of 50 coders. Each figure is the median of several runs; a median
+// over its target fails the benchmark.
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -13,16 +14,20 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "heat_map_widget.h"
 #include "mainfrm.h"
+#include "overview_pane.h"
 #include "ratemarkview.h"
 #include "user_dialogs.h"
 
 namespace {
 
-constexpr double kComputeTargetMs = 300;
+constexpr double kComputeTargetMs = 200;
 constexpr double kKeystrokeTargetMs = 16;
+constexpr double kHeatMapRepaintTargetMs = 16;
 constexpr int kComputeRuns = 7;
 constexpr int kKeystrokes = 41;
+constexpr int kRepaints = 41;
 
 // Never blocks: records messages and declines every question.
 class SilentDialogs final : public ratemark::UserDialogs {
@@ -36,6 +41,7 @@ public:
     bool AskOverwriteChangedFile(const QString&) override { return false; }
     QString AskOpenFileName() override { return {}; }
     QString AskSaveFileName(const QString&) override { return {}; }
+    QString AskExportFileName(const QString&, const QString&) override { return {}; }
     bool AskPrintSettings(QPrinter&) override { return false; }
     void AskPageSetup(QPrinter&) override {}
     void ShowPrintPreview(QPrinter&, const std::function<void(QPrinter*)>&) override {}
@@ -61,10 +67,12 @@ private slots:
     void computeLargestUntilReportShown();
     void keystrokeAfterReport_data();
     void keystrokeAfterReport();
+    void heatMapRepaint_data();
+    void heatMapRepaint();
 
 private:
-    // Runs Compute and waits until the report is in the editor and painted.
-    void ComputeAndShow(CRatemarkView& view);
+    // Runs Compute and waits until the report is in the editor and it and the overview are painted.
+    void ComputeAndShow(CMainFrame& window);
 
     QTemporaryDir folder_;  // the report file goes to the working folder
     QString dataText_;
@@ -77,11 +85,15 @@ void GuiBench::initTestCase() {
     dataText_ = QString::fromLatin1(ratemark::bench::GenerateDataText(ratemark::bench::kLargest));
 }
 
-void GuiBench::ComputeAndShow(CRatemarkView& view) {
+void GuiBench::ComputeAndShow(CMainFrame& window) {
+    CRatemarkView& view = window.View();
     QSignalSpy finished(&view, &CRatemarkView::computeFinished);
     view.OnCompute();
     if (finished.isEmpty()) QVERIFY(finished.wait(10000));
+    // The dock's layout settles in the event loop before the two panes are painted.
+    QCoreApplication::processEvents();
     view.viewport()->repaint();
+    window.Overview().repaint();
 }
 
 void GuiBench::computeLargestUntilReportShown() {
@@ -97,15 +109,17 @@ void GuiBench::computeLargestUntilReportShown() {
         view.viewport()->repaint();
         QElapsedTimer timer;
         timer.start();
-        ComputeAndShow(view);
+        ComputeAndShow(window);
         runs.push_back(MillisecondsSince(timer));
-        // the whole report under the data, and nothing to click away
+        // the whole report under the data, the overview of every coder, nothing to click away
         QVERIFY(view.toPlainText().contains(QStringLiteral("=== Alle 1225 Paare ===")));
+        QVERIFY(window.Overview().isVisible());
+        QCOMPARE(window.Overview().HeatMap().Figures().CoderCount(), 50);
         QCOMPARE(dialogs.messages, QStringList());
     }
     const double median = Median(runs);
     QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
-    qInfo("Compute, largest case, until the report is shown: median %.1f ms (target <= %.0f ms)",
+    qInfo("Compute, largest case, until report and overview are shown: median %.1f ms (target <= %.0f ms)",
           median, kComputeTargetMs);
     QVERIFY2(median <= kComputeTargetMs, "Compute is over its target");
 }
@@ -124,7 +138,7 @@ void GuiBench::keystrokeAfterReport() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     CRatemarkView& view = window.View();
     view.setPlainText(dataText_);
-    ComputeAndShow(view);
+    ComputeAndShow(window);
     view.setFocus();
     view.moveCursor(where);
     view.viewport()->repaint();
@@ -142,6 +156,41 @@ void GuiBench::keystrokeAfterReport() {
     qInfo("One keystroke after the report, %s: median %.2f ms (target <= %.0f ms)",
           QTest::currentDataTag(), median, kKeystrokeTargetMs);
     QVERIFY2(median <= kKeystrokeTargetMs, "a keystroke is over its target");
+}
+
+void GuiBench::heatMapRepaint_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("in the dock, 500 x 600") << QSize(500, 600);
+    QTest::newRow("large, every value in its cell") << QSize(1900, 1900);
+}
+
+void GuiBench::heatMapRepaint() {
+    QFETCH(QSize, size);
+    // The figures of the largest case, as a Compute gives them to the overview.
+    SilentDialogs dialogs;
+    CMainFrame window(dialogs);
+    window.View().setPlainText(dataText_);
+    ComputeAndShow(window);
+    ratemark::HeatMapWidget map;
+    map.SetFigures(window.Overview().HeatMap().Figures());
+    QCOMPARE(map.Figures().CoderCount(), 50);
+    map.resize(size);
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    map.repaint();
+
+    std::vector<double> repaints;
+    for (int repaint = 0; repaint < kRepaints; ++repaint) {
+        QElapsedTimer timer;
+        timer.start();
+        map.repaint();
+        repaints.push_back(MillisecondsSince(timer));
+    }
+    const double median = Median(repaints);
+    QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
+    qInfo("Heat map of 50 x 50 coders, one repaint, %s: median %.2f ms (target < %.0f ms)", QTest::currentDataTag(), median,
+          kHeatMapRepaintTargetMs);
+    QVERIFY2(median < kHeatMapRepaintTargetMs, "a repaint of the heat map is over its target");
 }
 
 QTEST_MAIN(GuiBench)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the desktop program after a Compute, for the README: build/ratemark runs
-# under a virtual X display (Xvfb) with an example open, xdotool chooses "Berechnen" >
-# "Ratemarkerreliabilität" and closes the hint boxes, ImageMagick saves the window as PNG.
+# under a virtual X display (Xvfb) with an example open, xdotool presses F5 (Compute) and closes
+# the hint boxes, ImageMagick saves the window, with the overview beside the editor, as PNG.
 #
 #   scripts/screenshot.sh [OUTPUT.png]     (default docs/screenshot.png)
 #
-# BUILD_DIR and EXAMPLE choose the program's folder and the data text. Installs Xvfb, xdotool and
+# BUILD_DIR and EXAMPLE choose the program's folder and the data text, WINDOW the window's size
+# (default 900x680; 1280x900 shows the heat map of 50 coders whole). Installs Xvfb, xdotool and
 # ImageMagick with apt-get where they are missing.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +38,8 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display number and writes it to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1100x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+window_size=${WINDOW:-900x680}
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$scratch/display")"
@@ -53,12 +55,11 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "the Ratemark window did not appear" >&2; cat "$scratch/ratemark.log" >&2; exit 1; }
-xdotool windowsize "$window" 900 680 windowmove "$window" 0 0
+xdotool windowsize "$window" "${window_size%x*}" "${window_size#*x}" windowmove "$window" 0 0
 xdotool windowfocus --sync "$window"
 sleep 0.5
 
-# "Hilfe" has the key Alt+H; "Berechnen" is the menu to its right, with one item.
-xdotool key --clearmodifiers alt+h Right Return
+xdotool key --clearmodifiers F5
 
 # Every hint is a box titled "Ratemark" with only OK: confirm each until the report is in,
 # which marks the document changed ("*" in the title).

@@ -44,6 +44,10 @@ public:
     QString AskSaveFileName(const QString&) override {
         return fileNamesToSave.isEmpty() ? QString() : fileNamesToSave.dequeue();
     }
+    QString AskExportFileName(const QString&, const QString& filter) override {
+        exportFilters.append(filter);
+        return fileNamesToSave.isEmpty() ? QString() : fileNamesToSave.dequeue();
+    }
     bool AskPrintSettings(QPrinter&) override { return printAccepted; }
     void AskPageSetup(QPrinter&) override { ++pageSetups; }
     void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override {
@@ -68,6 +72,7 @@ public:
     QStringList askedToSaveChanges;
     int askedForUtf8 = 0;
     QStringList askedToOverwrite;
+    QStringList exportFilters;
     int pageSetups = 0;
     int previews = 0;
     int aboutBoxes = 0;

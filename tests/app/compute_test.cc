@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "frame_fixture.h"
+#include "help_window.h"
 #include "report_display.h"
 #include "text_file.h"
 
@@ -19,6 +20,7 @@ private slots:
     void initTestCase() { FrameFixture::UseTestSettings(); }
 
     void computeShowsDataTextFollowedByReport();
+    void computeReplacesTheEarlierReport();
     void computeShowsEngineMessagesInOrder_data();
     void computeShowsEngineMessagesInOrder();
     void repeatedHintsCanBeHiddenForTheRun();
@@ -26,6 +28,7 @@ private slots:
     void documentCommandsWaitWhileComputing();
     void descriptionShowsHelpFile_data();
     void descriptionShowsHelpFile();
+    void descriptionIsNeverSavedOverTheData();
     void shippedDescriptionIsFoundFromBuildFolder();
 };
 
@@ -40,7 +43,10 @@ void ComputeTest::computeShowsDataTextFollowedByReport() {
     fixture.WaitForCompute();
     const EngineOutput expected = RunEngine(ReadBytes(path));
     QCOMPARE(fixture.View().Text(), data + expected.report);
-    QCOMPARE(fixture.dialogs.messages, expected.messages);
+    // C uses a category more than A and B: a hint for each of its pairs, each box naming the pair.
+    QCOMPARE(expected.messages.size(), 2);
+    QCOMPARE(fixture.dialogs.messages, QStringList({QStringLiteral("Paar A (Spalten), C (Zeilen):\n") + expected.messages.at(0),
+                                                    QStringLiteral("Paar B (Spalten), C (Zeilen):\n") + expected.messages.at(1)}));
     QCOMPARE(DecodeWindows1252(ReadBytes(fixture.scratch.FilePath(QStringLiteral("RATEMARK_OUT.txt")))), expected.report);
     // The report's decimal point is "." whatever the user's locale (the test also runs in German).
     QVERIFY(expected.report.contains(QStringLiteral("kappa (Cohen) = 0.619048")));
@@ -53,44 +59,82 @@ void ComputeTest::computeShowsDataTextFollowedByReport() {
     QCOMPARE(font.pointSize(), 10);
     QVERIFY(fixture.frame->isWindowModified());
 
-    // A second Compute reads the same data (the reader stops at the report) and appends again.
+    // A second Compute reads the same data (the reader stops at the report) and puts the same
+    // report in the place of the first: the text stays as it was.
     fixture.Trigger("compute");
     fixture.WaitForCompute();
-    QCOMPARE(fixture.View().Text(), data + expected.report + expected.report);
-
-    // Undo takes each Compute back.
-    fixture.Trigger("editUndo");
     QCOMPARE(fixture.View().Text(), data + expected.report);
+
+    // Undo takes the Compute back.
     fixture.Trigger("editUndo");
     QCOMPARE(fixture.View().Text(), data);
 }
 
+void ComputeTest::computeReplacesTheEarlierReport() {
+    FrameFixture fixture;
+    const QString path = ExampleFile("gemeinsame-kategorien.txt");
+    fixture.Open(path);
+    const QString data = fixture.View().Text();
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    const QString oldReport = RunEngine(ReadBytes(path)).report;
+    QVERIFY(oldReport.contains(QStringLiteral("kappa (Cohen) = 0.813953")));  // A/C
+
+    // The user corrects a code of C and adds a note below the report.
+    QString edited = data;
+    edited.replace(QStringLiteral("\n2 3 4\n"), QStringLiteral("\n2 3 2\n"));
+    const QString note = QStringLiteral("\nNotiz: C nachcodiert\n");
+    fixture.View().ReplaceText(edited + oldReport + note);
+    fixture.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.frame.get()));
+    QTest::keyClick(fixture.frame.get(), Qt::Key_F5);
+    fixture.WaitForCompute();
+
+    const QString newReport = RunEngine(ratemark::EncodeWindows1252Lossy(QString(edited).replace(u'\n', QStringLiteral("\r\n")))).report;
+    QVERIFY(newReport != oldReport);
+    QCOMPARE(fixture.View().Text(), edited + newReport + note);
+    QVERIFY(!fixture.View().Text().contains(QStringLiteral("kappa (Cohen) = 0.813953")));
+
+    // Undo brings the earlier report back.
+    fixture.Trigger("editUndo");
+    QCOMPARE(fixture.View().Text(), edited + oldReport + note);
+}
+
 void ComputeTest::computeShowsEngineMessagesInOrder_data() {
     QTest::addColumn<QString>("data");
-    QTest::addColumn<QStringList>("expectedMessages");  // empty: whatever the engine shows
-    QTest::addColumn<QString>("reportHolds");
+    QTest::addColumn<QStringList>("expectedBoxes");
 
+    // A failure and the messages that only repeat it share one box, the cause first.
     QTest::newRow("empty editor") << QString()
-                                  << QStringList{QStringLiteral("Keine Codierernamen vorhanden!"),
-                                                 QStringLiteral("Fehler beim Einlesen des Inputfiles!"),
-                                                 QStringLiteral("Keine Variablen vorhanden!"),
-                                                 QStringLiteral("Fehler bei Erstellung der Kreuztabellen!")}
-                                  << QString();
+                                  << QStringList{QStringLiteral("Keine Codierernamen vorhanden!\n\nDaraus folgen:\n"
+                                                                "Fehler beim Einlesen des Inputfiles!\n"
+                                                                "Keine Variablen vorhanden!\n"
+                                                                "Fehler bei Erstellung der Kreuztabellen!")};
     QTest::newRow("one coder") << QStringLiteral("A\n1\n2\n")
-                               << QStringList{QStringLiteral("Fehler bei Erstellung der Kreuztabellen!")}
-                               << QStringLiteral("Anzahl Datenzeilen: 2");
-    QTest::newRow("name too long") << QStringLiteral("ABCDEFGHIJ B\n1 1\n2 2\n") << QStringList() << QString();
-    QTest::newRow("no common category") << QStringLiteral("A B\n1 2\n1 2\n") << QStringList()
-                                        << QStringLiteral("=== Paar A (Spalten), B (Zeilen) ===");
+                               << QStringList{QStringLiteral("Fehler bei Erstellung der Kreuztabellen!")};
+    QTest::newRow("name too long") << QStringLiteral("ABCDEFGHIJ B\n1 1\n2 2\n")
+                                   << QStringList{QString::fromUtf8("Codierername länger als 9 Zeichen: ABCDEFGHIJ\n\n"
+                                                                    "Daraus folgen:\nFehler beim Einlesen des Inputfiles!\n"
+                                                                    "Keine Variablen vorhanden!\n"
+                                                                    "Fehler bei Erstellung der Kreuztabellen!")};
+    // A box shown while a pair is computed names the pair.
+    QTest::newRow("no common category") << QStringLiteral("A B\n1 2\n1 2\n")
+                                        << QStringList{QString::fromUtf8("Paar A (Spalten), B (Zeilen):\n"
+                                                                         "Keine gemeinsamen Kategorien, keine Kreuztabelle möglich!\n\n"
+                                                                         "Daraus folgt:\nFehler bei Erstellung der Kreuztabellen!")};
+    QTest::newRow("kappa below chance") << QStringLiteral("A B C\n1 2 1\n2 1 2\n1 2 1\n3 3 3\n")
+                                        << QStringList{QString::fromUtf8("Paar A (Spalten), B (Zeilen):\n"
+                                                                         "Tatsächliche Übereinstummung kleiner als erwartete "
+                                                                         "Übereinstimmung: Kappa ist 0!\n\nDaraus folgen:\n"
+                                                                         "Fehler bei Berechnung von kappa, Ende!\n"
+                                                                         "Fehler bei Erstellung der Kreuztabellen!")};
     QTest::newRow("characters Windows-1252 lacks")
-        << QString::fromUtf8("Ωmega Müller\n1 1\n2 2\n1 2\n") << QStringList()
-        << QString::fromUtf8("=== Paar ?mega (Spalten), Müller (Zeilen) ===");
+        << QString::fromUtf8("Ωmega Müller\n1 1\n2 2\n1 2\n") << QStringList();
 }
 
 void ComputeTest::computeShowsEngineMessagesInOrder() {
     QFETCH(QString, data);
-    QFETCH(QStringList, expectedMessages);
-    QFETCH(QString, reportHolds);
+    QFETCH(QStringList, expectedBoxes);
     FrameFixture fixture;
     fixture.View().ReplaceText(data);
 
@@ -98,9 +142,7 @@ void ComputeTest::computeShowsEngineMessagesInOrder() {
     fixture.WaitForCompute();
     // The engine gets the text as Windows-1252 with CR LF; the editor keeps its own characters.
     const EngineOutput expected = RunEngine(ratemark::EncodeWindows1252Lossy(QString(data).replace(u'\n', QStringLiteral("\r\n"))));
-    if (!expectedMessages.isEmpty()) QCOMPARE(expected.messages, expectedMessages);
-    QVERIFY(expected.report.contains(reportHolds));
-    QCOMPARE(fixture.dialogs.messages, expected.messages);
+    QCOMPARE(fixture.dialogs.messages, expectedBoxes);
     QCOMPARE(fixture.View().Text(), data + expected.report);
 }
 
@@ -112,12 +154,14 @@ void ComputeTest::repeatedHintsCanBeHiddenForTheRun() {
     const EngineOutput expected = RunEngine(data.toLatin1().replace("\n", "\r\n"));
     QCOMPARE(expected.messages.size(), 4);
     QCOMPARE(expected.messages.count(expected.messages.constFirst()), 4);
+    const QString hint = expected.messages.constFirst();
 
     fixture.dialogs.hideRepeats = true;
     fixture.Trigger("compute");
     fixture.WaitForCompute();
-    // Shown once plainly, once offering to hide its repeats, then hidden.
-    QCOMPARE(fixture.dialogs.messages, expected.messages.mid(0, 2));
+    // Shown once plainly, once offering to hide its repeats, then hidden; each box names its pair.
+    QCOMPARE(fixture.dialogs.messages, QStringList({QStringLiteral("Paar A (Spalten), B (Zeilen):\n") + hint,
+                                                    QStringLiteral("Paar A (Spalten), C (Zeilen):\n") + hint}));
     QCOMPARE(fixture.dialogs.offersToHideRepeats, 1);
     QVERIFY(fixture.frame->statusBar()->currentMessage().startsWith(QStringLiteral("2 ")));
     QCOMPARE(fixture.View().Text(), data + expected.report);
@@ -127,7 +171,8 @@ void ComputeTest::repeatedHintsCanBeHiddenForTheRun() {
     fixture.dialogs.hideRepeats = false;
     fixture.Trigger("compute");
     fixture.WaitForCompute();
-    QCOMPARE(fixture.dialogs.messages, expected.messages);
+    QCOMPARE(fixture.dialogs.messages.size(), 4);
+    QVERIFY(fixture.dialogs.messages.constLast().startsWith(QStringLiteral("Paar A (Spalten), E (Zeilen):\n")));
 }
 
 void ComputeTest::tooLargeReportShowsItsBeginningAndEnd() {
@@ -146,8 +191,9 @@ void ComputeTest::tooLargeReportShowsItsBeginningAndEnd() {
     QVERIFY(shown.shortened);
     QCOMPARE(fixture.View().Text(), data + shown.text);
     QVERIFY(fixture.View().Text().endsWith(QStringLiteral("Psychological Bulletin 84:289-297\n ")));
-    QCOMPARE(fixture.dialogs.messages, expected.messages + QStringList{ratemark::ShortenedReportMessage(
-                                                               QFileInfo(reportPath).absoluteFilePath(), shown.fileSize, limit)});
+    QCOMPARE(fixture.dialogs.messages.size(), expected.messages.size() + 1);
+    QCOMPARE(fixture.dialogs.messages.constLast(),
+             ratemark::ShortenedReportMessage(QFileInfo(reportPath).absoluteFilePath(), shown.fileSize, limit));
     // The file keeps the whole report.
     QCOMPARE(DecodeWindows1252(ReadBytes(reportPath)), expected.report);
 }
@@ -159,9 +205,10 @@ void ComputeTest::documentCommandsWaitWhileComputing() {
     // The run waits for its first hint to be shown, which needs the event loop: still running.
     QVERIFY(fixture.View().IsComputing());
     QVERIFY(fixture.View().isReadOnly());
-    for (const char* name : {"compute", "description", "fileNew", "fileOpen", "fileSave", "editPaste", "editUndo"}) {
+    for (const char* name : {"compute", "fileNew", "fileOpen", "fileSave", "editPaste", "editUndo"}) {
         QVERIFY2(!fixture.Action(name)->isEnabled(), name);
     }
+    QVERIFY(fixture.Action("description")->isEnabled());  // its own window leaves the text alone
     QVERIFY(!fixture.frame->close());
 
     fixture.WaitForCompute();
@@ -184,7 +231,7 @@ void ComputeTest::descriptionShowsHelpFile_data() {
                                            << QStringList();
     QTest::newRow("installed copy, UTF-8") << QByteArray() << QByteArray("\xC3\x9C" "ber Ratemark\nZeile 2\n") << shown
                                            << QStringList();
-    QTest::newRow("missing") << QByteArray() << QByteArray() << QStringLiteral(" ")
+    QTest::newRow("missing") << QByteArray() << QByteArray() << QString()
                              << QStringList{QStringLiteral("Fehler: Hilfe-File nicht da!")};
 }
 
@@ -198,22 +245,50 @@ void ComputeTest::descriptionShowsHelpFile() {
     const QString installedPath = fixture.scratch.FilePath(QStringLiteral("share/Hilfe.txt"));
     if (!inWorkingDirectory.isNull()) QVERIFY(WriteBytes(fixture.scratch.FilePath(QStringLiteral("Hilfe.txt")), inWorkingDirectory));
     if (!installed.isNull()) QVERIFY(WriteBytes(installedPath, installed));
-    fixture.View().SetHelpFiles({QStringLiteral("Hilfe.txt"), installedPath});
-    const QFont fontBefore = fixture.View().font();
+    fixture.frame->SetHelpFiles({QStringLiteral("Hilfe.txt"), installedPath});
+    fixture.View().ReplaceText(QStringLiteral("A B\n1 1\n"));
 
     fixture.Trigger("description");
-    QCOMPARE(fixture.View().Text(), expectedText);
     QCOMPARE(fixture.dialogs.messages, expectedMessages);
-    QCOMPARE(fixture.View().font(), fontBefore);
-    QVERIFY(fixture.dialogs.askedToSaveChanges.isEmpty());  // nothing unsaved was there to ask about
+    // The description has a window of its own; the data text stays in the editor, unsaved.
+    ratemark::HelpWindow* description = fixture.frame->Description();
+    if (expectedText.isNull()) {
+        QVERIFY(description == nullptr || !description->isVisible());
+    } else {
+        QVERIFY(description != nullptr && description->isVisible());
+        QCOMPARE(description->Text(), expectedText);
+    }
+    QCOMPARE(fixture.View().Text(), QStringLiteral("A B\n1 1\n"));
+    QVERIFY(fixture.dialogs.askedToSaveChanges.isEmpty());
+}
+
+void ComputeTest::descriptionIsNeverSavedOverTheData() {
+    FrameFixture fixture;
+    const QString path = fixture.scratch.FilePath(QStringLiteral("daten.txt"));
+    const QByteArray data = "A B\r\n1 1\r\n2 2\r\n";
+    QVERIFY(WriteBytes(path, data));
+    fixture.Open(path);
+
+    // F1, then Ctrl+S: the help shows, the data file keeps its bytes.
+    fixture.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.frame.get()));
+    QTest::keyClick(fixture.frame.get(), Qt::Key_F1);
+    QVERIFY(fixture.frame->Description() != nullptr && fixture.frame->Description()->isVisible());
+    QVERIFY(!fixture.frame->isWindowModified());
+    fixture.Trigger("fileSave");
+    QCOMPARE(ReadBytes(path), data);
+    QCOMPARE(fixture.View().Text(), QStringLiteral("A B\n1 1\n2 2\n"));
+    QVERIFY(fixture.dialogs.askedToSaveChanges.isEmpty());
+    QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
 void ComputeTest::shippedDescriptionIsFoundFromBuildFolder() {
     FrameFixture fixture;  // its working directory has no Hilfe.txt; the test runs from the build folder
     fixture.Trigger("description");
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    QCOMPARE(fixture.View().Text(), QStringLiteral(" ") + DecodeDocument(ReadBytes(QStringLiteral(RATEMARK_HELP_FILE))).text);
-    QVERIFY(fixture.View().Text().contains(QStringLiteral("999")));
+    const QString shown = fixture.frame->Description()->Text();
+    QCOMPARE(shown, QStringLiteral(" ") + DecodeDocument(ReadBytes(QStringLiteral(RATEMARK_HELP_FILE))).text);
+    QVERIFY(shown.contains(QStringLiteral("999")));
 }
 
 QTEST_MAIN(ComputeTest)

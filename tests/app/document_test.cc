@@ -102,7 +102,8 @@ void DocumentTest::savingForeignCharactersAsksForUtf8() {
 void DocumentTest::guardAsksBeforeUnsavedTextIsDiscarded_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<SaveChanges>("answer");
-    for (const char* command : {"fileNew", "fileOpen", "close", "description"}) {
+    // Description leaves the text alone (its own window) and so needs no guard.
+    for (const char* command : {"fileNew", "fileOpen", "close"}) {
         QTest::addRow("%s, save", command) << QString::fromLatin1(command) << SaveChanges::Save;
         QTest::addRow("%s, discard", command) << QString::fromLatin1(command) << SaveChanges::Discard;
         QTest::addRow("%s, cancel", command) << QString::fromLatin1(command) << SaveChanges::Cancel;
@@ -117,7 +118,6 @@ void DocumentTest::guardAsksBeforeUnsavedTextIsDiscarded() {
     const QString other = fixture.scratch.FilePath(QStringLiteral("andere.txt"));
     QVERIFY(WriteBytes(path, "A B\n1 2\n"));
     QVERIFY(WriteBytes(other, "C D\n3 4\n"));
-    QVERIFY(WriteBytes(fixture.scratch.FilePath(QStringLiteral("Hilfe.txt")), "Hilfe\n"));
     fixture.Open(path);
     const QString edited = QStringLiteral("A B\n1 2\n2 2\n");
     fixture.View().ReplaceText(edited);
@@ -141,11 +141,6 @@ void DocumentTest::guardAsksBeforeUnsavedTextIsDiscarded() {
     if (command == QStringLiteral("close")) QCOMPARE(closed, proceeded);
     if (command == QStringLiteral("fileNew") && proceeded) QCOMPARE(fixture.View().Text(), QString());
     if (command == QStringLiteral("fileOpen") && proceeded) QCOMPARE(fixture.View().Text(), QStringLiteral("C D\n3 4\n"));
-    if (command == QStringLiteral("description") && proceeded) {
-        QCOMPARE(fixture.View().Text(), QStringLiteral(" Hilfe\n"));
-        fixture.Trigger("editUndo");  // the data text comes back
-        QCOMPARE(fixture.View().Text(), edited);
-    }
 }
 
 void DocumentTest::windowTitleNamesTheDocument() {

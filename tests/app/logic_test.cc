@@ -4,12 +4,15 @@
 #include <QtTest>
 
 #include "app_test_support.h"
+#include "classic_overview.h"
 #include "compute_run.h"
 #include "document_codec.h"
 #include "document_file.h"
 #include "recent_files.h"
 #include "repeated_message_gate.h"
+#include "engine_notices.h"
 #include "report_display.h"
+#include "report_in_text.h"
 #include "text_file.h"
 
 using namespace ratemark;
@@ -35,6 +38,11 @@ private slots:
     void repeatedMessagesCanBeHiddenForOneRun();
     void atomicSaveAndChangeDetection();
     void computationReadsBackOnlyAWholeReport();
+    void newReportReplacesEarlierOnes_data();
+    void newReportReplacesEarlierOnes();
+    void followOnMessagesJoinTheirCauseAndHintsNameTheirPair();
+    void overviewTakesTheClassicReportsFigures();
+    void overviewTellsWhyFiguresAreMissing();
 };
 
 void LogicTest::decodesDocuments_data() {
@@ -215,21 +223,135 @@ void LogicTest::computationReadsBackOnlyAWholeReport() {
     const QByteArray data = ReadBytes(ratemark::testing::ExampleFile("gemeinsame-kategorien.txt"));
     const ratemark::testing::EngineOutput expected = ratemark::testing::RunEngine(data);
     QStringList shown;
-    DecodingMessageSink messages([&shown](const QString& text) { shown.append(text); });
+    const auto show = [&shown](const EngineNotice& notice) { shown.append(notice.key); };
 
     const QString reportPath = dir.filePath(QStringLiteral("RATEMARK_OUT.txt"));
-    const ComputeOutcome outcome = RunComputation(data, messages, reportPath);
+    const ComputeOutcome outcome = RunComputation(data, show, reportPath);
     QVERIFY(outcome.run.Succeeded());
     QCOMPARE(outcome.report.text, expected.report);
     QCOMPARE(shown, expected.messages);
+    QCOMPARE(outcome.overview, OverviewFromClassicReport(expected.report));
 
     // A report that cannot be written is not read back: the folder is missing.
     shown.clear();
-    const ComputeOutcome failed = RunComputation(data, messages, dir.filePath(QStringLiteral("kein/RATEMARK_OUT.txt")));
+    const ComputeOutcome failed = RunComputation(data, show, dir.filePath(QStringLiteral("kein/RATEMARK_OUT.txt")));
     QVERIFY(!failed.run.reportWritten);
     QVERIFY(!failed.report.readable);
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.constFirst().startsWith(QStringLiteral("Fehler: Out-File kann nicht geschrieben werden: ")));
+}
+
+void LogicTest::newReportReplacesEarlierOnes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString data = QStringLiteral("A B\n1 1\n2 2\n1 2\n");
+    const QString old = ratemark::testing::RunEngine("A B\r\n1 1\r\n2 2\r\n").report;
+    const QString failedRead = QStringLiteral("\nCodierer: A\nCodierer: B\nAnzahl Codierer: 2\n");
+    const QString fresh = QStringLiteral("<neu>");
+    QTest::newRow("no earlier report: at the end") << data << data + fresh;
+    QTest::newRow("under the data") << data + old << data + fresh;
+    QTest::newRow("notes between data and report stay") << data + QStringLiteral("Notiz\n") + old
+                                                        << data + QStringLiteral("Notiz\n") + fresh;
+    QTest::newRow("notes below the report stay") << data + old + QStringLiteral("\nNotiz\n")
+                                                 << data + fresh + QStringLiteral("\nNotiz\n");
+    QTest::newRow("two earlier reports give way to one") << data + old + old << data + fresh;
+    QTest::newRow("report of a failed read") << data + failedRead + QStringLiteral("Notiz") << data + fresh + QStringLiteral("Notiz");
+    QTest::newRow("data without a last line end") << data.chopped(1) + old << data.chopped(1) + fresh;
+    QTest::newRow("a note that only looks like a report line") << data + QStringLiteral("Codierer: A war krank\n")
+                                                              << data + QStringLiteral("Codierer: A war krank\n") + fresh;
+    QTest::newRow("coder names on the first line are data") << QStringLiteral("Codierer: A\n1 1\n")
+                                                           << QStringLiteral("Codierer: A\n1 1\n") + fresh;
+}
+
+void LogicTest::newReportReplacesEarlierOnes() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(WithReplacedReports(text, QStringLiteral("<neu>")), expected);
+}
+
+void LogicTest::followOnMessagesJoinTheirCauseAndHintsNameTheirPair() {
+    const QString hint = QString::fromUtf8("--> Hinweis: Anzahl der benutzen Kategorien stimmt nicht überein!");
+    const QString pair = QStringLiteral("A (Spalten), B (Zeilen)");
+    EngineNoticeCollector notices;
+    QCOMPARE(notices.Add(hint, pair), std::nullopt);  // a failure may still follow
+    const std::optional<EngineNotice> first = notices.Add(hint, QStringLiteral("A (Spalten), C (Zeilen)"));
+    QCOMPARE(first, (EngineNotice{QStringLiteral("Paar A (Spalten), B (Zeilen):\n") + hint, hint}));
+
+    // A failure and the messages that only repeat it: one notice, the cause first.
+    const QString cause = QStringLiteral("Keine Codierernamen vorhanden!");
+    QCOMPARE(notices.Add(cause, QString()),
+             (EngineNotice{QStringLiteral("Paar A (Spalten), C (Zeilen):\n") + hint, hint}));
+    for (const char* followOn : {"Fehler beim Einlesen des Inputfiles!", "Keine Variablen vorhanden!",
+                                 "Fehler bei Erstellung der Kreuztabellen!"}) {
+        QCOMPARE(notices.Add(QString::fromLatin1(followOn), QString()), std::nullopt);
+    }
+    const std::optional<EngineNotice> failure = notices.Finish();
+    QVERIFY(failure.has_value());
+    QCOMPARE(failure->text, QStringLiteral("Keine Codierernamen vorhanden!\n\nDaraus folgen:\n"
+                                           "Fehler beim Einlesen des Inputfiles!\nKeine Variablen vorhanden!\n"
+                                           "Fehler bei Erstellung der Kreuztabellen!"));
+    QCOMPARE(notices.Finish(), std::nullopt);
+
+    // A follow-on without a cause before it is a notice of its own.
+    QCOMPARE(notices.Add(QStringLiteral("Fehler bei Erstellung der Kreuztabellen!"), QString()), std::nullopt);
+    QCOMPARE(notices.Finish()->text, QStringLiteral("Fehler bei Erstellung der Kreuztabellen!"));
+}
+
+void LogicTest::overviewTakesTheClassicReportsFigures() {
+    const QByteArray data = ReadBytes(ratemark::testing::ExampleFile("gemeinsame-kategorien.txt"));
+    const OverviewFigures figures = OverviewFromClassicReport(ratemark::testing::RunEngine(data).report);
+    QCOMPARE(figures.coders, QStringList({"A", "B", "C"}));
+    QCOMPARE(figures.Pair(0, 1).kappa, std::optional<double>(0.619048));
+    QCOMPARE(figures.Pair(2, 0).kappa, std::optional<double>(0.813953));
+    QCOMPARE(figures.Pair(1, 2).kappa, std::optional<double>(0.5625));
+    QCOMPARE(figures.Pair(1, 1).kappa, std::nullopt);
+    QCOMPARE(figures.Pair(0, 2).details,
+             (QList<PairDetail>{{QStringLiteral("Beobachtungen (Cohen)"), 8}, {QStringLiteral("p0 (Cohen)"), 0.875},
+                                {QStringLiteral("pe (Cohen)"), 0.328125}, {QStringLiteral("Beobachtungen (Scott)"), 9},
+                                {QStringLiteral("p0 (Scott)"), 0.7778}, {QStringLiteral("pe (Scott)"), 0.3025},
+                                {QStringLiteral("kappa (Scott)"), 0.681416}}));
+    QCOMPARE(figures.coderMeans.size(), 3);
+    QCOMPARE(*figures.coderMeans.at(0), (0.619048 + 0.813953) / 2);
+    QCOMPARE(*figures.coderMeans.at(1), (0.619048 + 0.5625) / 2);
+    QCOMPARE(figures.study.size(), 2);
+    QCOMPARE(figures.study.at(0).label, QString::fromUtf8("kappa (Cohen) über alle Paare (Hubert)"));
+    QCOMPARE(figures.study.at(0).estimate, std::optional<double>(0.670975));
+    QCOMPARE(figures.study.at(1).estimate, std::optional<double>(0.589202));
+    QCOMPARE(figures.study.at(1).low, std::nullopt);  // the classic figures have no interval
+
+    // A heading names the pair's block, and coders of the same name tell their pairs apart by count.
+    QCOMPARE(ClassicPairHeading(figures.coders, 0, 2).text, QStringLiteral("=== Paar A (Spalten), C (Zeilen) ==="));
+    const PairHeading twin = ClassicPairHeading({"A", "B", "A", "B"}, 2, 3);
+    QCOMPARE(twin.text, QStringLiteral("=== Paar A (Spalten), B (Zeilen) ==="));
+    QCOMPARE(twin.occurrence, 2);  // after (0,1) and (0,3)
+}
+
+void LogicTest::overviewTellsWhyFiguresAreMissing() {
+    // Pair A/B agrees less than chance: the run ends there, before A/C and B/C.
+    const OverviewFigures ended =
+        OverviewFromClassicReport(ratemark::testing::RunEngine("A B C\r\n1 2 1\r\n2 1 2\r\n1 2 1\r\n3 3 3\r\n").report);
+    QCOMPARE(ended.Pair(0, 1).kappa, std::nullopt);
+    QCOMPARE(ended.Pair(0, 1).reason, QString::fromUtf8("kappa (Cohen) ≤ 0, der Lauf endete hier"));
+    QCOMPARE(ended.Pair(1, 2).reason, QStringLiteral("nicht berechnet: der Lauf endete vorher"));
+    QCOMPARE(ended.coderMeans.at(0), std::nullopt);
+    QCOMPARE(ended.study.at(0).estimate, std::nullopt);
+    QCOMPARE(ended.study.at(0).reason, QStringLiteral("der Lauf endete bei einem Paar"));
+
+    // Two coders: one pair, no summary over pairs.
+    const OverviewFigures onePair = OverviewFromClassicReport(ratemark::testing::RunEngine("A B\r\n1 1\r\n2 2\r\n1 2\r\n").report);
+    QVERIFY(onePair.Pair(0, 1).kappa.has_value());
+    QCOMPARE(onePair.study.at(1).reason, QStringLiteral("weniger als zwei Paare berechnet"));
+
+    // A text that cannot be read: no coders, and the reason for the study's figures.
+    const OverviewFigures unread = OverviewFromClassicReport(ratemark::testing::RunEngine("A B\r\nx y\r\n").report);
+    QVERIFY(unread.coders.isEmpty());
+    QCOMPARE(unread.study.at(0).reason, QStringLiteral("die Daten konnten nicht gelesen werden"));
+
+    // Cohen's kappa that the report prints as "nan" is not a number to colour.
+    const OverviewFigures nan = OverviewFromClassicReport(ratemark::testing::RunEngine("A B\r\n1 1\r\n1 2\r\n3 1\r\n").report);
+    QCOMPARE(nan.Pair(0, 1).kappa, std::nullopt);
+    QVERIFY2(nan.Pair(0, 1).reason.contains(QStringLiteral("nan")), qPrintable(nan.Pair(0, 1).reason));
 }
 
 QTEST_GUILESS_MAIN(LogicTest)

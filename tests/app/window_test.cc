@@ -13,10 +13,15 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <QFileDialog>
+#include <QFontInfo>
+
 #include "aboutdlg.h"
 #include "app_icons.h"
 #include "frame_fixture.h"
 #include "lock_key_state.h"
+#include "qt_translations.h"
+#include "recent_files.h"
 #include "widget_dialogs.h"
 
 using namespace ratemark::testing;
@@ -73,6 +78,9 @@ private slots:
 
     void menusHoldTheCommandsInOrder();
     void commandsHaveTheirKeys();
+    void altLettersAreUniqueInEveryMenu();
+    void editorIsFixedPitchFromTheStart();
+    void qtDialogsSpeakGerman();
     void toolBarShowsIconsPromptsAndTips();
     void statusBarSaysReadyAndShowsPrompts();
     void viewMenuHidesAndShowsTheBars();
@@ -90,15 +98,15 @@ void WindowTest::menusHoldTheCommandsInOrder() {
         titles.append(action->text());
         menus.append(MenuItems(action->menu()));
     }
-    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Hilfe", "Berechnen"}));
+    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Hilfe", "Be&rechnen"}));
     QCOMPARE(menus.at(0), QString::fromUtf8("&Neu\tStrg+N|Ö&ffnen...\tStrg+O|&Speichern\tStrg+S|Speichern &unter...|-|"
-                                            "&Drucken...\tStrg+P|&Seitenansicht|Dru&ckeinrichtung...|-|Letzte Datei|-|&Beenden")
+                                            "&Drucken...\tStrg+P|Seiten&ansicht|Dru&ckeinrichtung...|-|Letzte Datei|-|&Beenden")
                               .split(u'|'));
     QCOMPARE(menus.at(1), QString::fromUtf8("&Rückgängig\tStrg+Z|-|&Ausschneiden\tStrg+X|&Kopieren\tStrg+C|&Einfügen\tStrg+V")
                               .split(u'|'));
-    QCOMPARE(menus.at(2), QStringList({"&Symbolleiste", "Status&leiste"}));
-    QCOMPARE(menus.at(3), QString::fromUtf8("&Info über Ratemark...|Beschreibung").split(u'|'));
-    QCOMPARE(menus.at(4), QString::fromUtf8("Ratemarkerreliabilität").split(u'|'));
+    QCOMPARE(menus.at(2), QString::fromUtf8("&Symbolleiste|Status&leiste|&Übersicht").split(u'|'));
+    QCOMPARE(menus.at(3), QString::fromUtf8("&Info über Ratemark...|&Beschreibung\tF1").split(u'|'));
+    QCOMPARE(menus.at(4), QString::fromUtf8("&Ratemarkerreliabilität\tF5").split(u'|'));
 }
 
 void WindowTest::commandsHaveTheirKeys() {
@@ -118,6 +126,8 @@ void WindowTest::commandsHaveTheirKeys() {
     QCOMPARE(keys("editPaste"), QStringList({"Ctrl+V", "Shift+Ins"}));
     QCOMPARE(keys("nextPane"), QStringList{"F6"});
     QCOMPARE(keys("previousPane"), QStringList{"Shift+F6"});
+    QCOMPARE(keys("compute"), QStringList({"F5", "Ctrl+R"}));
+    QCOMPARE(keys("description"), QStringList{"F1"});
 
     // A key press reaches the command: Ctrl+N on a changed text asks first.
     fixture.View().ReplaceText(QStringLiteral("A B\n"));
@@ -125,6 +135,74 @@ void WindowTest::commandsHaveTheirKeys() {
     QVERIFY(QTest::qWaitForWindowActive(fixture.frame.get()));
     QTest::keyClick(fixture.frame.get(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(fixture.dialogs.askedToSaveChanges.size(), 1);
+
+    // Ctrl+R computes as F5 does (F5 is pressed in the Compute tests).
+    fixture.View().ReplaceText(QStringLiteral("A B\n1 1\n2 2\n"));
+    QTest::keyClick(fixture.frame.get(), Qt::Key_R, Qt::ControlModifier);
+    fixture.WaitForCompute();
+    QVERIFY(fixture.View().Text().contains(QStringLiteral("=== Paar A (Spalten), B (Zeilen) ===")));
+}
+
+// The letter after "&" in a menu text ("&&" is a plain "&"), lower case; empty without one.
+static QString AltLetter(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&') continue;
+        if (text.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toLower();
+    }
+    return {};
+}
+
+void WindowTest::altLettersAreUniqueInEveryMenu() {
+    FrameFixture fixture;
+    // With recent files the File menu shows its numbered entries too.
+    QSettings settings;
+    ratemark::WriteRecentFiles(settings, {"/a.txt", "/b.txt", "/c.txt", "/d.txt"});
+    fixture.frame = std::make_unique<CMainFrame>(fixture.dialogs);
+
+    const auto checkUnique = [](const QString& where, const QList<QAction*>& actions) {
+        QStringList letters;
+        for (const QAction* action : actions) {
+            if (action->isSeparator() || !action->isVisible()) continue;
+            const QString letter = AltLetter(action->text());
+            QVERIFY2(!letter.isEmpty(), qPrintable(where + QStringLiteral(": no Alt letter in ") + action->text()));
+            QVERIFY2(!letters.contains(letter), qPrintable(where + QStringLiteral(": Alt letter used twice: ") + action->text()));
+            letters.append(letter);
+        }
+    };
+    checkUnique(QStringLiteral("menu bar"), fixture.frame->menuBar()->actions());
+    for (const QAction* menu : fixture.frame->menuBar()->actions()) {
+        checkUnique(menu->text(), menu->menu()->actions());
+    }
+    // Compute can be reached with Alt letters: "Be&rechnen" > "&Ratemarkerreliabilität".
+    QCOMPARE(AltLetter(fixture.frame->menuBar()->actions().constLast()->text()), QStringLiteral("r"));
+}
+
+void WindowTest::editorIsFixedPitchFromTheStart() {
+    FrameFixture fixture;
+    const QFontInfo font(fixture.View().font());
+    QVERIFY(font.fixedPitch());
+    QCOMPARE(font.pointSize(), 10);
+    // Typed code columns line up: "1" is as wide as a blank.
+    const QFontMetrics metrics(fixture.View().font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("111")), metrics.horizontalAdvance(QStringLiteral("   ")));
+}
+
+void WindowTest::qtDialogsSpeakGerman() {
+    QVERIFY2(ratemark::InstallQtGermanTexts(*QCoreApplication::instance()),
+             "Qt's German texts are missing (package qt6-translations-l10n, scripts/install-deps.sh)");
+    // Qt's own file dialog, as it shows where the desktop has no dialogs of its own.
+    QFileDialog dialog(nullptr, QStringLiteral("Öffnen"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts.append(label->text());
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) texts.append(button->text());
+    QVERIFY2(texts.contains(QStringLiteral("Suchen in:")), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(QStringLiteral("Abbrechen")), qPrintable(texts.join(u'|')));
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Drucken"));
 }
 
 void WindowTest::toolBarShowsIconsPromptsAndTips() {
@@ -137,7 +215,8 @@ void WindowTest::toolBarShowsIconsPromptsAndTips() {
         // Every button shows a picture, with or without an icon theme on the desktop.
         if (!action->isSeparator()) QVERIFY2(!action->icon().pixmap(16, 16).isNull(), qPrintable(action->objectName()));
     }
-    QCOMPARE(buttons, QString::fromLatin1("fileNew|fileOpen|fileSave|-|editCut|editCopy|editPaste|-|filePrint|appAbout").split(u'|'));
+    QCOMPARE(buttons, QString::fromLatin1("fileNew|fileOpen|fileSave|-|editCut|editCopy|editPaste|-|filePrint|-|compute|-|appAbout")
+                          .split(u'|'));
 
     const QAction* save = fixture.Action("fileSave");
     QCOMPARE(save->statusTip(), QStringLiteral("Speichert das aktive Dokument."));
@@ -145,6 +224,7 @@ void WindowTest::toolBarShowsIconsPromptsAndTips() {
     QCOMPARE(fixture.Action("editCut")->statusTip(), QString::fromUtf8("Überträgt die Auswahl in die Zwischenablage."));
     QCOMPARE(fixture.Action("editCut")->toolTip(), QStringLiteral("Ausschneiden"));
     QCOMPARE(fixture.Action("appAbout")->toolTip(), QStringLiteral("Info"));
+    QCOMPARE(fixture.Action("compute")->toolTip(), QStringLiteral("Berechnen (F5)"));
     QCOMPARE(fixture.Action("fileSaveAs")->statusTip(), QStringLiteral("Speichert das aktive Dokument unter einem neuem Namen."));
     QCOMPARE(fixture.Action("appExit")->statusTip(),
              QStringLiteral("Beendet die Anwendung und fordert zum Speichern der Dokumente auf."));

@@ -1,0 +1,336 @@
+#include "heat_map_widget.h"
+
+#include <algorithm>
+
+#include <QHelpEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "kappa_colours.h"
+
+namespace ratemark {
+namespace {
+
+constexpr int kMargin = 6;
+constexpr int kMinCell = 7;
+constexpr int kSmallestLabelPixels = 7;
+constexpr int kMaxCell = 44;
+constexpr int kExportCell = 40;
+constexpr int kLegendBarHeight = 12;
+// Room for the widest legend line: the scale, then the marks of undefined and own cells.
+constexpr int kLegendWidth = 340;
+const QString kMeanHeading = QStringLiteral("Mittel");
+
+// A pair's name as the report's heading writes it.
+QString PairName(const OverviewFigures& figures, int first, int second) {
+    return QStringLiteral("Paar %1 (Spalten), %2 (Zeilen)").arg(figures.coders.at(first), figures.coders.at(second));
+}
+
+void PaintCell(QPainter& painter, const QRect& rect, const std::optional<double>& value, bool showValue) {
+    const QRect inner = rect.width() >= 8 ? rect.adjusted(0, 0, -1, -1) : rect;
+    if (!value) {
+        painter.fillRect(inner, UndefinedColour());
+        painter.fillRect(inner, QBrush(QColor(130, 130, 130), Qt::BDiagPattern));
+        return;
+    }
+    const QColor colour = KappaColour(*value);
+    painter.fillRect(inner, colour);
+    if (!showValue) return;
+    painter.setPen(TextColourOn(colour));
+    painter.drawText(inner, Qt::AlignCenter, FormatCellValue(*value));
+}
+
+}  // namespace
+
+QString FormatFigure(double value) { return QString::number(value, 'g', 6); }
+
+QString FormatCellValue(double value) {
+    QString text = QString::number(value, 'f', 2);
+    if (text == QStringLiteral("-0.00")) text = QStringLiteral("0.00");
+    return text;
+}
+
+HeatMapWidget::HeatMapWidget(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void HeatMapWidget::SetFigures(const OverviewFigures& figures) {
+    figures_ = figures;
+    UpdateShownCoders();
+    updateGeometry();
+    update();
+}
+
+void HeatMapWidget::SetOrder(Order order) {
+    if (order == order_) return;
+    order_ = order;
+    UpdateShownCoders();
+    update();
+    emit orderChanged(order_);
+}
+
+void HeatMapWidget::UpdateShownCoders() {
+    shown_.clear();
+    for (int coder = 0; coder < figures_.CoderCount(); ++coder) shown_.append(coder);
+    if (order_ == Order::AsInData) return;
+    const bool ascending = order_ == Order::MeanAscending;
+    std::stable_sort(shown_.begin(), shown_.end(), [this, ascending](int a, int b) {
+        const std::optional<double>& meanA = figures_.coderMeans.at(a);
+        const std::optional<double>& meanB = figures_.coderMeans.at(b);
+        if (!meanA || !meanB) return meanA.has_value() && !meanB.has_value();
+        return ascending ? *meanA < *meanB : *meanA > *meanB;
+    });
+}
+
+int HeatMapWidget::LabelWidth(const QFont& font) const {
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(kMeanHeading + QStringLiteral(" ▼"));
+    for (const QString& name : figures_.coders) width = std::max(width, metrics.horizontalAdvance(name));
+    return width + 2 * kMargin;
+}
+
+int HeatMapWidget::LegendHeight() const { return kLegendBarHeight + 3 * fontMetrics().height() + 4 * kMargin; }
+
+HeatMapWidget::Layout HeatMapWidget::LayoutFor(const QSize& size) const {
+    Layout layout;
+    const int n = figures_.CoderCount();
+    const int legendHeight = LegendHeight();
+    layout.labelFont = font();
+    layout.labelWidth = LabelWidth(layout.labelFont);
+    if (n == 0) {
+        layout.legend = QRect(kMargin, kMargin, size.width() - 2 * kMargin, legendHeight);
+        return layout;
+    }
+    const auto cellFor = [&](int labelWidth) {
+        const int byWidth = (size.width() - 3 * kMargin - labelWidth) / (n + 1);
+        const int byHeight = (size.height() - 3 * kMargin - labelWidth - legendHeight) / n;
+        return std::clamp(std::min(byWidth, byHeight), kMinCell, kMaxCell);
+    };
+    layout.cell = cellFor(layout.labelWidth);
+    // Names as high as the cells where the cells are lower than the text, so that many coders fit.
+    if (layout.cell < fontMetrics().height()) {
+        layout.labelFont.setPixelSize(std::max(layout.cell, kSmallestLabelPixels));
+        layout.labelWidth = LabelWidth(layout.labelFont);
+        layout.cell = cellFor(layout.labelWidth);
+    }
+    layout.headingHeight = layout.labelWidth;
+    layout.grid = QRect(kMargin + layout.labelWidth, kMargin + layout.headingHeight, n * layout.cell, n * layout.cell);
+    layout.meanColumn = QRect(layout.grid.right() + 1 + kMargin, layout.grid.top(), layout.cell, layout.grid.height());
+    layout.legend = QRect(kMargin, layout.grid.bottom() + 1 + 2 * kMargin, size.width() - 2 * kMargin, legendHeight);
+    return layout;
+}
+
+QSize HeatMapWidget::sizeHint() const {
+    const int n = std::max(figures_.CoderCount(), 1);
+    const int cell = std::clamp(480 / n, kMinCell, 32);
+    const int labels = LabelWidth(font());
+    return QSize(std::max(3 * kMargin + labels + (n + 1) * cell, kLegendWidth),
+                 3 * kMargin + labels + n * cell + LegendHeight());
+}
+
+QSize HeatMapWidget::minimumSizeHint() const {
+    const int n = std::max(figures_.CoderCount(), 1);
+    QFont small = font();
+    small.setPixelSize(kSmallestLabelPixels);
+    const int labels = LabelWidth(n * fontMetrics().height() > 400 ? small : font());
+    return QSize(std::max(3 * kMargin + labels + (n + 1) * kMinCell, kLegendWidth),
+                 3 * kMargin + labels + n * kMinCell + LegendHeight());
+}
+
+QSize HeatMapWidget::ExportSize() const {
+    const int n = std::max(figures_.CoderCount(), 1);
+    const int cell = std::max(kExportCell, fontMetrics().horizontalAdvance(QStringLiteral("-0.00")) + 6);
+    const int labels = LabelWidth(font());
+    return QSize(std::max(3 * kMargin + labels + (n + 1) * cell, kLegendWidth),
+                 3 * kMargin + labels + n * cell + LegendHeight());
+}
+
+QRect HeatMapWidget::CellRect(int row, int column) const {
+    const Layout layout = LayoutFor(size());
+    const int n = figures_.CoderCount();
+    if (row < 0 || row >= n || column < 0 || column > n) return {};
+    const int left = column == n ? layout.meanColumn.left() : layout.grid.left() + column * layout.cell;
+    return QRect(left, layout.grid.top() + row * layout.cell, layout.cell, layout.cell);
+}
+
+QRect HeatMapWidget::MeanHeadingRect() const {
+    const Layout layout = LayoutFor(size());
+    return QRect(layout.meanColumn.left(), kMargin, layout.cell, layout.headingHeight);
+}
+
+HeatMapWidget::Cell HeatMapWidget::CellAt(const QPoint& point) const {
+    const Layout layout = LayoutFor(size());
+    if (layout.cell == 0 || point.y() < layout.grid.top() || point.y() > layout.grid.bottom()) return {};
+    const int row = (point.y() - layout.grid.top()) / layout.cell;
+    if (layout.grid.contains(point)) return {row, (point.x() - layout.grid.left()) / layout.cell};
+    if (layout.meanColumn.contains(point)) return {row, figures_.CoderCount()};
+    return {};
+}
+
+void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
+    const Layout layout = LayoutFor(size);
+    const int n = figures_.CoderCount();
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    painter.setFont(font());
+    const QFontMetrics metrics = fontMetrics();
+
+    if (n == 0) {
+        painter.setPen(Qt::black);
+        painter.drawText(layout.legend, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Keine Codierer, keine Paare."));
+        return;
+    }
+
+    const int cell = layout.cell;
+    // A value goes into its cell only where it is legible.
+    const bool showValues = cell >= metrics.horizontalAdvance(QStringLiteral("-0.00")) + 4 && cell >= metrics.height();
+    for (int row = 0; row < n; ++row) {
+        const int a = shown_.at(row);
+        const int top = layout.grid.top() + row * cell;
+        for (int column = 0; column < n; ++column) {
+            const int b = shown_.at(column);
+            const QRect rect(layout.grid.left() + column * cell, top, cell, cell);
+            if (a == b) {
+                painter.fillRect(cell >= 8 ? rect.adjusted(0, 0, -1, -1) : rect, DiagonalColour());
+            } else {
+                PaintCell(painter, rect, figures_.Pair(a, b).kappa, showValues);
+            }
+        }
+        PaintCell(painter, QRect(layout.meanColumn.left(), top, cell, cell), figures_.coderMeans.at(a), showValues);
+    }
+
+    // The names: rows on the left, columns above, turned to read upwards.
+    painter.setFont(layout.labelFont);
+    painter.setPen(Qt::black);
+    for (int row = 0; row < n; ++row) {
+        const QString& name = figures_.coders.at(shown_.at(row));
+        painter.drawText(QRect(kMargin, layout.grid.top() + row * cell, layout.labelWidth - kMargin, cell),
+                         Qt::AlignRight | Qt::AlignVCenter, name);
+    }
+    painter.save();
+    painter.translate(layout.grid.left(), layout.grid.top() - kMargin / 2);
+    painter.rotate(-90);
+    for (int column = 0; column < n; ++column) {
+        const QString& name = figures_.coders.at(shown_.at(column));
+        painter.drawText(QRect(0, column * cell, layout.headingHeight - kMargin, cell), Qt::AlignLeft | Qt::AlignVCenter, name);
+    }
+    const QString arrow = order_ == Order::MeanAscending ? QStringLiteral(" ▲")
+                          : order_ == Order::MeanDescending ? QStringLiteral(" ▼")
+                                                             : QString();
+    painter.drawText(QRect(0, layout.meanColumn.left() - layout.grid.left(), layout.headingHeight - kMargin, cell),
+                     Qt::AlignLeft | Qt::AlignVCenter, kMeanHeading + arrow);
+    painter.restore();
+    painter.setFont(font());
+
+    // The legend: the scale from -1 to 1 with chance at 0, and the mark of an undefined figure.
+    const QRect& legend = layout.legend;
+    const int barWidth = std::min(legend.width() - 2 * kMargin, 320);
+    const QRect bar(legend.left() + kMargin, legend.top() + metrics.height() + kMargin, barWidth, kLegendBarHeight);
+    painter.drawText(QRect(legend.left() + kMargin, legend.top(), legend.width(), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("kappa (Cohen) je Paar; 0 = Zufallsniveau"));
+    QLinearGradient gradient(bar.topLeft(), bar.topRight());
+    for (const double stop : {-1.0, -0.5, 0.0, 0.5, 1.0}) gradient.setColorAt((stop + 1) / 2, KappaColour(stop));
+    painter.fillRect(bar, gradient);
+    painter.setPen(QColor(80, 80, 80));
+    painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    for (const double tick : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+        const int x = bar.left() + static_cast<int>((tick + 1) / 2 * (bar.width() - 1));
+        painter.drawLine(x, bar.bottom(), x, bar.bottom() + 3);
+        const QString label = QString::number(tick, 'g', 2);
+        const int width = metrics.horizontalAdvance(label);
+        const int left = std::clamp(x - width / 2, bar.left(), bar.right() - width);
+        painter.drawText(QPoint(left, bar.bottom() + 4 + metrics.ascent()), label);
+    }
+    const int keyTop = bar.bottom() + 4 + metrics.height() + kMargin;
+    const QRect undefinedKey(bar.left(), keyTop, kLegendBarHeight + 2, kLegendBarHeight + 2);
+    PaintCell(painter, undefinedKey, std::nullopt, false);
+    painter.setPen(Qt::black);
+    const QString undefinedText = QStringLiteral("nicht definiert");
+    painter.drawText(QPoint(undefinedKey.right() + kMargin, keyTop + metrics.ascent()), undefinedText);
+    const QRect ownKey(undefinedKey.right() + 3 * kMargin + metrics.horizontalAdvance(undefinedText), keyTop,
+                       kLegendBarHeight + 2, kLegendBarHeight + 2);
+    painter.fillRect(ownKey.adjusted(0, 0, -1, -1), DiagonalColour());
+    painter.drawText(QPoint(ownKey.right() + kMargin, keyTop + metrics.ascent()), QStringLiteral("derselbe Codierer"));
+}
+
+void HeatMapWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Paint(painter, size());
+}
+
+QString HeatMapWidget::ToolTipAt(const QPoint& point) const {
+    if (MeanHeadingRect().contains(point)) {
+        return QStringLiteral("Klicken ordnet die Codierer nach ihrem mittleren kappa (aufsteigend, absteigend, wie in den Daten).");
+    }
+    const Cell cell = CellAt(point);
+    const int n = figures_.CoderCount();
+    if (cell.row < 0) return {};
+    const int a = shown_.at(cell.row);
+    if (cell.column == n) {
+        int pairs = 0;
+        for (int b = 0; b < n; ++b) pairs += b != a && figures_.Pair(a, b).kappa.has_value();
+        const std::optional<double>& mean = figures_.coderMeans.at(a);
+        if (!mean) return QStringLiteral("%1: kein Paar mit kappa (Cohen)").arg(figures_.coders.at(a));
+        return QStringLiteral("%1: mittleres kappa (Cohen) = %2 über %3 Paare")
+            .arg(figures_.coders.at(a), FormatFigure(*mean))
+            .arg(pairs);
+    }
+    const int b = shown_.at(cell.column);
+    if (a == b) return figures_.coders.at(a);
+    const int first = std::min(a, b);
+    const int second = std::max(a, b);
+    const PairFigures& pair = figures_.Pair(first, second);
+    QStringList lines{PairName(figures_, first, second)};
+    lines.append(pair.kappa ? QStringLiteral("kappa (Cohen) = %1").arg(FormatFigure(*pair.kappa))
+                            : QStringLiteral("kappa (Cohen): nicht definiert – %1").arg(pair.reason));
+    for (const PairDetail& detail : pair.details) {
+        lines.append(detail.value ? QStringLiteral("%1 = %2").arg(detail.label, FormatFigure(*detail.value))
+                                  : QStringLiteral("%1: nicht definiert").arg(detail.label));
+    }
+    lines.append(QStringLiteral("Klicken zeigt den Block des Paares im Bericht."));
+    return lines.join(u'\n');
+}
+
+bool HeatMapWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ToolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void HeatMapWidget::mouseMoveEvent(QMouseEvent* event) {
+    const Cell cell = CellAt(event->position().toPoint());
+    const bool pairCell = cell.row >= 0 && cell.column < figures_.CoderCount() && cell.row != cell.column;
+    const bool clickable = pairCell || MeanHeadingRect().contains(event->position().toPoint());
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void HeatMapWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint point = event->position().toPoint();
+    if (MeanHeadingRect().contains(point)) {
+        SetOrder(order_ == Order::AsInData        ? Order::MeanAscending
+                 : order_ == Order::MeanAscending ? Order::MeanDescending
+                                                  : Order::AsInData);
+        return;
+    }
+    const Cell cell = CellAt(point);
+    if (cell.row < 0 || cell.column >= figures_.CoderCount()) return;
+    const int a = shown_.at(cell.row);
+    const int b = shown_.at(cell.column);
+    if (a == b) return;
+    emit pairActivated(std::min(a, b), std::max(a, b));
+}
+
+}  // namespace ratemark

@@ -1,0 +1,84 @@
+#pragma once
+// The coder x coder heat map of the pairwise Cohen's kappa, with each coder's mean as an extra
+// column and a legend of the colour scale. Coders can be ordered as in the data or by their
+// mean; a click on a pair's cell names the pair, so that the report can show its block.
+#include <QList>
+#include <QWidget>
+
+#include "overview_figures.h"
+
+class QPainter;
+
+namespace ratemark {
+
+class HeatMapWidget : public QWidget {
+    Q_OBJECT
+public:
+    enum class Order { AsInData, MeanAscending, MeanDescending };
+
+    explicit HeatMapWidget(QWidget* parent = nullptr);
+
+    void SetFigures(const OverviewFigures& figures);
+    const OverviewFigures& Figures() const { return figures_; }
+
+    void SetOrder(Order order);
+    Order CurrentOrder() const { return order_; }
+    // The coders in the order shown, as indices into the figures' coders. Coders without a
+    // mean come last in either direction of the mean order.
+    const QList<int>& ShownCoders() const { return shown_; }
+
+    // Where a cell sits: row and column in the order shown; column == coder count is the mean.
+    struct Cell {
+        int row = -1;
+        int column = -1;
+    };
+    Cell CellAt(const QPoint& point) const;
+    QRect CellRect(int row, int column) const;
+    // The mean column's heading, which changes the order when clicked.
+    QRect MeanHeadingRect() const;
+
+    // Paints the whole map into `size` (for the screen and for export).
+    void Paint(QPainter& painter, const QSize& size) const;
+    // A size at which every cell has room for its value.
+    QSize ExportSize() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // A pair's cell was clicked: the pair's coders, first < second.
+    void pairActivated(int first, int second);
+    void orderChanged(ratemark::HeatMapWidget::Order order);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Layout {
+        int cell = 0;
+        QRect grid;        // the coders' cells
+        QRect meanColumn;  // the means, beside the grid
+        QRect legend;
+        QFont labelFont;   // smaller where the cells are lower than the widget's font
+        int labelWidth = 0;
+        int headingHeight = 0;
+    };
+    Layout LayoutFor(const QSize& size) const;
+    int LabelWidth(const QFont& font) const;
+    int LegendHeight() const;
+    QString ToolTipAt(const QPoint& point) const;
+    void UpdateShownCoders();
+
+    OverviewFigures figures_;
+    Order order_ = Order::AsInData;
+    QList<int> shown_;
+};
+
+// Texts of the overview, one place for the pane, the heat map and the tests.
+QString FormatFigure(double value);     // all digits: "0.619048"
+QString FormatCellValue(double value);  // two decimals, for a cell: "0.62"
+
+}  // namespace ratemark

@@ -1,0 +1,59 @@
+#pragma once
+// The figures the overview pane shows: the study's coefficients, and every pair's Cohen's kappa
+// for the heat map. The pane only formats this record; whatever computes the figures fills it.
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ratemark {
+
+// A figure of the whole study, with its confidence interval where it has one.
+struct StudyFigure {
+    QString label;
+    std::optional<double> estimate;  // empty: not defined, `reason` says why
+    std::optional<double> low;
+    std::optional<double> high;
+    QString reason;
+
+    bool operator==(const StudyFigure&) const = default;
+};
+
+// A further figure of a pair, shown when the pointer rests on its cell.
+struct PairDetail {
+    QString label;
+    std::optional<double> value;
+
+    bool operator==(const PairDetail&) const = default;
+};
+
+struct PairFigures {
+    std::optional<double> kappa;  // Cohen's; empty: not defined, `reason` says why
+    QString reason;
+    QList<PairDetail> details;
+
+    bool operator==(const PairFigures&) const = default;
+};
+
+struct OverviewFigures {
+    QList<StudyFigure> study;
+    QStringList coders;
+    // Row-major, coders x coders, symmetric; the diagonal stays empty.
+    QList<PairFigures> pairs;
+    // Each coder's mean kappa over its pairs where kappa is defined.
+    QList<std::optional<double>> coderMeans;
+
+    // Room for `names`' pairs, all still without figures.
+    void SetCoders(const QStringList& names);
+    int CoderCount() const { return static_cast<int>(coders.size()); }
+    const PairFigures& Pair(int a, int b) const { return pairs.at(a * CoderCount() + b); }
+    // Sets the figures of the pair in both of its cells.
+    void SetPair(int a, int b, const PairFigures& figures);
+    // Fills `coderMeans` from the pairs.
+    void ComputeCoderMeans();
+
+    bool operator==(const OverviewFigures&) const = default;
+};
+
+}  // namespace ratemark

@@ -1,0 +1,163 @@
+#include "overview_pane.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "user_dialogs.h"
+
+namespace ratemark {
+namespace {
+
+QTableWidgetItem* Item(const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+}  // namespace
+
+OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), studyTable_(new QTableWidget(0, 3, this)), heatMap_(new HeatMapWidget),
+      order_(new QComboBox(this)) {
+    studyTable_->setObjectName(QStringLiteral("studyTable"));
+    studyTable_->setHorizontalHeaderLabels({QStringLiteral("Kennzahl"), QStringLiteral("Wert"), QStringLiteral("KI")});
+    studyTable_->horizontalHeaderItem(2)->setToolTip(QStringLiteral("Konfidenzintervall"));
+    studyTable_->verticalHeader()->hide();
+    studyTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    studyTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    studyTable_->setWordWrap(true);
+    studyTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    studyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    studyTable_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    studyTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    heatMap_->setObjectName(QStringLiteral("heatMap"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(heatMap_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    order_->setObjectName(QStringLiteral("heatMapOrder"));
+    order_->addItems({QStringLiteral("wie in den Daten"), QStringLiteral("nach Mittel, aufsteigend"),
+                      QStringLiteral("nach Mittel, absteigend")});
+    connect(order_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { heatMap_->SetOrder(static_cast<HeatMapWidget::Order>(index)); });
+    connect(heatMap_, &HeatMapWidget::orderChanged, this,
+            [this](HeatMapWidget::Order order) { order_->setCurrentIndex(static_cast<int>(order)); });
+
+    auto* exportPng = new QPushButton(QStringLiteral("Als &PNG speichern..."), this);
+    exportPng->setObjectName(QStringLiteral("exportPng"));
+    connect(exportPng, &QPushButton::clicked, this, &OverviewPane::OnExportPng);
+    auto* exportSvg = new QPushButton(QStringLiteral("Als S&VG speichern..."), this);
+    exportSvg->setObjectName(QStringLiteral("exportSvg"));
+    connect(exportSvg, &QPushButton::clicked, this, &OverviewPane::OnExportSvg);
+
+    auto* orderLabel = new QLabel(QStringLiteral("Reihen&folge:"), this);
+    orderLabel->setBuddy(order_);
+    auto* mapBar = new QHBoxLayout;
+    mapBar->addWidget(orderLabel);
+    mapBar->addWidget(order_);
+    mapBar->addStretch();
+    auto* exportBar = new QHBoxLayout;
+    exportBar->addWidget(exportPng);
+    exportBar->addWidget(exportSvg);
+    exportBar->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(studyTable_);
+    layout->addWidget(new QLabel(QStringLiteral("Paarweises kappa (Cohen); ein Klick zeigt das Paar im Bericht:"), this));
+    layout->addLayout(mapBar);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(exportBar);
+}
+
+void OverviewPane::SetFigures(const OverviewFigures& figures) {
+    fillStudyTable(figures.study);
+    heatMap_->SetFigures(figures);
+}
+
+void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
+    studyTable_->setRowCount(static_cast<int>(study.size()));
+    for (int row = 0; row < study.size(); ++row) {
+        const StudyFigure& figure = study.at(row);
+        studyTable_->setItem(row, 0, Item(figure.label));
+        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+        if (!figure.estimate) {
+            studyTable_->setItem(row, 1, Item(QStringLiteral("nicht definiert – %1").arg(figure.reason)));
+            studyTable_->setItem(row, 2, Item(QString()));
+            continue;
+        }
+        studyTable_->setItem(row, 1, Item(FormatFigure(*figure.estimate), right));
+        const QString interval = figure.low && figure.high
+                                     ? QStringLiteral("[%1; %2]").arg(FormatFigure(*figure.low), FormatFigure(*figure.high))
+                                     : QStringLiteral("–");
+        studyTable_->setItem(row, 2, Item(interval, figure.low ? right : Qt::AlignCenter));
+    }
+}
+
+bool OverviewPane::ExportPng(const QString& path) {
+    const QSize size = heatMap_->ExportSize();
+    QImage image(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        heatMap_->Paint(painter, size);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        reportExportFailure(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool OverviewPane::ExportSvg(const QString& path) {
+    const QSize size = heatMap_->ExportSize();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reportExportFailure(path, file.errorString());
+        return false;
+    }
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(QStringLiteral("kappa (Cohen) je Paar"));
+    {
+        QPainter painter(&svg);
+        heatMap_->Paint(painter, size);
+    }
+    if (!file.commit()) {
+        reportExportFailure(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void OverviewPane::OnExportPng() {
+    const QString path = dialogs_.AskExportFileName(QStringLiteral("kappa-paare.png"), QStringLiteral("PNG-Bilder (*.png)"));
+    if (!path.isEmpty()) ExportPng(path);
+}
+
+void OverviewPane::OnExportSvg() {
+    const QString path = dialogs_.AskExportFileName(QStringLiteral("kappa-paare.svg"), QStringLiteral("SVG-Bilder (*.svg)"));
+    if (!path.isEmpty()) ExportSvg(path);
+}
+
+void OverviewPane::reportExportFailure(const QString& path, const QString& reason) {
+    dialogs_.ShowMessage(QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden:\n%2")
+                             .arg(QDir::toNativeSeparators(path), reason));
+}
+
+}  // namespace ratemark
