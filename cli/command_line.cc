@@ -11,10 +11,7 @@
 #include "ratemark_engine.h"
 #include "report_file.h"
 #include "input/text_encoding.h"
-
-#ifndef RATEMARK_VERSION
-#define RATEMARK_VERSION "unknown"
-#endif
+#include "ratemark_version.h"
 
 namespace ratemark {
 namespace {
