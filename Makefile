@@ -11,7 +11,7 @@ deps:
 	@./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRATEMARK_BUILD_APP=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRATEMARK_BUILD_APP=ON -DRATEMARK_BUILD_BENCH=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -37,8 +37,11 @@ bench: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Installs the package into this machine with apt-get: for CI and throw-away machines.
+# Checks the package with lintian and the AppStream validator, then installs it into this
+# machine with apt-get: for CI and throw-away machines. The checkers are installed here, not by
+# `make deps`, so that building and testing need none of them.
 package-check: build
+	@./scripts/install-deps.sh lintian appstream man-db
 	./scripts/check-package.sh $(BUILD_DIR)
 
 # docs/screenshot.png: the desktop program after a Compute, under a virtual display.
@@ -74,7 +77,7 @@ FUZZ_FLAGS := -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-reco
 fuzz:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/engine_fuzzer $(FUZZ_DIR)/corpus fuzz/corpus -dict=fuzz/data_text.dict \
