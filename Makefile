@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/gemeinsame-kategorien.txt
 
-.PHONY: all deps configure build test run run-cli screenshot bench package package-check clean check-sanitize fuzz
+.PHONY: all deps configure build test run run-cli screenshot bench package package-check clean check-sanitize fuzz golden
 
 all: build
 
@@ -18,6 +18,11 @@ build: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Rewrites tests/golden/ from today's engine: only after a deliberate change of the report,
+# and review `git diff tests/golden` before committing.
+golden: build
+	RATEMARK_UPDATE_GOLDEN=1 $(BUILD_DIR)/golden_tests --gtest_brief=1
 
 # The desktop program with an example open.
 run: build
