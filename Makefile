@@ -57,7 +57,8 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # Engine, command-line program and every test built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; the whole suite must run without a single report.
+# UndefinedBehaviorSanitizer; the whole suite must run without a single report. The benchmark
+# programs, never run here, are left out.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZE_APP := $(if $(wildcard app/CMakeLists.txt),ON,OFF)
@@ -67,6 +68,7 @@ SANITIZE_WARNINGS := -Wno-maybe-uninitialized
 
 check-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
+	  -DRATEMARK_BUILD_BENCH=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) $(SANITIZE_WARNINGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
