@@ -11,7 +11,7 @@ deps:
 	@./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRATEMARK_BUILD_APP=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRATEMARK_BUILD_APP=ON -DRATEMARK_BUILD_BENCH=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -43,8 +43,11 @@ bench: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Installs the package into this machine with apt-get: for CI and throw-away machines.
+# Checks the package with lintian and the AppStream validator, then installs it into this
+# machine with apt-get: for CI and throw-away machines. The checkers are installed here, not by
+# `make deps`, so that building and testing need none of them.
 package-check: build
+	@./scripts/install-deps.sh lintian appstream man-db
 	./scripts/check-package.sh $(BUILD_DIR)
 
 # docs/screenshot.png: the desktop program after a Compute, under a virtual display.
@@ -55,7 +58,8 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # Engine, command-line program and every test built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; the whole suite must run without a single report.
+# UndefinedBehaviorSanitizer; the whole suite must run without a single report. The benchmark
+# programs, never run here, are left out.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZE_APP := $(if $(wildcard app/CMakeLists.txt),ON,OFF)
@@ -65,6 +69,7 @@ SANITIZE_WARNINGS := -Wno-maybe-uninitialized
 
 check-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
+	  -DRATEMARK_BUILD_BENCH=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) $(SANITIZE_WARNINGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
@@ -80,7 +85,7 @@ FUZZ_FLAGS := -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-reco
 fuzz:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/engine_fuzzer $(FUZZ_DIR)/corpus fuzz/corpus -dict=fuzz/data_text.dict \

@@ -6,10 +6,7 @@
 #include <QLabel>
 
 #include "app_icons.h"
-
-#ifndef RATEMARK_VERSION
-#define RATEMARK_VERSION "unbekannt"
-#endif
+#include "ratemark_version.h"
 
 namespace {
 

@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 
-#ifndef RATEMARK_VERSION
-#define RATEMARK_VERSION "unbekannt"
-#endif
+#include "ratemark_version.h"
 
 namespace ratemark {
 

@@ -14,7 +14,7 @@ CRatemarkApp::~CRatemarkApp() = default;
 bool CRatemarkApp::InitInstance() {
     ratemark::SetApplicationIdentity();
     // The name of the desktop entry, by which the desktop finds the program's icon.
-    setDesktopFileName(QStringLiteral("de.ratemark.Ratemark"));
+    setDesktopFileName(QStringLiteral("de.ratemark.ratemark"));
     setWindowIcon(ratemark::ApplicationIcon());
 
     // The program speaks German; so do Qt's own dialogs where their translation is installed.

@@ -13,14 +13,11 @@
 #include "analysis_output.h"
 #include "data_input.h"
 #include "input/text_encoding.h"
-#include "ratemark_engine.h"
 #include "input_choice.h"
+#include "ratemark_engine.h"
+#include "ratemark_version.h"
 #include "report_file.h"
 #include "stream_report.h"
-
-#ifndef RATEMARK_VERSION
-#define RATEMARK_VERSION "unknown"
-#endif
 
 namespace ratemark {
 namespace {

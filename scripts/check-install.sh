@@ -9,15 +9,18 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/ratemark-cli \
-            share/applications/de.ratemark.Ratemark.desktop \
-            share/metainfo/de.ratemark.Ratemark.metainfo.xml \
-            share/icons/hicolor/scalable/apps/de.ratemark.Ratemark.svg \
-            share/icons/hicolor/48x48/apps/de.ratemark.Ratemark.png \
+            share/applications/de.ratemark.ratemark.desktop \
+            share/metainfo/de.ratemark.ratemark.metainfo.xml \
+            share/icons/hicolor/scalable/apps/de.ratemark.ratemark.svg \
+            share/icons/hicolor/48x48/apps/de.ratemark.ratemark.png \
             share/man/man1/ratemark-cli.1.gz \
+            share/doc/ratemark/copyright \
+            share/doc/ratemark/changelog.gz \
+            share/doc/ratemark/README.md \
             share/ratemark/examples/gemeinsame-kategorien.txt; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
-desktop-file-validate "$prefix/share/applications/de.ratemark.Ratemark.desktop"
+desktop-file-validate "$prefix/share/applications/de.ratemark.ratemark.desktop"
 
 "$prefix/bin/ratemark-cli" --version
 cd "$prefix"
@@ -26,7 +29,9 @@ cd "$prefix"
 
 if [ -e "$build/ratemark" ]; then
   [ -x "$prefix/bin/ratemark" ] || { echo "not installed: bin/ratemark" >&2; exit 1; }
-  [ -e "$prefix/share/ratemark/Hilfe.txt" ] || { echo "not installed: share/ratemark/Hilfe.txt" >&2; exit 1; }
+  for file in share/ratemark/Hilfe.txt share/man/man1/ratemark.1.gz; do
+    [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+  done
   QT_QPA_PLATFORM=offscreen "$prefix/bin/ratemark" --version
 fi
 echo "install check passed"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt-get (as root, on a throw-away machine such
-# as CI) and starts both programs from their installed paths.
+# Builds the Debian package, checks it as a distribution would (lintian: no error, no warning;
+# AppStream metadata and desktop entry valid), installs it with apt-get (as root, on a
+# throw-away machine such as CI) and starts both programs and their manual pages from their
+# installed paths. Needs lintian, appstream and man-db: `make package-check` installs them.
 # Usage: scripts/check-package.sh BUILD_DIR
 set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
 
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -10,14 +13,44 @@ package=$(ls -t "$build"/ratemark_*.deb | head -n 1)
 echo "package: $package"
 dpkg-deb --field "$package" Package Version Depends
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
-/usr/bin/ratemark-cli --version
-test -f /usr/share/man/man1/ratemark-cli.1.gz
-desktop-file-validate /usr/share/applications/de.ratemark.Ratemark.desktop
+version=$(dpkg-deb --field "$package" Version)
+changelog_version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
+[ "$version" = "$changelog_version" ] ||
+  { echo "debian/changelog names version $changelog_version, the package is $version" >&2; exit 1; }
 
-if dpkg-deb --contents "$package" | grep '/usr/bin/ratemark$' >/dev/null; then
+# Every tag is shown; an error or a warning fails the check.
+lintian --pedantic --fail-on error,warning "$package"
+echo "lintian: no error, no warning"
+
+# The metadata as packaged; any remark of the validator, even a pedantic one, fails the check.
+contents=$(mktemp -d)
+trap 'rm -rf "$contents"' EXIT
+dpkg-deb --extract "$package" "$contents"
+metainfo_report=$(appstreamcli validate --pedantic --no-net \
+  "$contents/usr/share/metainfo/de.ratemark.ratemark.metainfo.xml" 2>&1) || true
+echo "$metainfo_report"
+if grep -qE '^[EWIP]: ' <<<"$metainfo_report" || ! grep -q 'Validation was successful' <<<"$metainfo_report"; then
+  echo "the AppStream metadata is not clean" >&2
+  exit 1
+fi
+desktop-file-validate "$contents/usr/share/applications/de.ratemark.ratemark.desktop"
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall "$package"
+/usr/bin/ratemark-cli --version
+test -f /usr/share/doc/ratemark/copyright
+for page in ratemark-cli ratemark; do
+  if [ "$page" = ratemark ] && [ ! -e /usr/bin/ratemark ]; then continue; fi
+  [ "$(man -w "$page")" = "/usr/share/man/man1/$page.1.gz" ] ||
+    { echo "man $page does not find the installed page" >&2; exit 1; }
+  MANWIDTH=80 man "$page" 2>/dev/null | grep -q "^NAME" ||
+    { echo "man $page shows no page" >&2; exit 1; }
+done
+echo "man ratemark-cli and man ratemark show the installed pages"
+
+if [ -e /usr/bin/ratemark ]; then
   # the desktop program in a real X server; it must still be running after two seconds
   command -v xvfb-run >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q xvfb xauth
+  QT_QPA_PLATFORM=offscreen /usr/bin/ratemark --version
   xvfb-run -a sh -c '/usr/bin/ratemark & pid=$!; sleep 2; kill -0 $pid && kill $pid'
   echo "ratemark started under Xvfb"
 fi
