@@ -8,28 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "cli_in_process.h"
 
 namespace ratemark {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::CliOutcome;
 
 Outcome RunCli(std::vector<std::string> args, const std::string& input) {
-    args.insert(args.begin(), "ratemark-cli");
-    std::vector<const char*> argv;
-    for (const auto& arg : args) argv.push_back(arg.c_str());
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
+    return testing::RunCliInProcess(std::move(args), input);
 }
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "cli_in_process.h"
 
 namespace ratemark {
 namespace {
@@ -26,17 +26,12 @@ struct Outcome {
 Outcome RunCli(std::vector<std::string> args, const std::string& standardInput = "") {
     const fs::path report = fs::temp_directory_path() / ("ratemark-table-" + std::to_string(::getpid()) + ".txt");
     fs::remove(report);
-    args.insert(args.begin(), {"ratemark-cli", "--report", report.string()});
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::istringstream in(standardInput);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    args.insert(args.begin(), {"--report", report.string()});
+    const testing::CliOutcome run = testing::RunCliInProcess(std::move(args), standardInput);
     std::ifstream file(report, std::ios::binary);
     std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     fs::remove(report);
-    return {status, err.str(), std::move(written)};
+    return {run.status, run.err, std::move(written)};
 }
 
 std::string Example(const std::string& name) { return std::string(RATEMARK_EXAMPLES_DIR) + "/" + name; }

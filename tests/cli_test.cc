@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "cli_in_process.h"
 #include "input/text_encoding.h"
 
 namespace ratemark {
@@ -15,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliOutcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing::CliOutcome;
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -33,14 +29,7 @@ protected:
     void TearDown() override { fs::remove_all(folder_); }
 
     CliOutcome Cli(std::vector<std::string> args, const std::string& input = "") {
-        args.insert(args.begin(), "ratemark-cli");
-        std::vector<const char*> argv;
-        for (const auto& arg : args) argv.push_back(arg.c_str());
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-        return {status, out.str(), err.str()};
+        return testing::RunCliInProcess(std::move(args), input);
     }
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
