@@ -8,6 +8,8 @@ namespace {
 
 constexpr char kCodePage[] = "windows-1252";
 constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF");
+constexpr QByteArrayView kUtf16LeByteOrderMark("\xFF\xFE");
+constexpr QByteArrayView kUtf16BeByteOrderMark("\xFE\xFF");
 
 bool IsAscii(QByteArrayView bytes) {
     for (const char byte : bytes) {
@@ -16,7 +18,8 @@ bool IsAscii(QByteArrayView bytes) {
     return true;
 }
 
-LineEnd FirstLineEnd(QByteArrayView bytes) {
+template <typename Text>
+LineEnd FirstLineEnd(const Text& bytes) {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n') return LineEnd::Lf;
         if (bytes[i] == '\r') {
@@ -64,6 +67,16 @@ QString NormaliseLineEnds(QString text) {
 
 DecodedDocument DecodeDocument(QByteArrayView bytes) {
     DecodedDocument document;
+    const bool littleEndian = bytes.startsWith(kUtf16LeByteOrderMark);
+    if (littleEndian || bytes.startsWith(kUtf16BeByteOrderMark)) {
+        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = utf16.decode(bytes.sliced(2));
+        document.format.encoding =
+            littleEndian ? TextEncoding::Utf16LeWithByteOrderMark : TextEncoding::Utf16BeWithByteOrderMark;
+        document.format.lineEnd = FirstLineEnd(text);
+        document.text = NormaliseLineEnds(text);
+        return document;
+    }
     document.format.lineEnd = FirstLineEnd(bytes);
     if (bytes.startsWith(kUtf8ByteOrderMark)) {
         document.format.encoding = TextEncoding::Utf8WithByteOrderMark;
@@ -100,6 +113,14 @@ EncodedDocument EncodeDocument(const QString& text, const DocumentFormat& format
     case TextEncoding::Utf8:
         encoded.bytes.append(withLineEnds.toUtf8());
         break;
+    case TextEncoding::Utf16LeWithByteOrderMark:
+    case TextEncoding::Utf16BeWithByteOrderMark: {
+        const bool littleEndian = format.encoding == TextEncoding::Utf16LeWithByteOrderMark;
+        QStringEncoder encoder(littleEndian ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        encoded.bytes = (littleEndian ? kUtf16LeByteOrderMark : kUtf16BeByteOrderMark).toByteArray();
+        encoded.bytes.append(encoder.encode(withLineEnds));
+        break;
+    }
     }
     return encoded;
 }

@@ -6,7 +6,7 @@
 
 namespace ratemark {
 
-enum class TextEncoding { Windows1252, Utf8, Utf8WithByteOrderMark };
+enum class TextEncoding { Windows1252, Utf8, Utf8WithByteOrderMark, Utf16LeWithByteOrderMark, Utf16BeWithByteOrderMark };
 enum class LineEnd { Lf, CrLf, Cr };
 
 // How a document's text is written to its file.
@@ -21,6 +21,7 @@ struct DecodedDocument {
     DocumentFormat format;
 };
 
+// UTF-16 when the bytes start with its byte-order mark (as the command line reads it too);
 // UTF-8 when the bytes start with its byte-order mark, or when they hold non-ASCII bytes that
 // are valid UTF-8; Windows-1252 otherwise (plain ASCII included, so that typed umlauts are
 // saved the way the engine reads them). The first line end in the file sets the line-end style.

@@ -17,6 +17,8 @@ for file in bin/ratemark-cli \
             share/doc/ratemark/copyright \
             share/doc/ratemark/changelog.gz \
             share/doc/ratemark/README.md \
+            share/doc/ratemark/docs/json-format.md \
+            share/ratemark/examples/studie.csv \
             share/ratemark/examples/gemeinsame-kategorien.txt; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done

@@ -65,6 +65,12 @@ void LogicTest::decodesDocuments_data() {
     QTest::newRow("UTF-8 byte-order mark, ASCII after it")
         << QByteArray("\xEF\xBB\xBF" "A\r\nB") << QStringLiteral("A\nB") << TextEncoding::Utf8WithByteOrderMark
         << LineEnd::CrLf;
+    QTest::newRow("UTF-16 little-endian with its mark, CR LF")
+        << QByteArray("\xFF\xFE" "A\0\xFC\0\r\0\n\0" "1\0", 12) << QString::fromUtf8("Aü\n1")
+        << TextEncoding::Utf16LeWithByteOrderMark << LineEnd::CrLf;
+    QTest::newRow("UTF-16 big-endian with its mark")
+        << QByteArray("\xFE\xFF\x01\x41\0\n", 6) << QString::fromUtf8("Ł\n")
+        << TextEncoding::Utf16BeWithByteOrderMark << LineEnd::Lf;
     QTest::newRow("invalid UTF-8 is Windows-1252")
         << QByteArray("\xC3\x28 \xFC") << QString::fromUtf8("Ã( ü") << TextEncoding::Windows1252 << LineEnd::Lf;
     QTest::newRow("lone CR line ends")
@@ -94,6 +100,7 @@ void LogicTest::encodesBackByteForByte_data() {
     QTest::newRow("UTF-8, LF, no final line end") << QByteArray("Coder \xE2\x82\xAC\xC3\xA4\n1 2\n3 4");
     QTest::newRow("UTF-8 with byte-order mark, CR LF") << QByteArray("\xEF\xBB\xBF\xC3\xA4\r\n\r\n");
     QTest::newRow("lone CR") << QByteArray("A B\r1 2\r");
+    QTest::newRow("UTF-16 little-endian, CR LF") << QByteArray("\xFF\xFE" "A\0\xFC\0\r\0\n\0", 10);
     QTest::newRow("empty") << QByteArray();
 }
 
