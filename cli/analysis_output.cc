@@ -30,15 +30,6 @@ public:
     void ShowMessage(std::string_view) override {}
 };
 
-// The classic run's text when no report is asked for: only its figures are wanted.
-class DiscardedReport final : public ReportSink {
-public:
-    bool Begin() override { return true; }
-    void Append(std::string_view) override {}
-    bool Intact() const override { return true; }
-    std::string FailureReason() const override { return {}; }
-};
-
 }  // namespace
 
 int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& source,

@@ -19,6 +19,18 @@ public:
     virtual bool Intact() const = 0;
     // Which report and why it is not intact, for the user (UTF-8).
     virtual std::string FailureReason() const = 0;
+    // False for a sink that throws the text away: the run then skips formatting it.
+    virtual bool KeepsText() const { return true; }
+};
+
+// No report, for callers that want only the run's figures.
+class DiscardedReport final : public ReportSink {
+public:
+    bool Begin() override { return true; }
+    void Append(std::string_view) override {}
+    bool Intact() const override { return true; }
+    std::string FailureReason() const override { return {}; }
+    bool KeepsText() const override { return false; }
 };
 
 // The report in memory, for tests and for callers that want the text itself.

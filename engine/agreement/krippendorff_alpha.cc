@@ -120,6 +120,16 @@ AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric)
                 }
                 unitTerm_[u] = agreeing / (units.valueCounts[u] - 1.0);
             }
+            // m_u and the agreeing mass ride in two free columns of the rows: one pass over
+            // the units then gives the category totals and both sums, added in the same order.
+            if (!denseCounts_.empty() && q + 2 <= DenseWidth(q)) {
+                const size_t width = DenseWidth(q);
+                for (size_t u = 0; u < count; ++u) {
+                    denseCounts_[u * width + q] = values_[u];
+                    denseCounts_[u * width + q + 1] = unitTerm_[u];
+                }
+                sumsInRows_ = true;
+            }
             break;
         case AlphaMetric::kOrdinal:
             midranks_.assign(units.categories.size(), 0.0);
@@ -216,7 +226,7 @@ bool AlphaComputer::TotalPerCategory(std::span<const double> weights, bool count
     }
     if (!countFilled) return true;
     int32_t filled = 0;
-    for (const double total : categoryTotals_) filled += total > 0.0 ? 1 : 0;
+    for (size_t c = 0; c < units_.categories.size(); ++c) filled += categoryTotals_[c] > 0.0 ? 1 : 0;
     return filled >= 2;
 }
 
@@ -230,14 +240,20 @@ std::optional<double> AlphaOf(double n, double observed, double expected) {
 
 std::optional<double> AlphaComputer::Nominal(std::span<const double> weights) {
     if (!TotalPerCategory(weights)) return std::nullopt;
+    const size_t q = units_.categories.size();
     double n = 0.0;
     double agreeing = 0.0;
-    for (size_t u = 0; u < weights.size(); ++u) {
-        n += weights[u] * values_[u];
-        agreeing += weights[u] * unitTerm_[u];
+    if (sumsInRows_) {
+        n = categoryTotals_[q];
+        agreeing = categoryTotals_[q + 1];
+    } else {
+        for (size_t u = 0; u < weights.size(); ++u) {
+            n += weights[u] * values_[u];
+            agreeing += weights[u] * unitTerm_[u];
+        }
     }
     double squares = 0.0;
-    for (const double total : categoryTotals_) squares += total * total;
+    for (size_t c = 0; c < q; ++c) squares += categoryTotals_[c] * categoryTotals_[c];
     return AlphaOf(n, n - agreeing, n * n - squares);
 }
 

@@ -75,6 +75,7 @@ private:
     std::vector<double> unitScale_;       // ordinal: 2m / (m − 1)
     std::vector<double> inverseValues_;   // ordinal: 1 / m
     std::vector<uint32_t> drawn_;
+    bool sumsInRows_ = false;  // nominal: m_u and the agreeing mass in the rows' last columns
 };
 
 // α with its reason when not defined.

@@ -17,8 +17,52 @@ std::vector<int64_t> PairTable::DenseCounts() const {
     return counts;
 }
 
+namespace {
+
+// Few study categories: one pass over the units into a square over all of them, with row and
+// column 0 for the missing code, so that the units' loop (the analysis' innermost) needs no
+// branch; the table keeps the categories used on shared units, in the same order as below.
+PairTable TabulateOverStudyCategories(std::span<const int32_t> first,
+                                      std::span<const int32_t> second,
+                                      std::span<const int32_t> categories) {
+    const size_t side = categories.size() + 1;
+    std::vector<int32_t> grid(side * side, 0);
+    for (size_t unit = 0; unit < first.size(); ++unit) {
+        ++grid[static_cast<size_t>(first[unit] + 1) * side + static_cast<size_t>(second[unit] + 1)];
+    }
+    std::vector<int64_t> margins(side, 0);
+    for (size_t row = 1; row < side; ++row) {
+        for (size_t column = 1; column < side; ++column) {
+            const int32_t count = grid[row * side + column];
+            margins[row] += count;
+            margins[column] += count;
+        }
+    }
+    PairTable table;
+    std::vector<int32_t> position(side, -1);
+    for (size_t category = 1; category < side; ++category) {
+        if (margins[category] == 0) continue;
+        position[category] = static_cast<int32_t>(table.codes.size());
+        table.codes.push_back(categories[category - 1]);
+    }
+    for (size_t row = 1; row < side; ++row) {
+        for (size_t column = 1; column < side; ++column) {
+            const int32_t count = grid[row * side + column];
+            if (count == 0) continue;
+            table.cells.push_back({position[row], position[column], count});
+            table.units += count;
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
 PairTable TabulatePair(std::span<const int32_t> first, std::span<const int32_t> second,
                        std::span<const int32_t> categories, std::vector<int32_t>& scratch) {
+    if ((categories.size() + 1) * (categories.size() + 1) <= kDenseCells) {
+        return TabulateOverStudyCategories(first, second, categories);
+    }
     PairTable table;
     // scratch[category] = 0 marks a used category, then holds its position in the table.
     std::vector<int32_t> used;

@@ -9,7 +9,34 @@ size_t UnitCounts::PairableUnitCount() const {
         std::count_if(codeCounts.begin(), codeCounts.end(), [](int32_t r) { return r >= 2; }));
 }
 
+namespace {
+// Up to this many possible codes between the smallest and the largest, the used ones are marked
+// in a table, not sorted out of all the codes.
+constexpr int64_t kMarkedRange = int64_t{1} << 16;
+// Up to this many categories a unit's codes are counted in a table, not sorted.
+constexpr size_t kCountedCategories = 64;
+}  // namespace
+
 std::vector<int32_t> UsedCategories(const Ratings& ratings) {
+    int64_t lowest = INT64_MAX;
+    int64_t highest = INT64_MIN;
+    for (const int32_t code : ratings.codes) {
+        if (code == kMissingCode) continue;
+        lowest = std::min<int64_t>(lowest, code);
+        highest = std::max<int64_t>(highest, code);
+    }
+    if (lowest > highest) return {};
+    if (highest - lowest < kMarkedRange) {
+        std::vector<uint8_t> used(static_cast<size_t>(highest - lowest + 1), 0);
+        for (const int32_t code : ratings.codes) {
+            if (code != kMissingCode) used[static_cast<size_t>(code - lowest)] = 1;
+        }
+        std::vector<int32_t> codes;
+        for (size_t i = 0; i < used.size(); ++i) {
+            if (used[i] != 0) codes.push_back(static_cast<int32_t>(lowest + static_cast<int64_t>(i)));
+        }
+        return codes;
+    }
     std::vector<int32_t> codes;
     codes.reserve(ratings.codes.size());
     for (const int32_t code : ratings.codes) {
@@ -31,6 +58,28 @@ UnitCounts CountUnits(const Ratings& ratings) {
     UnitCounts counts;
     counts.categories = UsedCategories(ratings);
     counts.firstEntry.push_back(0);
+    const size_t categoryCount = counts.categories.size();
+    if (categoryCount <= kCountedCategories) {
+        std::vector<int32_t> tally(categoryCount, 0);
+        for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
+            int32_t coded = 0;
+            for (int32_t coder = 0; coder < ratings.CoderCount(); ++coder) {
+                const int32_t code = ratings.Code(unit, coder);
+                if (code == kMissingCode) continue;
+                ++tally[static_cast<size_t>(PositionOf(counts.categories, code))];
+                ++coded;
+            }
+            if (coded == 0) continue;
+            for (size_t position = 0; position < categoryCount; ++position) {
+                if (tally[position] == 0) continue;
+                counts.entries.push_back({static_cast<int32_t>(position), tally[position]});
+                tally[position] = 0;
+            }
+            counts.codeCounts.push_back(coded);
+            counts.firstEntry.push_back(counts.entries.size());
+        }
+        return counts;
+    }
     std::vector<int32_t> positions;
     for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
         positions.clear();

@@ -15,7 +15,8 @@ namespace {
 
 class ClassicRunner {
 public:
-    ClassicRunner(MessageSink& messages, ReportSink& report) : messages_(messages), report_(report) {}
+    ClassicRunner(MessageSink& messages, ReportSink& report)
+        : messages_(messages), report_(report), formatting_(report.KeepsText()) {}
 
     RunResult Run(const DataTextReading& reading) {
         if (!report_.Begin()) {
@@ -25,7 +26,7 @@ public:
         }
         result_.run.header = reading.header;
         block_.clear();
-        AppendHeader(block_, reading.header);
+        if (formatting_) AppendHeader(block_, reading.header);
         if (!Write()) return Abort();
         if (reading.hint) Show(*reading.hint);
         if (reading.failure) {
@@ -75,17 +76,19 @@ private:
         for (int32_t first = 0; first < ratings.CoderCount() - 1 && pairCount >= 0; ++first) {
             for (int32_t second = first + 1; second < ratings.CoderCount(); ++second) {
                 const PairIdentity identity{first, second};
-                AppendPairHeading(block_, ratings.coderNames[static_cast<size_t>(first)],
-                                  ratings.coderNames[static_cast<size_t>(second)]);
+                if (formatting_) {
+                    AppendPairHeading(block_, ratings.coderNames[static_cast<size_t>(first)],
+                                      ratings.coderNames[static_cast<size_t>(second)]);
+                }
                 CrossTableResult tabulated = CrossTabulatePair(steps, identity);
-                if (tabulated.table) AppendCrossTable(block_, *tabulated.table);
+                if (formatting_ && tabulated.table) AppendCrossTable(block_, *tabulated.table);
                 if (!Write()) return;
                 for (const RunEvent& event : tabulated.events) Show(event);
                 if (!tabulated.table) continue;  // the pair is dropped
 
                 ClassicPair pair{identity, std::move(*tabulated.table), {}};
                 pair.coefficients = ComputePairKappa(pair.table, steps.categories());
-                AppendPairCoefficients(block_, pair.coefficients);
+                if (formatting_) AppendPairCoefficients(block_, pair.coefficients);
                 if (!Write()) return;
                 if (pair.coefficients.status != PairKappaStatus::kComputed) {
                     Show(pair.coefficients.status == PairKappaStatus::kTooManyCategories
@@ -103,10 +106,10 @@ private:
         }
 
         if (pairCount <= 1) {
-            block_.append(kReferenceLine);
+            if (formatting_) block_.append(kReferenceLine);
         } else {
             result_.run.summary = ComputeOverallKappa(pairs, steps.categories());
-            AppendSummary(block_, *result_.run.summary);
+            if (formatting_) AppendSummary(block_, *result_.run.summary);
         }
         result_.pairCount = pairCount;
         Write();
@@ -114,6 +117,7 @@ private:
 
     MessageSink& messages_;
     ReportSink& report_;
+    const bool formatting_;  // false when the report throws its text away
     RunResult result_;
     std::string block_;
     bool aborted_ = false;

@@ -25,9 +25,18 @@ enum Fields : unsigned {
     kNullTest = kSe0 | kZ,
 };
 
+bool NeedsEscape(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f;
+}
+
 void AppendString(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
+    // Names and keys rarely need escapes: plain runs go in whole.
+    size_t plain = 0;
+    while (plain < text.size() && !NeedsEscape(text[plain])) ++plain;
+    out.append(text.substr(0, plain));
+    for (const char c : text.substr(plain)) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '"': out += "\\\""; break;

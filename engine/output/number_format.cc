@@ -36,6 +36,17 @@ void AppendInteger(std::string& out, int32_t value) {
 }
 
 void AppendIntegerField(std::string& out, int32_t value) {
+    // Codes and counts of a table are mostly 0 to 999: the field is written digit by digit.
+    if (value >= 0 && value < 1000) {
+        std::array<char, 4> field{' ', ' ', ' ', ' '};
+        size_t at = field.size();
+        do {
+            field[--at] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        out.append(field.data(), field.size());
+        return;
+    }
     std::array<char, 16> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     const std::string_view text(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
@@ -53,15 +64,18 @@ void AppendGeneral(std::string& out, double value) {
 }
 
 void AppendFixed(std::string& out, double value, int decimals, int width) {
-    std::string text;
-    if (!AppendNonFinite(text, value)) {
-        // the largest double in fixed form has 309 digits before the point
-        std::array<char, 400> buffer;
-        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                          std::chars_format::fixed, decimals);
-        text.assign(buffer.data(), result.ptr);
+    if (std::isnan(value) || std::isinf(value)) {
+        std::string text;
+        AppendNonFinite(text, value);
+        AppendPadded(out, text, static_cast<size_t>(width));
+        return;
     }
-    AppendPadded(out, text, static_cast<size_t>(width));
+    // the largest double in fixed form has 309 digits before the point
+    std::array<char, 400> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    AppendPadded(out, std::string_view(buffer.data(), static_cast<size_t>(result.ptr - buffer.data())),
+                 static_cast<size_t>(width));
 }
 
 }  // namespace ratemark
