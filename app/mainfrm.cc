@@ -22,6 +22,7 @@
 #include "help_window.h"
 #include "lock_key_indicators.h"
 #include "overview_pane.h"
+#include "report_in_text.h"
 #include "ratemarkdoc.h"
 #include "ratemarkview.h"
 #include "recent_files.h"
@@ -233,6 +234,13 @@ void CMainFrame::createOverview() {
     // Nothing to show before the first Compute.
     overviewDock_->hide();
     connect(&overview_->HeatMap(), &ratemark::HeatMapWidget::pairActivated, this, &CMainFrame::OnPairActivated);
+    // The PDF holds the reports as the editor shows them below the data.
+    overview_->SetReportSource([this] {
+        const QString text = view_->Text();
+        QString reports;
+        for (const ratemark::TextSpan& span : ratemark::FindReports(text)) reports += text.mid(span.start, span.end - span.start);
+        return reports.trimmed();
+    });
 }
 
 void CMainFrame::createStatusBar() {
