@@ -100,6 +100,10 @@ void CMainFrame::createActions() {
     QAction* saveAsAct = MakeCommand(this, "fileSaveAs", texts::kFileSaveAs, texts::kPromptFileSaveAs);
     connect(saveAsAct, &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
     fileMenu->addAction(saveAsAct);
+    // The overview's exports, also where its pane is closed; enabled once there are figures.
+    QMenu* exportMenu = fileMenu->addMenu(QStringLiteral("Übersicht e&xportieren"));
+    exportMenu->setObjectName(QStringLiteral("fileExportOverview"));
+    exportMenu->addActions(overview_->ExportActions());
     fileMenu->addSeparator();
 
     QAction* printAct = MakeCommand(this, "filePrint", texts::kFilePrint, texts::kPromptFilePrint, {Keys(Qt::CTRL | Qt::Key_P)});

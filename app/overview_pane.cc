@@ -75,6 +75,8 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     const auto addExport = [exportMenu, this](const char* name, const QString& text, void (OverviewPane::*slot)()) {
         QAction* action = exportMenu->addAction(text, this, slot);
         action->setObjectName(QLatin1String(name));
+        action->setEnabled(false);
+        exportActions_.append(action);
     };
     addExport("exportCsv", QStringLiteral("Kennzahlen als &CSV..."), &OverviewPane::OnExportCsv);
     addExport("exportJson", QStringLiteral("Kennzahlen als &JSON..."), &OverviewPane::OnExportJson);
@@ -103,6 +105,7 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
 
 void OverviewPane::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
+    for (QAction* action : exportActions_) action->setEnabled(figures.record != nullptr || !figures.coders.isEmpty());
     fillStudyTable(figures.study);
     heatMap_->SetFigures(figures);
 }

@@ -4,6 +4,8 @@
 // report with the overview as PDF.
 #include <functional>
 
+#include <QAction>
+#include <QList>
 #include <QWidget>
 
 #include "heat_map_widget.h"
@@ -24,6 +26,8 @@ public:
     void SetFigures(const OverviewFigures& figures);
 
     QTableWidget& StudyTable() { return *studyTable_; }
+    // CSV, JSON, PNG, SVG and PDF, as the pane's Exportieren button offers them.
+    QList<QAction*> ExportActions() const { return exportActions_; }
     HeatMapWidget& HeatMap() { return *heatMap_; }
 
     // The heat map as a picture file; false (and the user told why) when it cannot be written.
@@ -55,6 +59,7 @@ private:
     QTableWidget* studyTable_;
     HeatMapWidget* heatMap_;
     QComboBox* order_;
+    QList<QAction*> exportActions_;
     OverviewFigures figures_;
     std::function<QString()> reportText_;
 };
