@@ -1,14 +1,9 @@
 #pragma once
-// The overview's figures taken from the classic report: every pair's Cohen's kappa and the
-// summary over all pairs after Hubert, as the report prints them.
+// Where the classic report holds a pair's block, for the overview's click on a pair.
 #include <QString>
-
-#include "overview_figures.h"
+#include <QStringList>
 
 namespace ratemark {
-
-// `report`: the whole classic report, line ends as "\n".
-OverviewFigures OverviewFromClassicReport(const QString& report);
 
 // The heading line of a pair's block in the classic report, first < second.
 struct PairHeading {

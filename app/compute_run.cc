@@ -1,48 +1,50 @@
 #include "compute_run.h"
 
+#include <thread>
+
 #include <QFile>
 
-#include "classic_overview.h"
+#include "classic_figures.h"
 #include "document_codec.h"
+#include "input/data_text_reader.h"
+#include "input/text_encoding.h"
 #include "message_sink.h"
+#include "overview_from_record.h"
 #include "report_file.h"
-#include "watched_report.h"
 
 namespace ratemark {
 namespace {
 
-// The report is Windows-1252, the messages UTF-8.
-QString DecodedReport(std::string_view text) {
-    return DecodeWindows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-QString DecodedMessage(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Gathers the engine's messages into notices, each naming the pair it came from. A notice is
 // shown once the next message shows that no follow-on joins it, or when the run ends: the
 // engine is at most one message ahead of the user.
 class NoticeSink final : public MessageSink {
 public:
-    NoticeSink(const WatchedReport& report, const std::function<void(const EngineNotice&)>& show)
-        : report_(report), show_(show) {}
+    NoticeSink(const std::vector<std::string>& coderNames, const std::function<void(const EngineNotice&)>& show)
+        : coderNames_(coderNames), show_(show) {}
 
-    void ShowMessage(std::string_view text) override { Add(DecodedMessage(text), QString()); }
-    // An event of a pair's step: the pair's name as its heading in the report gives it.
-    void ShowEvent(const RunEvent& event) override {
-        Add(DecodedMessage(MessageText(event)), event.pair ? DecodedReport(report_.CurrentPair()) : QString());
-    }
+    void ShowMessage(std::string_view text) override { Add(Utf8(text), QString()); }
+    void ShowEvent(const RunEvent& event) override { Add(Utf8(MessageText(event)), PairName(event.pair)); }
     void Finish() {
         if (auto notice = collector_.Finish()) show_(*notice);
     }
 
 private:
+    // As the pair's heading in the report names it: "A (Spalten), B (Zeilen)".
+    QString PairName(const std::optional<PairIdentity>& pair) const {
+        const auto count = static_cast<int32_t>(coderNames_.size());
+        if (!pair || pair->columnCoder >= count || pair->rowCoder >= count) return QString();
+        return QStringLiteral("%1 (Spalten), %2 (Zeilen)")
+            .arg(Utf8(coderNames_[pair->columnCoder]), Utf8(coderNames_[pair->rowCoder]));
+    }
+
     void Add(const QString& message, const QString& pair) {
         if (auto notice = collector_.Add(message, pair)) show_(*notice);
     }
 
-    const WatchedReport& report_;
+    const std::vector<std::string>& coderNames_;
     const std::function<void(const EngineNotice&)>& show_;
     EngineNoticeCollector collector_;
 };
@@ -50,19 +52,33 @@ private:
 }  // namespace
 
 ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<void(const EngineNotice&)>& show,
-                              const QString& reportPath, qint64 displayLimit) {
+                              const QString& reportPath, qint64 displayLimit,
+                              const agreement::AnalysisOptions& options) {
     ComputeOutcome outcome;
+    const std::string_view bytes(dataText.constData(), static_cast<size_t>(dataText.size()));
+    // The analysis reads the text once more, without the classic limits, and runs beside the
+    // classic run and the reading back of its report: both only read the ratings.
+    DataTextReading reading = ReadDataText(DecodeText(bytes).utf8, ReaderLimits::Unlimited());
+    std::optional<agreement::AnalysisRecord> record;
+    std::thread analysis;
+    if (!reading.failure) {
+        analysis = std::thread([&] { record = agreement::Analyse(reading.ratings, options); });
+    }
+
     ReportFile file(QFile::encodeName(reportPath).toStdString());
-    WatchedReport report(file);
-    NoticeSink messages(report, show);
-    outcome.run = RunReliability(std::string_view(dataText.constData(), static_cast<size_t>(dataText.size())),
-                                 messages, report);
+    NoticeSink messages(reading.ratings.coderNames, show);
+    outcome.run = RunReliability(bytes, messages, file);
     messages.Finish();
-    if (!outcome.run.reportWritten) return outcome;
-    outcome.overview = OverviewFromClassicReport(DecodedReport(report.Text()));
-    QFile ownFile;
-    if (ownFile.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        outcome.report = ReadReportForDisplay(ownFile, reportPath, displayLimit);
+    if (outcome.run.reportWritten) {
+        QFile ownFile;
+        if (ownFile.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            outcome.report = ReadReportForDisplay(ownFile, reportPath, displayLimit);
+        }
+    }
+    if (analysis.joinable()) analysis.join();
+    if (record) {
+        AttachClassicFigures(*record, ClassicFiguresOf(outcome.run));
+        outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*record)));
     }
     return outcome;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// One Compute without any widget: the engine over the data text, its messages gathered into
-// notices, then its report read back and its figures taken for the overview.
+// One Compute without any widget: the classic run over the data text, its messages gathered
+// into notices, its report read back; beside it the analysis of the same ratings, whose record
+// the overview shows.
 #include <functional>
 
 #include <QByteArray>
 #include <QString>
 
+#include "agreement/analysis.h"
 #include "engine_notices.h"
 #include "overview_figures.h"
 #include "ratemark_engine.h"
@@ -18,7 +20,8 @@ struct ComputeOutcome {
     // Read back only when the run wrote its report whole, and from the run's own file, never
     // by name: the file on disk may be an earlier run's report, or already a later one's.
     ReportForDisplay report;
-    // From the whole report as written, also when the editor shows only part of it.
+    // From the analysis record with the classic run's figures; empty when the text cannot be
+    // read as ratings.
     OverviewFigures overview;
 };
 
@@ -27,6 +30,7 @@ struct ComputeOutcome {
 // taken note of it; the engine waits meanwhile. Touches no widget, so it may run on a worker
 // thread.
 ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<void(const EngineNotice&)>& show,
-                              const QString& reportPath, qint64 displayLimit = kReportDisplayLimit);
+                              const QString& reportPath, qint64 displayLimit = kReportDisplayLimit,
+                              const agreement::AnalysisOptions& options = {});
 
 }  // namespace ratemark

@@ -22,6 +22,7 @@
 #include "help_window.h"
 #include "lock_key_indicators.h"
 #include "overview_pane.h"
+#include "report_in_text.h"
 #include "ratemarkdoc.h"
 #include "ratemarkview.h"
 #include "recent_files.h"
@@ -99,6 +100,10 @@ void CMainFrame::createActions() {
     QAction* saveAsAct = MakeCommand(this, "fileSaveAs", texts::kFileSaveAs, texts::kPromptFileSaveAs);
     connect(saveAsAct, &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
     fileMenu->addAction(saveAsAct);
+    // The overview's exports, also where its pane is closed; enabled once there are figures.
+    QMenu* exportMenu = fileMenu->addMenu(QStringLiteral("Übersicht e&xportieren"));
+    exportMenu->setObjectName(QStringLiteral("fileExportOverview"));
+    exportMenu->addActions(overview_->ExportActions());
     fileMenu->addSeparator();
 
     QAction* printAct = MakeCommand(this, "filePrint", texts::kFilePrint, texts::kPromptFilePrint, {Keys(Qt::CTRL | Qt::Key_P)});
@@ -233,6 +238,13 @@ void CMainFrame::createOverview() {
     // Nothing to show before the first Compute.
     overviewDock_->hide();
     connect(&overview_->HeatMap(), &ratemark::HeatMapWidget::pairActivated, this, &CMainFrame::OnPairActivated);
+    // The PDF holds the reports as the editor shows them below the data.
+    overview_->SetReportSource([this] {
+        const QString text = view_->Text();
+        QString reports;
+        for (const ratemark::TextSpan& span : ratemark::FindReports(text)) reports += text.mid(span.start, span.end - span.start);
+        return reports.trimmed();
+    });
 }
 
 void CMainFrame::createStatusBar() {

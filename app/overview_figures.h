@@ -1,11 +1,14 @@
 #pragma once
 // The figures the overview pane shows: the study's coefficients, and every pair's Cohen's kappa
 // for the heat map. The pane only formats this record; whatever computes the figures fills it.
+#include <memory>
 #include <optional>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "agreement/analysis.h"
 
 namespace ratemark {
 
@@ -43,6 +46,9 @@ struct OverviewFigures {
     QList<PairFigures> pairs;
     // Each coder's mean kappa over its pairs where kappa is defined.
     QList<std::optional<double>> coderMeans;
+    // The record the figures were taken from, for the exports (CSV, JSON); none for figures
+    // made by hand.
+    std::shared_ptr<const agreement::AnalysisRecord> record;
 
     // Room for `names`' pairs, all still without figures.
     void SetCoders(const QStringList& names);
@@ -53,7 +59,11 @@ struct OverviewFigures {
     // Fills `coderMeans` from the pairs.
     void ComputeCoderMeans();
 
-    bool operator==(const OverviewFigures&) const = default;
+    // The shown figures; the record behind them is not compared.
+    bool operator==(const OverviewFigures& other) const {
+        return study == other.study && coders == other.coders && pairs == other.pairs &&
+               coderMeans == other.coderMeans;
+    }
 };
 
 }  // namespace ratemark

@@ -1,7 +1,14 @@
 #include "overview_pane.h"
 
+#include <sstream>
+
 #include <QComboBox>
+#include <QMenu>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -14,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "output/csv_writer.h"
+#include "output/json_writer.h"
 #include "user_dialogs.h"
 
 namespace ratemark {
@@ -57,12 +66,24 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     connect(heatMap_, &HeatMapWidget::orderChanged, this,
             [this](HeatMapWidget::Order order) { order_->setCurrentIndex(static_cast<int>(order)); });
 
-    auto* exportPng = new QPushButton(QStringLiteral("Als &PNG speichern..."), this);
-    exportPng->setObjectName(QStringLiteral("exportPng"));
-    connect(exportPng, &QPushButton::clicked, this, &OverviewPane::OnExportPng);
-    auto* exportSvg = new QPushButton(QStringLiteral("Als S&VG speichern..."), this);
-    exportSvg->setObjectName(QStringLiteral("exportSvg"));
-    connect(exportSvg, &QPushButton::clicked, this, &OverviewPane::OnExportSvg);
+    auto* exportButton = new QToolButton(this);
+    exportButton->setObjectName(QStringLiteral("overviewExport"));
+    exportButton->setText(QStringLiteral("E&xportieren"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    exportButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* exportMenu = new QMenu(exportButton);
+    const auto addExport = [exportMenu, this](const char* name, const QString& text, void (OverviewPane::*slot)()) {
+        QAction* action = exportMenu->addAction(text, this, slot);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(false);
+        exportActions_.append(action);
+    };
+    addExport("exportCsv", QStringLiteral("Kennzahlen als &CSV..."), &OverviewPane::OnExportCsv);
+    addExport("exportJson", QStringLiteral("Kennzahlen als &JSON..."), &OverviewPane::OnExportJson);
+    addExport("exportPng", QStringLiteral("Heatmap als P&NG..."), &OverviewPane::OnExportPng);
+    addExport("exportSvg", QStringLiteral("Heatmap als &SVG..."), &OverviewPane::OnExportSvg);
+    addExport("exportPdf", QStringLiteral("Bericht und Übersicht als &PDF..."), &OverviewPane::OnExportPdf);
+    exportButton->setMenu(exportMenu);
 
     auto* orderLabel = new QLabel(QStringLiteral("Reihen&folge:"), this);
     orderLabel->setBuddy(order_);
@@ -71,8 +92,7 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     mapBar->addWidget(order_);
     mapBar->addStretch();
     auto* exportBar = new QHBoxLayout;
-    exportBar->addWidget(exportPng);
-    exportBar->addWidget(exportSvg);
+    exportBar->addWidget(exportButton);
     exportBar->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -84,6 +104,8 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
 }
 
 void OverviewPane::SetFigures(const OverviewFigures& figures) {
+    figures_ = figures;
+    for (QAction* action : exportActions_) action->setEnabled(figures.record != nullptr || !figures.coders.isEmpty());
     fillStudyTable(figures.study);
     heatMap_->SetFigures(figures);
 }
@@ -153,6 +175,90 @@ void OverviewPane::OnExportPng() {
 void OverviewPane::OnExportSvg() {
     const QString path = dialogs_.AskExportFileName(QStringLiteral("kappa-paare.svg"), QStringLiteral("SVG-Bilder (*.svg)"));
     if (!path.isEmpty()) ExportSvg(path);
+}
+
+bool OverviewPane::exportText(const QString& path, const std::function<void(std::ostream&)>& write) {
+    if (!figures_.record) {
+        reportExportFailure(path, QStringLiteral("Es gibt noch keine Kennzahlen: erst Berechnen."));
+        return false;
+    }
+    std::ostringstream text;
+    write(text);
+    const std::string bytes = std::move(text).str();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit()) {
+        reportExportFailure(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool OverviewPane::ExportCsv(const QString& path) {
+    return exportText(path, [this](std::ostream& out) { WriteAnalysisCsv(*figures_.record, out); });
+}
+
+bool OverviewPane::ExportJson(const QString& path) {
+    return exportText(path, [this](std::ostream& out) { WriteAnalysisJson(*figures_.record, out); });
+}
+
+QString OverviewPane::studyTableHtml() const {
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                                  "<tr><th>Kennzahl</th><th>Wert</th><th>KI</th></tr>");
+    for (const StudyFigure& figure : figures_.study) {
+        QString value = figure.estimate ? FormatFigure(*figure.estimate)
+                                        : QStringLiteral("nicht definiert – %1").arg(figure.reason);
+        QString interval = figure.low && figure.high
+                               ? QStringLiteral("[%1; %2]").arg(FormatFigure(*figure.low), FormatFigure(*figure.high))
+                               : QString();
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+                    .arg(figure.label.toHtmlEscaped(), value.toHtmlEscaped(), interval);
+    }
+    return html + QStringLiteral("</table>");
+}
+
+bool OverviewPane::ExportPdf(const QString& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(QStringLiteral("Ratemark"));
+
+    QTextDocument document;
+    const QSize size = heatMap_->ExportSize();
+    QImage map(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&map);
+        heatMap_->Paint(painter, size);
+    }
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("heatmap.png")), map);
+    const QString report = reportText_ ? reportText_() : QString();
+    const int mapWidth = std::min(size.width(), 600);
+    document.setHtml(QStringLiteral("<h2>Übersicht</h2>%1<p>Paarweises kappa (Cohen):</p>"
+                                    "<p><img src=\"heatmap.png\" width=\"%2\"></p>"
+                                    "<h2>Bericht</h2><pre>%3</pre>")
+                         .arg(studyTableHtml(), QString::number(mapWidth), report.toHtmlEscaped()));
+    document.print(&printer);
+    if (printer.printerState() == QPrinter::Error || !QFileInfo(path).isFile()) {
+        reportExportFailure(path, QStringLiteral("Die PDF-Datei wurde nicht geschrieben."));
+        return false;
+    }
+    return true;
+}
+
+void OverviewPane::OnExportCsv() {
+    const QString path = dialogs_.AskExportFileName(QStringLiteral("kennzahlen.csv"), QStringLiteral("CSV-Dateien (*.csv)"));
+    if (!path.isEmpty()) ExportCsv(path);
+}
+
+void OverviewPane::OnExportJson() {
+    const QString path = dialogs_.AskExportFileName(QStringLiteral("kennzahlen.json"), QStringLiteral("JSON-Dateien (*.json)"));
+    if (!path.isEmpty()) ExportJson(path);
+}
+
+void OverviewPane::OnExportPdf() {
+    const QString path = dialogs_.AskExportFileName(QStringLiteral("ratemark.pdf"), QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (!path.isEmpty()) ExportPdf(path);
 }
 
 void OverviewPane::reportExportFailure(const QString& path, const QString& reason) {

@@ -115,6 +115,7 @@ void GuiBench::computeLargestUntilReportShown() {
         QVERIFY(view.toPlainText().contains(QStringLiteral("=== Alle 1225 Paare ===")));
         QVERIFY(window.Overview().isVisible());
         QCOMPARE(window.Overview().HeatMap().Figures().CoderCount(), 50);
+        QVERIFY(window.Overview().HeatMap().Figures().record != nullptr);  // the analysis with its bootstrap
         QCOMPARE(dialogs.messages, QStringList());
     }
     const double median = Median(runs);

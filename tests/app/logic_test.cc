@@ -1,8 +1,14 @@
 // The desktop program's logic, without a window: text conversion, files, the report read back.
+#include <sstream>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "analysis_output.h"
 #include "app_test_support.h"
 #include "classic_overview.h"
 #include "compute_run.h"
@@ -41,7 +47,7 @@ private slots:
     void newReportReplacesEarlierOnes_data();
     void newReportReplacesEarlierOnes();
     void followOnMessagesJoinTheirCauseAndHintsNameTheirPair();
-    void overviewTakesTheClassicReportsFigures();
+    void overviewHoldsTheCommandLinesFigures();
     void overviewTellsWhyFiguresAreMissing();
 };
 
@@ -237,7 +243,8 @@ void LogicTest::computationReadsBackOnlyAWholeReport() {
     QVERIFY(outcome.run.Succeeded());
     QCOMPARE(outcome.report.text, expected.report);
     QCOMPARE(shown, expected.messages);
-    QCOMPARE(outcome.overview, OverviewFromClassicReport(expected.report));
+    // The report reached its file whole, not only the editor.
+    QCOMPARE(DecodeWindows1252(ReadBytes(reportPath)), expected.report);
 
     // A report that cannot be written is not read back: the folder is missing.
     shown.clear();
@@ -305,27 +312,58 @@ void LogicTest::followOnMessagesJoinTheirCauseAndHintsNameTheirPair() {
     QCOMPARE(notices.Finish()->text, QStringLiteral("Fehler bei Erstellung der Kreuztabellen!"));
 }
 
-void LogicTest::overviewTakesTheClassicReportsFigures() {
+// The figures the command line writes as JSON for the same text.
+QJsonObject CommandLineJson(const QByteArray& data) {
+    std::ostringstream out;
+    std::ostringstream err;
+    AnalysisCommand command;
+    const std::string bytes = data.toStdString();
+    RunAnalysisOutput(command, AnalysisSource{bytes, std::nullopt}, out, err);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+}
+
+double JsonEstimate(const QJsonObject& figures, const char* name) {
+    return figures.value(QLatin1String(name)).toObject().value(QStringLiteral("estimate")).toDouble();
+}
+
+void LogicTest::overviewHoldsTheCommandLinesFigures() {
     const QByteArray data = ReadBytes(ratemark::testing::ExampleFile("gemeinsame-kategorien.txt"));
-    const OverviewFigures figures = OverviewFromClassicReport(ratemark::testing::RunEngine(data).report);
+    const auto show = [](const EngineNotice&) {};
+    QTemporaryDir dir;
+    const OverviewFigures figures = RunComputation(data, show, dir.filePath(QStringLiteral("RATEMARK_OUT.txt"))).overview;
+    const QJsonObject json = CommandLineJson(data);
+    QVERIFY(!json.isEmpty());
     QCOMPARE(figures.coders, QStringList({"A", "B", "C"}));
-    QCOMPARE(figures.Pair(0, 1).kappa, std::optional<double>(0.619048));
-    QCOMPARE(figures.Pair(2, 0).kappa, std::optional<double>(0.813953));
-    QCOMPARE(figures.Pair(1, 2).kappa, std::optional<double>(0.5625));
-    QCOMPARE(figures.Pair(1, 1).kappa, std::nullopt);
-    QCOMPARE(figures.Pair(0, 2).details,
-             (QList<PairDetail>{{QStringLiteral("Beobachtungen (Cohen)"), 8}, {QStringLiteral("p0 (Cohen)"), 0.875},
-                                {QStringLiteral("pe (Cohen)"), 0.328125}, {QStringLiteral("Beobachtungen (Scott)"), 9},
-                                {QStringLiteral("p0 (Scott)"), 0.7778}, {QStringLiteral("pe (Scott)"), 0.3025},
-                                {QStringLiteral("kappa (Scott)"), 0.681416}}));
-    QCOMPARE(figures.coderMeans.size(), 3);
-    QCOMPARE(*figures.coderMeans.at(0), (0.619048 + 0.813953) / 2);
-    QCOMPARE(*figures.coderMeans.at(1), (0.619048 + 0.5625) / 2);
-    QCOMPARE(figures.study.size(), 2);
-    QCOMPARE(figures.study.at(0).label, QString::fromUtf8("kappa (Cohen) über alle Paare (Hubert)"));
-    QCOMPARE(figures.study.at(0).estimate, std::optional<double>(0.670975));
-    QCOMPARE(figures.study.at(1).estimate, std::optional<double>(0.589202));
-    QCOMPARE(figures.study.at(1).low, std::nullopt);  // the classic figures have no interval
+    QVERIFY(figures.record != nullptr);
+
+    const QJsonArray pairs = json.value(QStringLiteral("pairs")).toArray();
+    QCOMPARE(pairs.size(), 3);
+    for (const QJsonValue& value : pairs) {
+        const QJsonObject pair = value.toObject();
+        const QJsonArray names = pair.value(QStringLiteral("coders")).toArray();
+        const int a = figures.coders.indexOf(names.at(0).toString());
+        const int b = figures.coders.indexOf(names.at(1).toString());
+        QVERIFY(figures.Pair(a, b).kappa.has_value());
+        QCOMPARE(*figures.Pair(b, a).kappa, JsonEstimate(pair, "cohen_kappa"));
+        QCOMPARE(figures.Pair(a, b).details.constFirst().value,
+                 std::optional<double>(pair.value(QStringLiteral("units")).toDouble()));
+    }
+    const QJsonObject study = json.value(QStringLiteral("study")).toObject();
+    const auto row = [&figures](const QString& label) {
+        for (const StudyFigure& figure : figures.study) {
+            if (figure.label == label) return figure;
+        }
+        return StudyFigure{};
+    };
+    QCOMPARE(row(QStringLiteral("kappa (Fleiss)")).estimate, std::optional<double>(JsonEstimate(study, "fleiss_kappa")));
+    const StudyFigure alpha = row(QStringLiteral("alpha (Krippendorff, nominal)"));
+    QVERIFY(alpha.estimate && alpha.low && alpha.high);  // the bootstrap's interval at the default settings
+    QVERIFY(*alpha.low < *alpha.estimate && *alpha.estimate < *alpha.high);
+    // The classic overall kappa as the report prints it, float precision.
+    const StudyFigure hubert = row(QString::fromUtf8("kappa (Cohen) über alle Paare (Hubert)"));
+    QVERIFY(hubert.estimate && std::abs(*hubert.estimate - 0.670975) < 5e-7);
+    QCOMPARE(figures.study.size(), 7);
+    QCOMPARE(*figures.coderMeans.at(0), (*figures.Pair(0, 1).kappa + *figures.Pair(0, 2).kappa) / 2);
 
     // A heading names the pair's block, and coders of the same name tell their pairs apart by count.
     QCOMPARE(ClassicPairHeading(figures.coders, 0, 2).text, QStringLiteral("=== Paar A (Spalten), C (Zeilen) ==="));
@@ -335,30 +373,28 @@ void LogicTest::overviewTakesTheClassicReportsFigures() {
 }
 
 void LogicTest::overviewTellsWhyFiguresAreMissing() {
-    // Pair A/B agrees less than chance: the run ends there, before A/C and B/C.
-    const OverviewFigures ended =
-        OverviewFromClassicReport(ratemark::testing::RunEngine("A B C\r\n1 2 1\r\n2 1 2\r\n1 2 1\r\n3 3 3\r\n").report);
-    QCOMPARE(ended.Pair(0, 1).kappa, std::nullopt);
-    QCOMPARE(ended.Pair(0, 1).reason, QString::fromUtf8("kappa (Cohen) ≤ 0, der Lauf endete hier"));
-    QCOMPARE(ended.Pair(1, 2).reason, QStringLiteral("nicht berechnet: der Lauf endete vorher"));
-    QCOMPARE(ended.coderMeans.at(0), std::nullopt);
-    QCOMPARE(ended.study.at(0).estimate, std::nullopt);
-    QCOMPARE(ended.study.at(0).reason, QStringLiteral("der Lauf endete bei einem Paar"));
+    QTemporaryDir dir;
+    const QString reportPath = dir.filePath(QStringLiteral("RATEMARK_OUT.txt"));
+    QStringList shown;
+    const auto show = [&shown](const EngineNotice& notice) { shown.append(notice.text); };
+    // Pair A/B agrees less than chance: the classic run ends there, the overview still has
+    // every pair's textbook kappa, the negative one too, and no classic summary.
+    const OverviewFigures ended = RunComputation("A B C\r\n1 2 1\r\n2 1 2\r\n1 2 1\r\n3 3 3\r\n", show, reportPath).overview;
+    QVERIFY(ended.Pair(0, 1).kappa && *ended.Pair(0, 1).kappa < 0);
+    QVERIFY(ended.Pair(1, 2).kappa.has_value());
+    QCOMPARE(ended.study.at(5).estimate, std::nullopt);
+    QVERIFY(!ended.study.at(5).reason.isEmpty());
+    // The box names its pair from the coders' names.
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.constFirst().contains(QStringLiteral("A (Spalten), B (Zeilen)")), qPrintable(shown.constFirst()));
 
-    // Two coders: one pair, no summary over pairs.
-    const OverviewFigures onePair = OverviewFromClassicReport(ratemark::testing::RunEngine("A B\r\n1 1\r\n2 2\r\n1 2\r\n").report);
-    QVERIFY(onePair.Pair(0, 1).kappa.has_value());
-    QCOMPARE(onePair.study.at(1).reason, QStringLiteral("weniger als zwei Paare berechnet"));
+    // One category only: Fleiss' kappa is not defined and says why.
+    const OverviewFigures one = RunComputation("A B\r\n1 1\r\n1 1\r\n", show, reportPath).overview;
+    QCOMPARE(one.study.at(2).estimate, std::nullopt);
+    QCOMPARE(one.study.at(2).reason, QStringLiteral("only one category in the data"));
 
-    // A text that cannot be read: no coders, and the reason for the study's figures.
-    const OverviewFigures unread = OverviewFromClassicReport(ratemark::testing::RunEngine("A B\r\nx y\r\n").report);
-    QVERIFY(unread.coders.isEmpty());
-    QCOMPARE(unread.study.at(0).reason, QStringLiteral("die Daten konnten nicht gelesen werden"));
-
-    // Cohen's kappa that the report prints as "nan" is not a number to colour.
-    const OverviewFigures nan = OverviewFromClassicReport(ratemark::testing::RunEngine("A B\r\n1 1\r\n1 2\r\n3 1\r\n").report);
-    QCOMPARE(nan.Pair(0, 1).kappa, std::nullopt);
-    QVERIFY2(nan.Pair(0, 1).reason.contains(QStringLiteral("nan")), qPrintable(nan.Pair(0, 1).reason));
+    // A text that cannot be read: no figures at all.
+    QVERIFY(RunComputation("A B\r\nx y\r\n", show, reportPath).overview.coders.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(LogicTest)

@@ -1,6 +1,11 @@
 // The overview pane: the heat map's colours and order, a click that shows the pair's block in
 // the report, the study table and the heat map's export.
 #include <QDockWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -50,6 +55,7 @@ private slots:
     void clickOnAPairShowsItsBlockInTheReport();
     void heatMapExportsAsPngAndSvg();
     void nextPaneMovesBetweenEditorAndOverview();
+    void figuresExportAsCsvJsonAndPdf();
 };
 
 void OverviewTest::coloursRunFromRedThroughWhiteToBlue() {
@@ -162,7 +168,7 @@ void OverviewTest::clickOnAPairShowsItsBlockInTheReport() {
     QVERIFY(fixture.frame->OverviewDock().isVisible());
     HeatMapWidget& map = fixture.frame->Overview().HeatMap();
     QCOMPARE(map.Figures().coders, QStringList({"A", "B", "C"}));
-    QCOMPARE(map.Figures().Pair(0, 2).kappa, std::optional<double>(0.813953));
+    QVERIFY(map.Figures().Pair(0, 2).kappa.has_value());
 
     // Click on row C, column A: the editor shows the block of pair A/C at its top.
     CRatemarkView& view = fixture.View();
@@ -221,6 +227,45 @@ void OverviewTest::nextPaneMovesBetweenEditorAndOverview() {
     QVERIFY(fixture.frame->Overview().isAncestorOf(QApplication::focusWidget()));
     fixture.Trigger("previousPane");
     QVERIFY(fixture.View().hasFocus());
+}
+
+void OverviewTest::figuresExportAsCsvJsonAndPdf() {
+    FrameFixture fixture;
+    OverviewPane& pane = fixture.frame->Overview();
+    // Before any Compute there are no figures to write.
+    QVERIFY(!pane.ExportJson(fixture.scratch.FilePath(QStringLiteral("leer.json"))));
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+
+    fixture.Open(ExampleFile("gemeinsame-kategorien.txt"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    const qsizetype messagesBefore = fixture.dialogs.messages.size();  // the run's own hints
+    const QString csv = fixture.scratch.FilePath(QStringLiteral("kennzahlen.csv"));
+    const QString json = fixture.scratch.FilePath(QStringLiteral("kennzahlen.json"));
+    const QString pdf = fixture.scratch.FilePath(QStringLiteral("ratemark.pdf"));
+    fixture.dialogs.fileNamesToSave.append({csv, json, pdf});
+    pane.OnExportCsv();
+    pane.OnExportJson();
+    pane.OnExportPdf();
+    QCOMPARE(fixture.dialogs.messages.size(), messagesBefore);
+
+    QVERIFY(ReadBytes(csv).startsWith("scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason\n"));
+    const QJsonObject figures = QJsonDocument::fromJson(ReadBytes(json)).object();
+    QCOMPARE(figures.value(QStringLiteral("format")).toString(), QStringLiteral("ratemark-analysis"));
+    QCOMPARE(figures.value(QStringLiteral("pairs")).toArray().size(), 3);
+
+    // The PDF holds the overview's figures and the report.
+    QVERIFY(ReadBytes(pdf).startsWith("%PDF"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed");
+    QProcess process;
+    process.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY(text.contains(QStringLiteral("kappa (Fleiss)")));
+    QVERIFY(text.contains(FormatFigure(*pane.HeatMap().Figures().Pair(0, 1).kappa).left(5)));
+    QVERIFY(text.contains(QStringLiteral("=== Paar A (Spalten), C (Zeilen) ===")));
+    QVERIFY(text.contains(QString::fromUtf8("kappa (Cohen) über alle Paare")));
 }
 
 QTEST_MAIN(OverviewTest)
