@@ -15,6 +15,7 @@ public:
     bool Begin() override;
     void Append(std::string_view block) override;
     void Finish() override { sink_.Finish(); }
+    void Abandon() override { sink_.Abandon(); }
     bool Intact() const override { return sink_.Intact(); }
     std::string FailureReason() const override { return sink_.FailureReason(); }
 
