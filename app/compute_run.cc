@@ -50,13 +50,14 @@ private:
 }  // namespace
 
 ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<void(const EngineNotice&)>& show,
-                              const QString& reportPath, qint64 displayLimit) {
+                              const QString& reportPath, qint64 displayLimit, RunControl* control) {
     ComputeOutcome outcome;
     ReportFile file(QFile::encodeName(reportPath).toStdString());
     WatchedReport report(file);
     NoticeSink messages(report, show);
     outcome.run = RunReliability(std::string_view(dataText.constData(), static_cast<size_t>(dataText.size())),
-                                 messages, report);
+                                 messages, report, control);
+    if (outcome.run.cancelled) return outcome;  // the user asked for no more messages
     messages.Finish();
     if (!outcome.run.reportWritten) return outcome;
     outcome.overview = OverviewFromClassicReport(DecodedReport(report.Text()));
