@@ -136,8 +136,8 @@ void CRatemarkView::OnCompute() {
             if (job->abandoned || job->control->Cancelled()) return;
             // Every notice is modal: the run waits until the user has closed the box.
             auto closed = std::make_shared<QSemaphore>();
-            QMetaObject::invokeMethod(this, [this, notice, closed] {
-                ShowEngineNotice(notice);
+            QMetaObject::invokeMethod(this, [this, job, notice, closed] {
+                if (!job->control->Cancelled()) ShowEngineNotice(notice);  // none after Abbrechen
                 closed->release();
             }, Qt::QueuedConnection);
             while (!closed->tryAcquire(1, 50)) {
