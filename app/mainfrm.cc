@@ -201,7 +201,7 @@ void CMainFrame::createActions() {
     computeMenu->addAction(computeAct);
     // The settings of the new figures (metric, bootstrap, confidence, seed).
     QAction* analysisSettingsAct =
-        MakeCommand(this, "analysisSettings", "&Einstellungen …",
+        MakeCommand(this, "analysisSettings", "&Einstellungen...",
                     "Metrik, Bootstrap-Replikationen, Konfidenz und Startwert der Kennzahlen einstellen\nEinstellungen");
     connect(analysisSettingsAct, &QAction::triggered, this, &CMainFrame::OnAnalysisSettings);
     computeMenu->addAction(analysisSettingsAct);
