@@ -53,7 +53,7 @@ private:
 
 ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<void(const EngineNotice&)>& show,
                               const QString& reportPath, qint64 displayLimit,
-                              const agreement::AnalysisOptions& options) {
+                              agreement::AnalysisOptions options, RunControl* control) {
     ComputeOutcome outcome;
     const std::string_view bytes(dataText.constData(), static_cast<size_t>(dataText.size()));
     // The analysis reads the text once more, without the classic limits, and runs beside the
@@ -61,13 +61,18 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
     DataTextReading reading = ReadDataText(DecodeText(bytes).utf8, ReaderLimits::Unlimited());
     std::optional<agreement::AnalysisRecord> record;
     std::thread analysis;
+    options.control = control;
     if (!reading.failure) {
         analysis = std::thread([&] { record = agreement::Analyse(reading.ratings, options); });
     }
 
     ReportFile file(QFile::encodeName(reportPath).toStdString());
     NoticeSink messages(reading.ratings.coderNames, show);
-    outcome.run = RunReliability(bytes, messages, file);
+    outcome.run = RunReliability(bytes, messages, file, control);
+    if (outcome.run.cancelled) {  // the user asked for no more messages and no figures
+        if (analysis.joinable()) analysis.join();
+        return outcome;
+    }
     messages.Finish();
     if (outcome.run.reportWritten) {
         QFile ownFile;
@@ -76,6 +81,10 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
         }
     }
     if (analysis.joinable()) analysis.join();
+    if (record && record->cancelled) {
+        outcome.run.cancelled = true;
+        return outcome;
+    }
     if (record) {
         AttachClassicFigures(*record, ClassicFiguresOf(outcome.run));
         outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*record)));

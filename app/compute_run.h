@@ -12,6 +12,7 @@
 #include "overview_figures.h"
 #include "ratemark_engine.h"
 #include "report_display.h"
+#include "run_control.h"
 
 namespace ratemark {
 
@@ -28,9 +29,10 @@ struct ComputeOutcome {
 // Runs the engine over `dataText` (UTF-8) into the report file at `reportPath`, then
 // reads this run's own report back for display. `show` gets each notice and returns once the user has
 // taken note of it; the engine waits meanwhile. Touches no widget, so it may run on a worker
-// thread.
+// thread. `control`, when given, hears of the run's progress and may cancel it: then
+// outcome.run.cancelled is set, nothing is read back and the report file stays as it was.
 ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<void(const EngineNotice&)>& show,
                               const QString& reportPath, qint64 displayLimit = kReportDisplayLimit,
-                              const agreement::AnalysisOptions& options = {});
+                              agreement::AnalysisOptions options = {}, RunControl* control = nullptr);
 
 }  // namespace ratemark

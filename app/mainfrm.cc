@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include "analysis_settings_dialog.h"
 #include "app_icons.h"
 #include "classic_overview.h"
 #include "command_texts.h"
@@ -26,6 +27,7 @@
 #include "ratemarkdoc.h"
 #include "ratemarkview.h"
 #include "recent_files.h"
+#include "run_progress_bar.h"
 #include "text_file.h"
 #include "user_dialogs.h"
 
@@ -68,6 +70,8 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     connect(view_, &CRatemarkView::computeStarted, this, &CMainFrame::OnComputeStarted);
     connect(view_, &CRatemarkView::overviewReady, this, &CMainFrame::OnOverviewReady);
     connect(view_, &CRatemarkView::computeFinished, this, &CMainFrame::OnComputeFinished);
+    connect(view_, &CRatemarkView::computeProgress, this, &CMainFrame::OnComputeProgress);
+    connect(view_, &CRatemarkView::computeCancelled, this, &CMainFrame::OnComputeCancelled);
 
     document_->OnNewDocument();
     setCurrentFile(QString());
@@ -200,6 +204,12 @@ void CMainFrame::createActions() {
     computeAct->setIcon(ToolBarIcon(ToolIcon::Compute));
     connect(computeAct, &QAction::triggered, view_, &CRatemarkView::OnCompute);
     computeMenu->addAction(computeAct);
+    // The settings of the new figures (metric, bootstrap, confidence, seed).
+    QAction* analysisSettingsAct =
+        MakeCommand(this, "analysisSettings", "&Einstellungen...",
+                    "Metrik, Bootstrap-Replikationen, Konfidenz und Startwert der Kennzahlen einstellen\nEinstellungen");
+    connect(analysisSettingsAct, &QAction::triggered, this, &CMainFrame::OnAnalysisSettings);
+    computeMenu->addAction(analysisSettingsAct);
 
     // F6 and Shift+F6 move between the panes: the editor and, where it is shown, the overview.
     QAction* nextPaneAct = MakeCommand(this, "nextPane", "", texts::kPromptNextPane, {Keys(Qt::Key_F6)});
@@ -254,6 +264,10 @@ void CMainFrame::createStatusBar() {
     });
     statusBar()->showMessage(Utf8(texts::kReady));
     ratemark::LockKeyIndicators::AddTo(*statusBar());
+    // A Compute's progress and its cancel button, shown only while it runs.
+    runProgress_ = new ratemark::RunProgressBar(statusBar());
+    statusBar()->addPermanentWidget(runProgress_);
+    connect(runProgress_, &ratemark::RunProgressBar::cancelRequested, view_, &CRatemarkView::CancelCompute);
 }
 
 void CMainFrame::readSettings() {
@@ -375,6 +389,19 @@ void CMainFrame::OnComputeStarted() {
     updateEditActions();
     view_->viewport()->setCursor(Qt::BusyCursor);
     statusBar()->showMessage(QStringLiteral("Berechnung läuft ..."));
+    runProgress_->Start();
+}
+
+void CMainFrame::OnComputeProgress(const ratemark::RunProgress& progress) { runProgress_->Show(progress); }
+
+void CMainFrame::OnComputeCancelled() {
+    statusBar()->showMessage(QStringLiteral("Berechnung abgebrochen; Text und Bericht sind unverändert."));
+}
+
+void CMainFrame::OnAnalysisSettings() {
+    QSettings settings;
+    ratemark::AnalysisSettingsDialog dialog(settings, this);
+    dialog.exec();
 }
 
 void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
@@ -409,6 +436,7 @@ void CMainFrame::OnNextPane() {
 }
 
 void CMainFrame::OnComputeFinished(int hiddenMessages) {
+    runProgress_->Stop();
     for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
     updateEditActions();
     view_->viewport()->unsetCursor();

@@ -19,6 +19,8 @@ class HelpWindow;
 class OverviewPane;
 class UserDialogs;
 struct OverviewFigures;
+struct RunProgress;
+class RunProgressBar;
 }  // namespace ratemark
 
 class CMainFrame : public QMainWindow {
@@ -33,6 +35,7 @@ public:
     CRatemarkView& View() { return *view_; }
     CRatemarkDoc& Document() { return *document_; }
     ratemark::OverviewPane& Overview() { return *overview_; }
+    ratemark::RunProgressBar& ProgressBar() { return *runProgress_; }
     QDockWidget& OverviewDock() { return *overviewDock_; }
     // The description's window, once Description has opened it.
     ratemark::HelpWindow* Description() const { return helpWindow_; }
@@ -59,6 +62,9 @@ private slots:
     void OnComputeFinished(int hiddenMessages);
     void OnPairActivated(int first, int second);
     void OnNextPane();
+    void OnComputeProgress(const ratemark::RunProgress& progress);
+    void OnComputeCancelled();
+    void OnAnalysisSettings();
 
 private:
     void createActions();
@@ -83,6 +89,7 @@ private:
     ratemark::HelpWindow* helpWindow_ = nullptr;
     QStringList helpFiles_;
 
+    ratemark::RunProgressBar* runProgress_ = nullptr;
     QAction* undoAct_ = nullptr;
     QAction* cutAct_ = nullptr;
     QAction* copyAct_ = nullptr;

@@ -7,11 +7,15 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSemaphore>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QThread>
+#include <mutex>
+#include <optional>
 
+#include "analysis_settings.h"
 #include "compute_run.h"
 #include "document_codec.h"
 #include "report_file.h"
@@ -26,8 +30,15 @@ struct ComputeJob {
     QByteArray engineInput;
     QString reportPath;
     qint64 reportDisplayLimit = 0;
+    agreement::AnalysisOptions analysisOptions;  // read from the settings when the run starts
     ComputeOutcome outcome;
     std::atomic<bool> abandoned = false;  // the view is going away: show no more messages
+    // Progress reaches the window through one queued call at a time: the latest count waits
+    // here, so a fast run never floods the event queue.
+    std::optional<RunControl> control;  // made in place: it holds a mutex and an atomic
+    std::mutex progressMutex;
+    RunProgress latestProgress;
+    bool progressPosted = false;
 };
 
 }  // namespace ratemark
@@ -46,8 +57,9 @@ CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent)
 
 CRatemarkView::~CRatemarkView() {
     if (computeThread_ == nullptr) return;
-    // The run cannot be stopped; let it finish without showing anything more.
+    // The run stops at its next step and shows nothing more.
     job_->abandoned = true;
+    job_->control->Cancel();
     computeThread_->wait();
     delete computeThread_;
 }
@@ -98,6 +110,7 @@ void CRatemarkView::OnCompute() {
     job_->engineInput = QString(job_->dataText).replace(u'\n', QStringLiteral("\r\n")).toUtf8();
     job_->reportPath = QDir::current().absoluteFilePath(QString::fromLatin1(ratemark::kReportFileName));
     job_->reportDisplayLimit = reportDisplayLimit_;
+    job_->analysisOptions = ratemark::CurrentAnalysisOptions(QSettings());
     messageGate_.StartRun();
 
     // The engine runs on a thread of its own, so that the window keeps painting during a long
@@ -105,23 +118,45 @@ void CRatemarkView::OnCompute() {
     setReadOnly(true);
     emit computeStarted();
     const std::shared_ptr<ComputeJob> job = job_;
+    job->control.emplace([this, weakJob = std::weak_ptr<ComputeJob>(job)](const ratemark::RunProgress& progress) {
+        const std::shared_ptr<ComputeJob> running = weakJob.lock();
+        if (!running) return;
+        std::lock_guard lock(running->progressMutex);
+        running->latestProgress = progress;
+        if (running->progressPosted || running->abandoned) return;
+        running->progressPosted = true;
+        QMetaObject::invokeMethod(this, [this, running] {
+            ratemark::RunProgress latest;
+            {
+                std::lock_guard guard(running->progressMutex);
+                latest = running->latestProgress;
+                running->progressPosted = false;
+            }
+            if (job_ == running) emit computeProgress(latest);  // never after the run's end
+        }, Qt::QueuedConnection);
+    });
     computeThread_ = QThread::create([this, job] {
         const auto show = [this, job](const ratemark::EngineNotice& notice) {
-            if (job->abandoned) return;
+            if (job->abandoned || job->control->Cancelled()) return;
             // Every notice is modal: the run waits until the user has closed the box.
             auto closed = std::make_shared<QSemaphore>();
-            QMetaObject::invokeMethod(this, [this, notice, closed] {
-                ShowEngineNotice(notice);
+            QMetaObject::invokeMethod(this, [this, job, notice, closed] {
+                if (!job->control->Cancelled()) ShowEngineNotice(notice);  // none after Abbrechen
                 closed->release();
             }, Qt::QueuedConnection);
             while (!closed->tryAcquire(1, 50)) {
                 if (job->abandoned) return;
             }
         };
-        job->outcome = ratemark::RunComputation(job->engineInput, show, job->reportPath, job->reportDisplayLimit);
+        job->outcome = ratemark::RunComputation(job->engineInput, show, job->reportPath, job->reportDisplayLimit,
+                                                job->analysisOptions, &*job->control);
     });
     connect(computeThread_, &QThread::finished, this, [this, job] { FinishCompute(*job); });
     computeThread_->start();
+}
+
+void CRatemarkView::CancelCompute() {
+    if (job_) job_->control->Cancel();
 }
 
 void CRatemarkView::ShowEngineNotice(const ratemark::EngineNotice& notice) {
@@ -144,6 +179,12 @@ void CRatemarkView::FinishCompute(const ComputeJob& job) {
     job_.reset();
     setReadOnly(false);
 
+    // A cancelled run leaves the text as it is, the report file too.
+    if (job.outcome.run.cancelled) {
+        emit computeFinished(messageGate_.HiddenCount());
+        emit computeCancelled();
+        return;
+    }
     QString newText = job.dataText;
     const ratemark::ReportForDisplay& report = job.outcome.report;
     // A report that was not written whole has been explained by the engine, and the file on

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "repeated_message_gate.h"
+#include "run_control.h"
 
 class QThread;
 
@@ -45,6 +46,8 @@ public:
 
 public slots:
     void OnCompute();
+    // Asks the running Compute to stop at its next step; nothing when none runs.
+    void CancelCompute();
 
 signals:
     void computeStarted();
@@ -52,6 +55,10 @@ signals:
     void overviewReady(const ratemark::OverviewFigures& figures);
     // `hiddenMessages`: repeats of messages the user chose not to see again in this run.
     void computeFinished(int hiddenMessages);
+    // The run under way has come this far (pair or bootstrap replicate); from the GUI thread.
+    void computeProgress(const ratemark::RunProgress& progress);
+    // After computeFinished, when the run was cancelled: text and report file are unchanged.
+    void computeCancelled();
 
 private:
     void ShowEngineNotice(const ratemark::EngineNotice& notice);

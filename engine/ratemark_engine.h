@@ -8,6 +8,7 @@
 #include "message_sink.h"
 #include "ratings.h"
 #include "report_sink.h"
+#include "run_control.h"
 
 namespace ratemark {
 
@@ -17,6 +18,9 @@ struct RunResult {
     // False when the report could not be written whole; then it must not be shown as
     // this run's result (a message has said why).
     bool reportWritten = false;
+    // The caller cancelled the run through its RunControl: the report was abandoned, any
+    // earlier one stays, and no message was shown for it.
+    bool cancelled = false;
     // The figures behind the report (pairs without their count cells).
     ClassicRun run;
 
@@ -26,11 +30,14 @@ struct RunResult {
 
 // Decodes the data text (UTF-8 with or without byte-order mark, UTF-16 with one, or
 // Windows-1252), reads it within the classic limits, computes every pair and the summary,
-// writes the report into `report` and shows every message through `messages`.
-RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report);
+// writes the report into `report` and shows every message through `messages`. `control`, when
+// given, hears of each pair and may stop the run between pairs.
+RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report,
+                         RunControl* control = nullptr);
 
 // The same run over ratings that a table reader made; the caller has checked the classic
 // limits.
-RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report);
+RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report,
+                         RunControl* control = nullptr);
 
 }  // namespace ratemark

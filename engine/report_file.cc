@@ -212,6 +212,13 @@ void ReportFile::Fail(int error) {
     Drop();
 }
 
+void ReportFile::Abandon() {
+    if (finished_) return;
+    Drop();
+    intact_ = false;
+    reason_.clear();
+}
+
 // The run's own file goes, and with it the space it took; the target is not touched.
 void ReportFile::Drop() {
     if (file_ >= 0) {

@@ -25,6 +25,8 @@ public:
     bool Begin() override;
     void Append(std::string_view block) override;
     void Finish() override;
+    // The run's own file goes; the target is not touched.
+    void Abandon() override;
     bool Intact() const override { return intact_; }
     std::string FailureReason() const override { return reason_; }
     const std::string& Path() const { return path_; }

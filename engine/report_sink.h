@@ -15,6 +15,9 @@ public:
     // Ends the report, whether the run succeeded or not: from now on it is this run's result.
     // A sink that is no longer intact keeps nothing and leaves any earlier report alone.
     virtual void Finish() {}
+    // Ends the report without keeping it (the run was cancelled): any earlier report stays as
+    // it was. Called instead of Finish.
+    virtual void Abandon() {}
     // True while every Begin, Append and Finish so far has fully succeeded.
     virtual bool Intact() const = 0;
     // Which report and why it is not intact, for the user (UTF-8).

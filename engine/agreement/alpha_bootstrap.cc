@@ -1,6 +1,7 @@
 #include "agreement/alpha_bootstrap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -13,6 +14,24 @@ namespace {
 // Below this many draws in all, a second thread costs more than it saves.
 constexpr int64_t kDrawsPerThread = 200000;
 
+// Progress is told, and the cancel flag read, once per this many replicates of a thread.
+constexpr int64_t kReplicatesPerReport = 250;
+
+// The replicates all threads have finished, for the control.
+struct SharedProgress {
+    RunControl* control = nullptr;
+    int64_t total = 0;
+    std::atomic<int64_t> done = 0;
+
+    // Adds a thread's finished replicates; false once the run is to stop.
+    bool Add(int64_t replicates) {
+        if (control == nullptr) return true;
+        const int64_t now = done.fetch_add(replicates) + replicates;
+        control->Report({RunStage::kReplicates, now, total});
+        return !control->Cancelled();
+    }
+};
+
 struct ReplicateResult {
     double alpha = 0.0;
     bool valid = false;
@@ -21,7 +40,7 @@ struct ReplicateResult {
 // Replicates [first, last): replicate r takes draws r·n′ … (r+1)·n′ − 1 of the seed's
 // sequence, so it is the same whichever thread computes it.
 void RunReplicates(const AlphaUnits& units, const BootstrapOptions& options, int64_t first,
-                   int64_t last, std::span<ReplicateResult> results) {
+                   int64_t last, std::span<ReplicateResult> results, SharedProgress& progress) {
     AlphaComputer computer(units, options.metric);
     const uint64_t n = units.UnitCount();
     std::vector<double> weights(n, 0.0);
@@ -31,6 +50,12 @@ void RunReplicates(const AlphaUnits& units, const BootstrapOptions& options, int
         const std::optional<double> alpha = computer.Alpha(weights);
         results[static_cast<size_t>(r)] = {alpha.value_or(0.0), alpha.has_value()};
         std::fill(weights.begin(), weights.end(), 0.0);
+        const int64_t finished = r + 1 - first;
+        if ((finished % kReplicatesPerReport == 0 || r + 1 == last) &&
+            !progress.Add(finished % kReplicatesPerReport == 0 ? kReplicatesPerReport
+                                                              : finished % kReplicatesPerReport)) {
+            return;
+        }
     }
 }
 
@@ -74,6 +99,7 @@ AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& o
     }
 
     std::vector<ReplicateResult> results(static_cast<size_t>(result.replicates));
+    SharedProgress progress{options.control, result.replicates};
     const int32_t threads = ThreadCount(options, units.UnitCount());
     std::vector<std::thread> workers;
     const int64_t perThread = (result.replicates + threads - 1) / threads;
@@ -82,10 +108,15 @@ AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& o
         const int64_t last = std::min(result.replicates, first + perThread);
         if (first >= last) break;
         workers.emplace_back(RunReplicates, std::cref(units), std::cref(options), first, last,
-                             std::span<ReplicateResult>(results));
+                             std::span<ReplicateResult>(results), std::ref(progress));
     }
-    RunReplicates(units, options, 0, std::min(result.replicates, perThread), results);
+    RunReplicates(units, options, 0, std::min(result.replicates, perThread), results, progress);
     for (std::thread& worker : workers) worker.join();
+    if (options.control != nullptr && options.control->Cancelled()) {
+        result.cancelled = true;
+        result.reason = "cancelled";
+        return result;
+    }
 
     std::vector<double> alphas;
     alphas.reserve(results.size());

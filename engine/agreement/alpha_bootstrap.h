@@ -9,6 +9,7 @@
 
 #include "agreement/figure.h"
 #include "agreement/krippendorff_alpha.h"
+#include "run_control.h"
 
 namespace ratemark::agreement {
 
@@ -18,6 +19,8 @@ struct BootstrapOptions {
     uint64_t seed = 1;
     double confidence = 0.95;
     int32_t threads = 0;  // 0: as many as the machine has
+    // Hears of the replicates done and may stop the bootstrap; the figures do not depend on it.
+    RunControl* control = nullptr;
 };
 
 struct AlphaBootstrap {
@@ -30,6 +33,7 @@ struct AlphaBootstrap {
     std::optional<double> belowPoint7;    // ... < 0.7
     std::optional<double> belowPoint667;  // ... < 0.667
     std::string reason;  // why there is no interval
+    bool cancelled = false;  // stopped through the control: no figures
 };
 
 AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& options);

@@ -113,7 +113,10 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     bootstrap.seed = options.seed;
     bootstrap.confidence = options.confidence;
     bootstrap.threads = options.threads;
+    bootstrap.control = options.control;
     study.bootstrap = BootstrapAlpha(alphaUnits, bootstrap);
+    record.cancelled = options.control != nullptr && options.control->Cancelled();
+    if (record.cancelled) return record;
 
     record.pairs = AnalysePairs(ratings, counts.categories, options);
     std::vector<Figure> kappas;

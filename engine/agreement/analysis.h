@@ -22,6 +22,9 @@ struct AnalysisOptions {
     uint64_t seed = 1;
     double confidence = 0.95;
     int32_t threads = 0;  // 0: as many as the machine has
+    // Hears of the bootstrap's replicates and may stop the analysis; when it does, the record
+    // is incomplete and Analyse's caller drops it. The figures do not depend on it.
+    RunControl* control = nullptr;
 };
 
 struct StudyFigures {
@@ -72,6 +75,8 @@ struct AnalysisRecord {
     StudyFigures study;
     std::vector<PairFigures> pairs;  // (0,1), (0,2), …, (1,2), …
     std::vector<CoderFigures> coders;
+    // Stopped through AnalysisOptions::control: the figures are incomplete, show none of them.
+    bool cancelled = false;
 };
 
 AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options);

@@ -15,8 +15,8 @@ namespace {
 
 class ClassicRunner {
 public:
-    ClassicRunner(MessageSink& messages, ReportSink& report)
-        : messages_(messages), report_(report), formatting_(report.KeepsText()) {}
+    ClassicRunner(MessageSink& messages, ReportSink& report, RunControl* control)
+        : messages_(messages), report_(report), formatting_(report.KeepsText()), control_(control) {}
 
     RunResult Run(const DataTextReading& reading) {
         if (!report_.Begin()) {
@@ -35,6 +35,7 @@ public:
             Show(RunEventKind::kNoVariables);
         } else {
             ComputeAllPairs(reading.ratings);
+            if (cancelled_) return Cancelled();
             if (aborted_) return Abort();
         }
         if (result_.pairCount <= 0) Show(RunEventKind::kCrossTablesFailed);
@@ -69,12 +70,36 @@ private:
         return std::move(result_);
     }
 
+    // The user stopped the run: no report and no message; the earlier report stays.
+    RunResult Cancelled() {
+        report_.Abandon();
+        result_.pairCount = -1;
+        result_.reportWritten = false;
+        result_.cancelled = true;
+        return std::move(result_);
+    }
+
+    // True when the caller has asked the run to stop.
+    bool StopRequested() {
+        cancelled_ = control_ != nullptr && control_->Cancelled();
+        return cancelled_;
+    }
+
+    void ReportPairDone(int64_t done, int64_t total) {
+        if (control_ != nullptr) control_->Report({RunStage::kPairs, done, total});
+    }
+
     void ComputeAllPairs(const Ratings& ratings) {
         PairSteps steps(ratings);
         std::vector<ClassicPair>& pairs = result_.run.pairs;
         int32_t pairCount = 0;
+        const int64_t coders = ratings.CoderCount();
+        const int64_t pairTotal = coders * (coders - 1) / 2;
+        int64_t pairsVisited = 0;
         for (int32_t first = 0; first < ratings.CoderCount() - 1 && pairCount >= 0; ++first) {
             for (int32_t second = first + 1; second < ratings.CoderCount(); ++second) {
+                if (StopRequested()) return;
+                ReportPairDone(pairsVisited++, pairTotal);
                 const PairIdentity identity{first, second};
                 if (formatting_) {
                     AppendPairHeading(block_, ratings.coderNames[static_cast<size_t>(first)],
@@ -105,6 +130,8 @@ private:
             }
         }
 
+        if (StopRequested()) return;
+        if (pairCount >= 0) ReportPairDone(pairTotal, pairTotal);
         if (pairCount <= 1) {
             if (formatting_) block_.append(kReferenceLine);
         } else {
@@ -119,24 +146,28 @@ private:
     ReportSink& report_;
     const bool formatting_;  // false when the report throws its text away
     RunResult result_;
+    RunControl* control_;
     std::string block_;
     bool aborted_ = false;
+    bool cancelled_ = false;
 };
 
 }  // namespace
 
-RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report) {
+RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report,
+                         RunControl* control) {
     const DecodedText text = DecodeText(dataBytes);
-    return ClassicRunner(messages, report).Run(ReadDataText(text.utf8, ReaderLimits::Classic()));
+    return ClassicRunner(messages, report, control).Run(ReadDataText(text.utf8, ReaderLimits::Classic()));
 }
 
-RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report) {
+RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report,
+                         RunControl* control) {
     DataTextReading reading;
     reading.header.coderNames = ratings.coderNames;
     reading.header.namesComplete = true;
     reading.header.rowCount = ratings.unitCount;
     reading.ratings = ratings;
-    return ClassicRunner(messages, report).Run(reading);
+    return ClassicRunner(messages, report, control).Run(reading);
 }
 
 }  // namespace ratemark

@@ -341,8 +341,8 @@ void LogicTest::overviewHoldsTheCommandLinesFigures() {
     for (const QJsonValue& value : pairs) {
         const QJsonObject pair = value.toObject();
         const QJsonArray names = pair.value(QStringLiteral("coders")).toArray();
-        const int a = figures.coders.indexOf(names.at(0).toString());
-        const int b = figures.coders.indexOf(names.at(1).toString());
+        const int a = static_cast<int>(figures.coders.indexOf(names.at(0).toString()));
+        const int b = static_cast<int>(figures.coders.indexOf(names.at(1).toString()));
         QVERIFY(figures.Pair(a, b).kappa.has_value());
         QCOMPARE(*figures.Pair(b, a).kappa, JsonEstimate(pair, "cohen_kappa"));
         QCOMPARE(figures.Pair(a, b).details.constFirst().value,

@@ -106,7 +106,7 @@ void WindowTest::menusHoldTheCommandsInOrder() {
                               .split(u'|'));
     QCOMPARE(menus.at(2), QString::fromUtf8("&Symbolleiste|Status&leiste|&Übersicht").split(u'|'));
     QCOMPARE(menus.at(3), QString::fromUtf8("&Info über Ratemark...|&Beschreibung\tF1").split(u'|'));
-    QCOMPARE(menus.at(4), QString::fromUtf8("&Ratemarkerreliabilität\tF5").split(u'|'));
+    QCOMPARE(menus.at(4), QString::fromUtf8("&Ratemarkerreliabilität\tF5|&Einstellungen...").split(u'|'));
 }
 
 void WindowTest::commandsHaveTheirKeys() {
@@ -242,7 +242,7 @@ void WindowTest::statusBarSaysReadyAndShowsPrompts() {
 
     // Lock-key indicators only where the platform tells the keys' state; the off-screen one does not.
     QVERIFY(!ratemark::QueryLockKeyState().has_value());
-    QVERIFY(statusBar->findChildren<QLabel*>().isEmpty());
+    QVERIFY(statusBar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 void WindowTest::viewMenuHidesAndShowsTheBars() {
