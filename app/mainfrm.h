@@ -47,6 +47,7 @@ protected:
 private slots:
     void OnFileNew();
     void OnFileOpen();
+    void OnFileImport();
     bool OnFileSave();
     bool OnFileSaveAs();
     void OnFilePrint();

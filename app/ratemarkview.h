@@ -4,10 +4,10 @@
 #include <memory>
 
 #include <QFont>
-#include <QPlainTextEdit>
 #include <QStringList>
 
 #include "repeated_message_gate.h"
+#include "table_paste_editor.h"
 
 class QThread;
 
@@ -18,7 +18,7 @@ struct EngineNotice;
 struct OverviewFigures;
 }  // namespace ratemark
 
-class CRatemarkView : public QPlainTextEdit {
+class CRatemarkView : public ratemark::TablePasteEditor {
     Q_OBJECT
 public:
     explicit CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent = nullptr);
