@@ -10,6 +10,7 @@ inline constexpr char kReady[] = "Bereit";
 inline constexpr char kMenuFile[] = "&Datei";
 inline constexpr char kFileNew[] = "&Neu\tStrg+N";
 inline constexpr char kFileOpen[] = "Ö&ffnen...\tStrg+O";
+inline constexpr char kFileImport[] = "&Importieren...";
 inline constexpr char kFileSave[] = "&Speichern\tStrg+S";
 inline constexpr char kFileSaveAs[] = "Speichern &unter...";
 inline constexpr char kFilePrint[] = "&Drucken...\tStrg+P";
@@ -39,6 +40,8 @@ inline constexpr char kOverviewTitle[] = "Übersicht";
 
 inline constexpr char kPromptFileNew[] = "Erstellt ein neues Dokument.\nNeu";
 inline constexpr char kPromptFileOpen[] = "Öffnet ein vorhandenes Dokument.\nÖffnen";
+inline constexpr char kPromptFileImport[] =
+    "Liest eine Tabelle (CSV, TSV oder lange Tabelle) als Datentext in ein neues Dokument.\nImportieren";
 inline constexpr char kPromptFileSave[] = "Speichert das aktive Dokument.\nSpeichern";
 inline constexpr char kPromptFileSaveAs[] = "Speichert das aktive Dokument unter einem neuem Namen.\nSpeichern unter";
 inline constexpr char kPromptFilePrintSetup[] = "Ändert den Drucker und die Druckoptionen.\nDruckereinrichtung";

@@ -28,6 +28,7 @@
 #include "ratemarkview.h"
 #include "recent_files.h"
 #include "run_progress_bar.h"
+#include "table_import.h"
 #include "text_file.h"
 #include "user_dialogs.h"
 
@@ -95,6 +96,10 @@ void CMainFrame::createActions() {
     openAct->setIcon(ToolBarIcon(ToolIcon::Open));
     connect(openAct, &QAction::triggered, this, &CMainFrame::OnFileOpen);
     fileMenu->addAction(openAct);
+
+    QAction* importAct = MakeCommand(this, "fileImport", texts::kFileImport, texts::kPromptFileImport);
+    connect(importAct, &QAction::triggered, this, &CMainFrame::OnFileImport);
+    fileMenu->addAction(importAct);
 
     QAction* saveAct = MakeCommand(this, "fileSave", texts::kFileSave, texts::kPromptFileSave, {Keys(Qt::CTRL | Qt::Key_S)});
     saveAct->setIcon(ToolBarIcon(ToolIcon::Save));
@@ -234,7 +239,7 @@ void CMainFrame::createActions() {
     toolBar->addAction(aboutAct);
 
     // The description has a window of its own and stays at hand while a Compute runs.
-    documentActs_ = {newAct, openAct, saveAct, saveAsAct, printAct, previewAct, computeAct};
+    documentActs_ = {newAct, openAct, importAct, saveAct, saveAsAct, printAct, previewAct, computeAct};
     documentActs_.append(recentFileActs_);
 }
 
@@ -321,6 +326,33 @@ void CMainFrame::OnFileOpen() {
     if (!maybeSave()) return;
     const QString path = dialogs_.AskOpenFileName();
     if (!path.isEmpty()) LoadFile(path);
+}
+
+// The table becomes a new, untitled document: saving it never writes over the table file.
+void CMainFrame::OnFileImport() {
+    if (!maybeSave()) return;
+    const QString path = dialogs_.AskImportFileName();
+    if (path.isEmpty()) return;
+    const QString fileName = QFileInfo(path).fileName();
+    const auto refuse = [&](const QString& why) {
+        dialogs_.ShowMessage(QStringLiteral("„%1“ kann nicht importiert werden:\n%2").arg(fileName, why));
+    };
+    const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
+    if (!file.ok) return refuse(file.error);
+    const ratemark::TableImport table = ratemark::ReadTableForImport(file.bytes, fileName);
+    if (!table.error.isEmpty()) return refuse(table.error);
+
+    QStringList names = table.shortNames;
+    if (names != table.names) {
+        const std::optional<QStringList> accepted = dialogs_.AskCoderNames(table.names, table.shortNames);
+        if (!accepted) return;
+        names = *accepted;
+    }
+    const ratemark::DataTextFromTable dataText = ratemark::ImportedDataText(table.ratings, names);
+    if (!dataText.error.isEmpty()) return refuse(dataText.error);
+    document_->OnNewDocument();
+    view_->ReplaceText(dataText.text);
+    setCurrentFile(QString());
 }
 
 bool CMainFrame::LoadFile(const QString& path) {

@@ -50,6 +50,7 @@ protected:
 private slots:
     void OnFileNew();
     void OnFileOpen();
+    void OnFileImport();
     bool OnFileSave();
     bool OnFileSaveAs();
     void OnFilePrint();

@@ -46,7 +46,7 @@ struct ComputeJob {
 using ratemark::ComputeJob;
 
 CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent)
-    : QPlainTextEdit(parent), dialogs_(dialogs), reportDisplayLimit_(ratemark::kReportDisplayLimit) {
+    : TablePasteEditor(dialogs, parent), dialogs_(dialogs), reportDisplayLimit_(ratemark::kReportDisplayLimit) {
     // Code columns line up while they are typed, not only once a report is there.
     setFont(ComputeFont());
     // Long lines wrap at the window's edge: no horizontal scrolling.

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include <QFont>
-#include <QPlainTextEdit>
 #include <QStringList>
 
 #include "repeated_message_gate.h"
 #include "run_control.h"
+#include "table_paste_editor.h"
 
 class QThread;
 
@@ -19,7 +19,7 @@ struct EngineNotice;
 struct OverviewFigures;
 }  // namespace ratemark
 
-class CRatemarkView : public QPlainTextEdit {
+class CRatemarkView : public ratemark::TablePasteEditor {
     Q_OBJECT
 public:
     explicit CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent = nullptr);

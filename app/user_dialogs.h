@@ -2,8 +2,10 @@
 // Every message and question the program puts to the user, behind one small interface: the
 // program shows modal dialogs, the tests answer from a script and never block.
 #include <functional>
+#include <optional>
 
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 
@@ -32,6 +34,15 @@ public:
     virtual void AskPageSetup(QPrinter& printer) = 0;
     virtual void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) = 0;
     virtual void ShowAbout() = 0;
+
+    // A table to import (CSV, TSV, long table); empty when the user cancels.
+    virtual QString AskImportFileName() = 0;
+    // An imported table's coder names do not all fit the data text: shows each name with the
+    // one proposed for it. Returns the names to use, as the user accepted or changed them;
+    // nothing when the user cancels.
+    virtual std::optional<QStringList> AskCoderNames(const QStringList& names, const QStringList& proposed) = 0;
+    // A pasted spreadsheet selection has `emptyCells` empty cells: true fills each with 999.
+    virtual bool AskEmptyCellsAreMissing(int emptyCells) = 0;
 };
 
 }  // namespace ratemark

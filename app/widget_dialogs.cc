@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "aboutdlg.h"
+#include "coder_names_dialog.h"
 
 namespace ratemark {
 namespace {
@@ -108,6 +109,33 @@ void WidgetDialogs::ShowPrintPreview(QPrinter& printer, const std::function<void
 void WidgetDialogs::ShowAbout() {
     CAboutDlg about(parent_);
     about.exec();
+}
+
+QString WidgetDialogs::AskImportFileName() {
+    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Importieren"), QString(),
+                                        QStringLiteral("Tabellen (*.csv *.tsv *.txt);;") + kAllFiles);
+}
+
+std::optional<QStringList> WidgetDialogs::AskCoderNames(const QStringList& names, const QStringList& proposed) {
+    CoderNamesDialog dialog(names, proposed, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Names();
+}
+
+bool WidgetDialogs::AskEmptyCellsAreMissing(int emptyCells) {
+    QMessageBox box = QuestionBox(
+        parent_, (emptyCells == 1 ? QStringLiteral("Der eingefügte Text hat eine leere Zelle.")
+                                  : QStringLiteral("Der eingefügte Text hat %1 leere Zellen.").arg(emptyCells)) +
+                     QStringLiteral("\n\nSind leere Zellen fehlende Codes? Mit „Ja“ steht in jeder 999, und "
+                                    "kein Code rückt in die Spalte eines anderen Codierers; mit „Nein“ wird der "
+                                    "Text eingefügt, wie er ist."));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 }  // namespace ratemark

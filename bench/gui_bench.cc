@@ -46,6 +46,9 @@ public:
     void AskPageSetup(QPrinter&) override {}
     void ShowPrintPreview(QPrinter&, const std::function<void(QPrinter*)>&) override {}
     void ShowAbout() override {}
+    QString AskImportFileName() override { return {}; }
+    std::optional<QStringList> AskCoderNames(const QStringList&, const QStringList&) override { return std::nullopt; }
+    bool AskEmptyCellsAreMissing(int) override { return false; }
 
     QStringList messages;
 };

@@ -55,6 +55,18 @@ public:
         if (previewPaints) paint(&printer);
     }
     void ShowAbout() override { ++aboutBoxes; }
+    QString AskImportFileName() override { return fileNamesToOpen.isEmpty() ? QString() : fileNamesToOpen.dequeue(); }
+    std::optional<QStringList> AskCoderNames(const QStringList& names, const QStringList& proposed) override {
+        QStringList mapping;
+        for (qsizetype i = 0; i < names.size(); ++i) mapping.append(names.at(i) + QStringLiteral(" -> ") + proposed.value(i));
+        shownNameMappings.append(mapping);
+        if (!acceptCoderNames) return std::nullopt;
+        return coderNamesChosen.isEmpty() ? proposed : coderNamesChosen;
+    }
+    bool AskEmptyCellsAreMissing(int emptyCells) override {
+        askedAboutEmptyCells.append(emptyCells);
+        return emptyCellsAreMissing;
+    }
 
     // The script.
     bool hideRepeats = false;
@@ -65,6 +77,9 @@ public:
     QQueue<QString> fileNamesToSave;
     bool printAccepted = true;
     bool previewPaints = true;
+    bool acceptCoderNames = true;
+    QStringList coderNamesChosen;  // empty: the proposed names
+    bool emptyCellsAreMissing = true;
 
     // What happened.
     QStringList messages;
@@ -76,6 +91,8 @@ public:
     int pageSetups = 0;
     int previews = 0;
     int aboutBoxes = 0;
+    QList<QStringList> shownNameMappings;  // "original -> proposed" for each coder
+    QList<int> askedAboutEmptyCells;
 };
 
 // A fresh, empty working directory for one test: the report file lands there.

@@ -99,7 +99,7 @@ void WindowTest::menusHoldTheCommandsInOrder() {
         menus.append(MenuItems(action->menu()));
     }
     QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Hilfe", "Be&rechnen"}));
-    QCOMPARE(menus.at(0), QString::fromUtf8("&Neu\tStrg+N|Ö&ffnen...\tStrg+O|&Speichern\tStrg+S|Speichern &unter...|Übersicht e&xportieren|-|"
+    QCOMPARE(menus.at(0), QString::fromUtf8("&Neu\tStrg+N|Ö&ffnen...\tStrg+O|&Importieren...|&Speichern\tStrg+S|Speichern &unter...|Übersicht e&xportieren|-|"
                                             "&Drucken...\tStrg+P|Seiten&ansicht|Dru&ckeinrichtung...|-|Letzte Datei|-|&Beenden")
                               .split(u'|'));
     QCOMPARE(menus.at(1), QString::fromUtf8("&Rückgängig\tStrg+Z|-|&Ausschneiden\tStrg+X|&Kopieren\tStrg+C|&Einfügen\tStrg+V")

@@ -1,0 +1,320 @@
+// Tables into the editor: "Importieren...", the names the data text can hold, and pasting a
+// spreadsheet selection with empty cells.
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include "coder_name_shortening.h"
+#include "coder_names_dialog.h"
+#include "frame_fixture.h"
+#include "pasted_cells.h"
+#include "widget_dialogs.h"
+
+using namespace ratemark::testing;
+using ratemark::CoderNamesFault;
+using ratemark::ShortenedCoderNames;
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+QStringList Split(const char* names) { return Utf8(names).split(u'|'); }
+
+// Runs `answer` on the next modal dialog of type T once it shows.
+template <typename T>
+void WhenShown(std::function<void(T&)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        poll->deleteLater();
+        answer(*dialog);
+    });
+    poll->start();
+}
+
+}  // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { FrameFixture::UseTestSettings(); }
+
+    void shortNamesFitAndDiffer_data();
+    void shortNamesFitAndDiffer();
+    void nameFaultsSayWhy_data();
+    void nameFaultsSayWhy();
+    void emptyPastedCellsBecomeMissingCodes_data();
+    void emptyPastedCellsBecomeMissingCodes();
+
+    void importGivesTheStudysDataText_data();
+    void importGivesTheStudysDataText();
+    void longNamesAreShownBeforeAnyRename();
+    void tableErrorNamesLineColumnAndValue_data();
+    void tableErrorNamesLineColumnAndValue();
+    void importAsksBeforeUnsavedTextGoes();
+    void pasteAsksOnceWhetherEmptyCellsAreMissing();
+    void dialogsForNamesAndEmptyCells();
+};
+
+void ImportTest::shortNamesFitAndDiffer_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("expected");
+    const auto row = [](const char* name, const char* names, const char* expected) {
+        QTest::newRow(name) << Split(names) << Split(expected);
+    };
+    row("fitting names stay", "A|Müller|Größenwah", "A|Müller|Größenwah");
+    row("long name is cut", "Beobachterin|B", "Beobachte|B");
+    row("characters, not bytes", "Müllerhaus|Jörg_Möller", "Müllerhau|Jörg_Möll");
+    row("characters, not UTF-16 units", "😀😀😀😀😀😀😀😀😀😀|😀😀😀😀😀", "😀😀😀😀😀😀😀😀😀|😀😀😀😀😀");
+    row("a number at the end is kept", "Beobachter1|Beobachter2|annotator_12", "Beobacht1|Beobacht2|annotat12");
+    row("names alike are numbered", "Interviewer Anna|Interviewer Bert|X", "Intervie1|Intervie2|X");
+    row("a cut that is another coder's name", "Codiererin|Codiereri", "Codierer1|Codiereri");
+    row("numbers take the place of the name's end",
+        "Beobachterin_A|Beobachterin_B|Beobachterin_C|Beobachterin_D|Beobachterin_E|Beobachterin_F|"
+        "Beobachterin_G|Beobachterin_H|Beobachterin_I|Beobachterin_J",
+        "Beobacht1|Beobacht2|Beobacht3|Beobacht4|Beobacht5|Beobacht6|Beobacht7|Beobacht8|Beobacht9|Beobach10");
+    row("white space and leading digits", "Coder A|0|1", "Coder_A|C0|C1");
+    row("a repeated name gets one of its own", "A|A", "A|A1");
+}
+
+void ImportTest::shortNamesFitAndDiffer() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expected);
+    const QStringList shortened = ShortenedCoderNames(names);
+    QCOMPARE(shortened, expected);
+    QCOMPARE(CoderNamesFault(shortened), QString());
+}
+
+void ImportTest::nameFaultsSayWhy_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("fitting") << Split("A|Größenwah|😀😀😀😀😀😀😀😀😀") << QString();
+    QTest::newRow("too long") << Split("A|Größenwahn") << Utf8("„Größenwahn“ hat 10 Zeichen; erlaubt sind höchstens 9.");
+    QTest::newRow("leading digit") << Split("1a|B") << Utf8("„1a“ beginnt mit einer Ziffer.");
+    QTest::newRow("blank") << Split("A B|C") << Utf8("„A B“ enthält Leerraum.");
+    QTest::newRow("no-break space") << Split("A\u00A0B|C") << Utf8("„A\u00A0B“ enthält Leerraum.");
+    QTest::newRow("empty") << Split("A|") << Utf8("Ein Codierername ist leer.");
+    QTest::newRow("twice") << Split("A|B|A") << Utf8("„A“ kommt zweimal vor.");
+}
+
+void ImportTest::nameFaultsSayWhy() {
+    QFETCH(QStringList, names);
+    QFETCH(QString, fault);
+    QCOMPARE(CoderNamesFault(names), fault);
+}
+
+void ImportTest::emptyPastedCellsBecomeMissingCodes_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("emptyCells");
+    QTest::addColumn<QString>("filled");
+    QTest::newRow("cells between, before and after tabs")
+        << QStringLiteral("1\t\t2\n\t3\t4\n5\t6\t\n") << 3 << QStringLiteral("1 999 2\n999 3 4\n5 6 999\n");
+    QTest::newRow("spreadsheet line ends and blank cells")
+        << QStringLiteral("1\t \t2\r\n3\t4\t5\r\n") << 1 << QStringLiteral("1 999 2\n3 4 5\n");
+    QTest::newRow("a row nobody coded") << QStringLiteral("1\t2\n\t\n") << 2 << QStringLiteral("1 2\n999 999\n");
+    QTest::newRow("a header's empty cell is not a code")
+        << QStringLiteral("\tA\tB\n1\t\t2\n") << 1 << QStringLiteral("\tA\tB\n1 999 2\n");
+    QTest::newRow("without tabs nothing is a cell") << QStringLiteral("1  2\n\n3 4\n") << 0 << QStringLiteral("1  2\n\n3 4\n");
+    QTest::newRow("a full selection") << QStringLiteral("1\t2\n3\t4") << 0 << QStringLiteral("1 2\n3 4");
+}
+
+void ImportTest::emptyPastedCellsBecomeMissingCodes() {
+    QFETCH(QString, pasted);
+    QFETCH(int, emptyCells);
+    QFETCH(QString, filled);
+    QCOMPARE(ratemark::CountEmptyCells(pasted), emptyCells);
+    QCOMPARE(ratemark::WithMissingCodes(pasted), filled);
+}
+
+void ImportTest::importGivesTheStudysDataText_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("wide CSV with unit ids and empty cells") << ExampleFile("studie.csv");
+    QTest::newRow("long CSV") << ExampleFile("studie-lang.csv");
+    QTest::newRow("TSV") << ExampleFile("studie.tsv");
+}
+
+void ImportTest::importGivesTheStudysDataText() {
+    QFETCH(QString, table);
+    FrameFixture fixture;
+    fixture.Open(ExampleFile("zwei-codierer.txt"));
+    fixture.dialogs.fileNamesToOpen.enqueue(table);
+    fixture.Trigger("fileImport");
+
+    const QByteArray study = ReadBytes(ExampleFile("studie.txt"));
+    QCOMPARE(fixture.View().Text(), QString::fromUtf8(study));
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    QVERIFY(fixture.dialogs.shownNameMappings.isEmpty());
+    // A new, untitled document: Save never writes the data text over the table.
+    QCOMPARE(fixture.frame->Document().Path(), QString());
+    QVERIFY(fixture.frame->Document().IsModified());
+    QVERIFY(fixture.frame->windowTitle().startsWith(QStringLiteral("Unbenannt")));
+
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCOMPARE(fixture.View().Text(), QString::fromUtf8(study) + RunEngine(study).report);
+    QCOMPARE(fixture.dialogs.messages, RunEngine(study).messages);
+}
+
+void ImportTest::longNamesAreShownBeforeAnyRename() {
+    FrameFixture fixture;
+    const QString table = fixture.scratch.FilePath(QStringLiteral("namen.csv"));
+    QVERIFY(WriteBytes(table, "\"Interviewer Anna\",\"Interviewer Bert\",C\n1,2,NA\n2,2,2\n"));
+    const QString before = QStringLiteral("A B\n1 2\n");
+    fixture.View().ReplaceText(before);
+    fixture.dialogs.saveChanges = ratemark::UserDialogs::SaveChanges::Discard;
+
+    fixture.dialogs.acceptCoderNames = false;
+    fixture.dialogs.fileNamesToOpen.enqueue(table);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.dialogs.shownNameMappings,
+             QList<QStringList>{Split("Interviewer Anna -> Intervie1|Interviewer Bert -> Intervie2|C -> C")});
+    QCOMPARE(fixture.View().Text(), before);
+
+    // The names as proposed, then as the user changed them.
+    fixture.dialogs.acceptCoderNames = true;
+    fixture.dialogs.fileNamesToOpen.enqueue(table);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.View().Text(), QStringLiteral("Intervie1 Intervie2 C\n1 2 999\n2 2 2\n"));
+
+    fixture.dialogs.coderNamesChosen = Split("Anna|Bert|C");
+    fixture.dialogs.fileNamesToOpen.enqueue(table);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.View().Text(), QStringLiteral("Anna Bert C\n1 2 999\n2 2 2\n"));
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+
+    // Names the data text cannot hold are refused, the text stays.
+    fixture.dialogs.coderNamesChosen = Split("Anna|Anna|C");
+    fixture.dialogs.fileNamesToOpen.enqueue(table);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.dialogs.messages, QStringList{Utf8("„namen.csv“ kann nicht importiert werden:\n„Anna“ kommt zweimal vor.")});
+    QCOMPARE(fixture.View().Text(), QStringLiteral("Anna Bert C\n1 2 999\n2 2 2\n"));
+}
+
+void ImportTest::tableErrorNamesLineColumnAndValue_data() {
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("a word among the codes")
+        << QByteArray("A;B\n1;2\n3;zwei\n") << QStringList{"Zeile 3", "Spalte 2", "(B)", Utf8("„zwei“")};
+    QTest::newRow("a coder who coded a unit twice")
+        << QByteArray("unit,coder,code\n1,A,1\n1,B,2\n1,A,3\n") << QStringList{"Zeile 4", "1", "A"};
+    QTest::newRow("an unclosed quote") << QByteArray("A,B\n1,\"2\n") << QStringList{"Zeile 2", "Spalte 2"};
+    QByteArray manyCoders = "C1";
+    for (int i = 2; i <= 51; ++i) manyCoders += ",C" + QByteArray::number(i);
+    QTest::newRow("more coders than the classic report takes")
+        << manyCoders + "\n" + QByteArray(50, '1').replace("1", "1,") + "1\n"
+        << QStringList{"51 Codierer", Utf8("der klassische Bericht erlaubt höchstens 50")};
+}
+
+void ImportTest::tableErrorNamesLineColumnAndValue() {
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, told);
+    FrameFixture fixture;
+    const QString path = fixture.scratch.FilePath(QStringLiteral("fehler.csv"));
+    QVERIFY(WriteBytes(path, table));
+    fixture.dialogs.fileNamesToOpen.enqueue(path);
+    fixture.Trigger("fileImport");
+
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    const QString message = fixture.dialogs.messages.constFirst();
+    QVERIFY2(message.startsWith(Utf8("„fehler.csv“ kann nicht importiert werden:\n")), qPrintable(message));
+    for (const QString& part : told) QVERIFY2(message.contains(part), qPrintable(part + QStringLiteral(" not in: ") + message));
+    QCOMPARE(fixture.View().Text(), QString());
+    QVERIFY(!fixture.frame->Document().IsModified());
+}
+
+void ImportTest::importAsksBeforeUnsavedTextGoes() {
+    FrameFixture fixture;
+    const QString typed = QStringLiteral("A B\n1 1\n");
+    fixture.View().ReplaceText(typed);
+    fixture.dialogs.fileNamesToOpen.enqueue(ExampleFile("studie.csv"));
+    fixture.dialogs.saveChanges = ratemark::UserDialogs::SaveChanges::Cancel;
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.dialogs.askedToSaveChanges, QStringList{"Unbenannt"});
+    QCOMPARE(fixture.View().Text(), typed);
+    QCOMPARE(fixture.dialogs.fileNamesToOpen.size(), 1);  // no file was asked for
+
+    // Saved first, then imported; Undo brings back the empty new document, not the saved text.
+    fixture.dialogs.saveChanges = ratemark::UserDialogs::SaveChanges::Save;
+    fixture.dialogs.fileNamesToSave.enqueue(fixture.scratch.FilePath(QStringLiteral("getippt.txt")));
+    fixture.Trigger("fileImport");
+    QCOMPARE(ReadBytes(fixture.scratch.FilePath(QStringLiteral("getippt.txt"))), typed.toUtf8());
+    QCOMPARE(fixture.View().Text(), QString::fromUtf8(ReadBytes(ExampleFile("studie.txt"))));
+    fixture.Trigger("editUndo");
+    QCOMPARE(fixture.View().Text(), QString());
+}
+
+void ImportTest::pasteAsksOnceWhetherEmptyCellsAreMissing() {
+    FrameFixture fixture;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString selection = QStringLiteral("1\t\t2\r\n\t3\t3\r\n");
+
+    fixture.View().ReplaceText(QStringLiteral("A B C\n"));
+    fixture.View().moveCursor(QTextCursor::End);
+    clipboard->setText(selection);
+    fixture.dialogs.emptyCellsAreMissing = true;
+    fixture.Trigger("editPaste");
+    QCOMPARE(fixture.dialogs.askedAboutEmptyCells, QList<int>{2});
+    QCOMPARE(fixture.View().Text(), QStringLiteral("A B C\n1 999 2\n999 3 3\n"));
+    // One Undo takes the whole paste back.
+    fixture.Trigger("editUndo");
+    QCOMPARE(fixture.View().Text(), QStringLiteral("A B C\n"));
+
+    fixture.dialogs.emptyCellsAreMissing = false;
+    fixture.Trigger("editPaste");
+    QCOMPARE(fixture.dialogs.askedAboutEmptyCells, QList<int>({2, 2}));
+    QCOMPARE(fixture.View().Text(), QStringLiteral("A B C\n1\t\t2\n\t3\t3\n"));
+
+    // A selection without empty cells is pasted without a question.
+    clipboard->setText(QStringLiteral("4\t4\t4\n"));
+    fixture.Trigger("editPaste");
+    QCOMPARE(fixture.dialogs.askedAboutEmptyCells.size(), 2);
+    QVERIFY(fixture.View().Text().endsWith(QStringLiteral("\t3\t3\n4\t4\t4\n")));
+}
+
+void ImportTest::dialogsForNamesAndEmptyCells() {
+    ratemark::WidgetDialogs dialogs;
+    const QStringList names = Split("Interviewer Anna|B");
+    const QStringList proposed = Split("Intervie1|B");
+
+    // Each name as shown, and OK's state and the fault told for each edited name.
+    QStringList shown;
+    QStringList states;
+    WhenShown<ratemark::CoderNamesDialog>([&shown, &states](ratemark::CoderNamesDialog& dialog) {
+        for (int row = 0; row < dialog.Table().rowCount(); ++row) {
+            shown.append(dialog.Table().item(row, 0)->text() + QStringLiteral(" -> ") + dialog.Table().item(row, 1)->text());
+        }
+        for (const QString name : {"Intervie1", "Interviewer", "B", "Anna"}) {
+            dialog.Table().item(0, 1)->setText(name);
+            states.append((dialog.OkButton().isEnabled() ? QStringLiteral("OK ") : QStringLiteral("off ")) + dialog.Fault());
+        }
+        dialog.OkButton().click();
+    });
+    QCOMPARE(dialogs.AskCoderNames(names, proposed), std::optional<QStringList>(Split("Anna|B")));
+    QCOMPARE(shown, Split("Interviewer Anna -> Intervie1|B -> B"));
+    QCOMPARE(states, QStringList({"OK ", Utf8("off „Interviewer“ hat 11 Zeichen; erlaubt sind höchstens 9."),
+                                  Utf8("off „B“ kommt zweimal vor."), "OK "}));
+
+    WhenShown<ratemark::CoderNamesDialog>([](ratemark::CoderNamesDialog& dialog) { dialog.reject(); });
+    QCOMPARE(dialogs.AskCoderNames(names, proposed), std::nullopt);
+
+    for (const bool yes : {true, false}) {
+        QStringList buttons;
+        WhenShown<QMessageBox>([&buttons, yes](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) buttons.append(button->text());
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == (yes ? QStringLiteral("&Ja") : QStringLiteral("&Nein"))) button->click();
+            }
+        });
+        QCOMPARE(dialogs.AskEmptyCellsAreMissing(3), yes);
+        QCOMPARE(buttons, QStringList({"&Ja", "&Nein"}));
+    }
+}
+
+QTEST_MAIN(ImportTest)
+#include "import_test.moc"
