@@ -1,16 +1,11 @@
 #include "compute_run.h"
 
-#include <thread>
-
 #include <QFile>
 
-#include "classic_figures.h"
-#include "document_codec.h"
-#include "input/data_text_reader.h"
-#include "input/text_encoding.h"
 #include "message_sink.h"
 #include "overview_from_record.h"
 #include "report_file.h"
+#include "study/study.h"
 
 namespace ratemark {
 namespace {
@@ -22,11 +17,11 @@ QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), stat
 // engine is at most one message ahead of the user.
 class NoticeSink final : public MessageSink {
 public:
-    NoticeSink(const std::vector<std::string>& coderNames, const std::function<void(const EngineNotice&)>& show)
-        : coderNames_(coderNames), show_(show) {}
+    explicit NoticeSink(const std::function<void(const EngineNotice&)>& show) : show_(show) {}
 
     void ShowMessage(std::string_view text) override { Add(Utf8(text), QString()); }
     void ShowEvent(const RunEvent& event) override { Add(Utf8(MessageText(event)), PairName(event.pair)); }
+    void CodersRead(const std::vector<std::string>& coderNames) override { coderNames_ = coderNames; }
     void Finish() {
         if (auto notice = collector_.Finish()) show_(*notice);
     }
@@ -44,7 +39,7 @@ private:
         if (auto notice = collector_.Add(message, pair)) show_(*notice);
     }
 
-    const std::vector<std::string>& coderNames_;
+    std::vector<std::string> coderNames_;
     const std::function<void(const EngineNotice&)>& show_;
     EngineNoticeCollector collector_;
 };
@@ -56,21 +51,14 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
                               agreement::AnalysisOptions options, RunControl* control) {
     ComputeOutcome outcome;
     const std::string_view bytes(dataText.constData(), static_cast<size_t>(dataText.size()));
-    // The analysis reads the text once more, without the classic limits, and runs beside the
-    // classic run and the reading back of its report: both only read the ratings.
-    DataTextReading reading = ReadDataText(DecodeText(bytes).utf8, ReaderLimits::Unlimited());
-    std::optional<agreement::AnalysisRecord> record;
-    std::thread analysis;
-    options.control = control;
-    if (!reading.failure) {
-        analysis = std::thread([&] { record = agreement::Analyse(reading.ratings, options); });
-    }
-
     ReportFile file(QFile::encodeName(reportPath).toStdString());
-    NoticeSink messages(reading.ratings.coderNames, show);
-    outcome.run = RunReliability(bytes, messages, file, control);
-    if (outcome.run.cancelled) {  // the user asked for no more messages and no figures
-        if (analysis.joinable()) analysis.join();
+    NoticeSink messages(show);
+    StudyOptions studyOptions;
+    studyOptions.figures = options;
+    Study study = RunStudy(StudyInput::DataText(bytes), studyOptions, StudySinks{&file, &messages, control});
+    outcome.run = std::move(*study.classic);
+    if (study.cancelled) {  // the user asked for no more messages and no figures
+        outcome.run.cancelled = true;
         return outcome;
     }
     messages.Finish();
@@ -80,14 +68,8 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
             outcome.report = ReadReportForDisplay(ownFile, reportPath, displayLimit);
         }
     }
-    if (analysis.joinable()) analysis.join();
-    if (record && record->cancelled) {
-        outcome.run.cancelled = true;
-        return outcome;
-    }
-    if (record) {
-        AttachClassicFigures(*record, ClassicFiguresOf(outcome.run));
-        outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*record)));
+    if (study.analysis) {
+        outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*study.analysis)));
     }
     return outcome;
 }

@@ -1,5 +1,7 @@
 #include "overview_from_record.h"
 
+#include "output/figure_catalogue.h"
+
 namespace ratemark {
 namespace {
 
@@ -7,45 +9,37 @@ using agreement::Figure;
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-StudyFigure Study(const QString& label, const Figure& figure) {
-    StudyFigure study{label, figure.estimate, std::nullopt, std::nullopt, QString()};
+StudyFigure Study(const OverviewFigure& shown) {
+    const Figure& figure = shown.figure;
+    StudyFigure study{Utf8(shown.german), figure.estimate, std::nullopt, std::nullopt, QString()};
     if (figure.ci) {
         study.low = figure.ci->low;
         study.high = figure.ci->high;
     }
-    if (!figure.estimate) study.reason = Utf8(figure.reason);
+    if (!figure.estimate) study.reason = Utf8(figure.reason.german);
     return study;
 }
 
-// Alpha with the bootstrap's interval in place of any analytic one.
-StudyFigure Alpha(const agreement::AnalysisRecord& record) {
-    const agreement::AlphaBootstrap& bootstrap = record.study.bootstrap;
-    StudyFigure alpha = Study(QStringLiteral("alpha (Krippendorff, %1)").arg(Utf8(std::string(MetricName(bootstrap.metric)))),
-                              record.study.Alpha(bootstrap.metric));
-    alpha.low.reset();
-    alpha.high.reset();
-    if (alpha.estimate && bootstrap.ci) {
-        alpha.low = bootstrap.ci->low;
-        alpha.high = bootstrap.ci->high;
-    }
-    return alpha;
-}
-
+// The pair's figures that the catalogue marks for the overview; Cohen's kappa also with its
+// interval.
 PairFigures Pair(const agreement::PairFigures& pair) {
     PairFigures figures;
-    figures.kappa = pair.cohenKappa.estimate;
-    if (!figures.kappa) figures.reason = Utf8(pair.cohenKappa.reason);
-    figures.details = {
-        {QStringLiteral("Einheiten, beide codiert"), static_cast<double>(pair.table.units)},
-        {QStringLiteral("Übereinstimmung"), pair.percentAgreement.estimate},
-        {QStringLiteral("kappa (Cohen), KI unten"),
-         pair.cohenKappa.ci ? std::optional<double>(pair.cohenKappa.ci->low) : std::nullopt},
-        {QStringLiteral("kappa (Cohen), KI oben"),
-         pair.cohenKappa.ci ? std::optional<double>(pair.cohenKappa.ci->high) : std::nullopt},
-        {QStringLiteral("pi (Scott)"), pair.scottPi.estimate},
-        {QStringLiteral("AC1 (Gwet)"), pair.gwetAc1.estimate},
-        {QStringLiteral("kappa (Cohen), gemeinsame Kategorien (Bericht)"), pair.cohenKappaCommonCategories.estimate},
-    };
+    const Figure kappa = Presentable(pair.cohenKappa);
+    figures.kappa = kappa.estimate;
+    if (!figures.kappa) figures.reason = Utf8(kappa.reason.german);
+    figures.details.append({QStringLiteral("Einheiten, beide codiert"), static_cast<double>(pair.table.units)});
+    for (const PairFigureEntry& entry : PairFigureCatalogue()) {
+        if (!entry.inOverview) continue;
+        const Figure figure = Presentable(entry.figure(pair));
+        const QString label = Utf8(std::string(entry.german));
+        figures.details.append({label, figure.estimate});
+        if (entry.id == "cohen_kappa") {
+            figures.details.append({label + QStringLiteral(", KI unten"),
+                                    figure.ci ? std::optional<double>(figure.ci->low) : std::nullopt});
+            figures.details.append({label + QStringLiteral(", KI oben"),
+                                    figure.ci ? std::optional<double>(figure.ci->high) : std::nullopt});
+        }
+    }
     return figures;
 }
 
@@ -56,16 +50,7 @@ OverviewFigures OverviewFromRecord(std::shared_ptr<const agreement::AnalysisReco
     QStringList names;
     for (const std::string& name : record->coderNames) names.append(Utf8(name));
     figures.SetCoders(names);
-    const agreement::StudyFigures& study = record->study;
-    figures.study = {
-        Study(QStringLiteral("Prozentuale Übereinstimmung"), study.percentAgreement),
-        Alpha(*record),
-        Study(QStringLiteral("kappa (Fleiss)"), study.fleissKappa),
-        Study(QStringLiteral("AC1 (Gwet)"), study.gwetAc1),
-        Study(QStringLiteral("Brennan–Prediger"), study.brennanPrediger),
-        Study(QStringLiteral("kappa (Cohen) über alle Paare (Hubert)"), study.hubertCohenKappa),
-        Study(QStringLiteral("kappa (Scott) über alle Paare (Hubert)"), study.hubertScottPi),
-    };
+    for (const OverviewFigure& shown : OverviewStudyFigures(*record)) figures.study.append(Study(shown));
     for (const agreement::PairFigures& pair : record->pairs) {
         figures.SetPair(pair.firstCoder, pair.secondCoder, Pair(pair));
     }

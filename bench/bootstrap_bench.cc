@@ -35,7 +35,7 @@ double MedianMs(const AlphaUnits& units, AlphaMetric metric) {
         const auto start = std::chrono::steady_clock::now();
         const AlphaBootstrap result = BootstrapAlpha(units, options);
         const auto stop = std::chrono::steady_clock::now();
-        if (!result.ci) std::fprintf(stderr, "no interval: %s\n", result.reason.c_str());
+        if (!result.ci) std::fprintf(stderr, "no interval: %s\n", result.reason.english.c_str());
         times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     }
     std::sort(times.begin(), times.end());

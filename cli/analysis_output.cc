@@ -1,15 +1,12 @@
 #include "analysis_output.h"
 
 #include <ostream>
-#include <thread>
 
-#include "analysis_input.h"
-#include "classic_figures.h"
-#include "input/text_encoding.h"
 #include "output/csv_writer.h"
 #include "output/json_writer.h"
-#include "ratemark_engine.h"
+#include "output/messages.h"
 #include "report_file.h"
+#include "study/study.h"
 
 namespace ratemark {
 namespace {
@@ -23,61 +20,46 @@ private:
     std::ostream& stream_;
 };
 
-// Without a report asked for, the classic run's messages are not the user's concern: why a
-// classic figure is missing goes into the figure's reason.
-class SilentMessages final : public MessageSink {
-public:
-    void ShowMessage(std::string_view) override {}
-};
-
 }  // namespace
 
 int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& source,
                       std::ostream& out, std::ostream& err) {
-    const std::optional<Ratings> ratings =
-        source.table ? source.table : ReadRatingsForAnalysis(source.dataBytes, err, !command.reportPath);
-    if (!ratings) return 1;
+    const StudyInput input = source.table ? StudyInput::Table(*source.table)
+                                          : StudyInput::DataText(source.dataBytes);
+    // A report is written only when asked for; then the classic run's messages are the
+    // user's concern too. Without one, why a classic figure is missing goes into its reason.
+    std::optional<ReportFile> report;
+    ErrorStreamMessages messages(err);
+    StudySinks sinks;
+    if (command.reportPath) {
+        report.emplace(*command.reportPath);
+        sinks.report = &*report;
+        sinks.messages = &messages;
+    }
+    StudyOptions options;
+    options.figures = command.options;
+    const Study study = RunStudy(input, options, sinks);
 
-    // The classic figures come from a classic run, as the text output would make it. Without
-    // a report file it runs beside the analysis: both only read the ratings.
+    if (study.readFailure) {
+        if (!command.reportPath) err << MessageText(*study.readFailure) << '\n' << std::flush;
+        return 1;
+    }
+    if (study.readHint && !command.reportPath) err << MessageText(*study.readHint) << '\n' << std::flush;
     bool reportWritten = true;
-    const std::optional<std::string> beyondLimits = BeyondClassicLimits(*ratings);
-    std::optional<RunResult> classicRun;
-    std::thread classicThread;
-    if (command.reportPath && source.table && beyondLimits) {
-        // the classic report of a table keeps its limits and says which one the table exceeds
-        err << *beyondLimits << '\n';
-        reportWritten = false;
-    } else if (command.reportPath) {
-        ErrorStreamMessages messages(err);
-        ReportFile report(*command.reportPath);
-        classicRun = source.table ? RunReliability(*source.table, messages, report)
-                                  : RunReliability(source.dataBytes, messages, report);
-        reportWritten = classicRun->reportWritten;
-    } else if (!beyondLimits) {
-        classicThread = std::thread([&] {
-            SilentMessages messages;
-            DiscardedReport report;
-            classicRun = RunReliability(*ratings, messages, report);
-        });
+    if (command.reportPath) {
+        if (study.classicSkipped) {
+            // the classic report of a table keeps its limits and says which one the table exceeds
+            err << study.classicSkipped->english << '\n';
+            reportWritten = false;
+        } else {
+            reportWritten = study.classic && study.classic->reportWritten;
+        }
     }
-    agreement::AnalysisRecord record = agreement::Analyse(*ratings, command.options);
-    if (classicThread.joinable()) classicThread.join();
-
-    if (beyondLimits) {
-        agreement::ClassicFigures classic;
-        classic.hubertCohenKappa = agreement::Figure::NotDefined(*beyondLimits);
-        classic.hubertScottPi = agreement::Figure::NotDefined(*beyondLimits);
-        classic.missingPairReason = *beyondLimits;
-        AttachClassicFigures(record, classic);
-    } else if (classicRun) {
-        AttachClassicFigures(record, ClassicFiguresOf(*classicRun));
-    }
-
+    if (!study.analysis) return 1;
     if (command.format == OutputFormat::kCsv) {
-        WriteAnalysisCsv(record, out);
+        WriteAnalysisCsv(*study.analysis, out);
     } else {
-        WriteAnalysisJson(record, out);
+        WriteAnalysisJson(*study.analysis, out);
     }
     out << std::flush;
     return reportWritten ? 0 : 1;

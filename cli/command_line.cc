@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "analysis_output.h"
 #include "data_input.h"
 #include "input/text_encoding.h"
@@ -18,6 +20,7 @@
 #include "ratemark_version.h"
 #include "report_file.h"
 #include "stream_report.h"
+#include "study/study.h"
 
 namespace ratemark {
 namespace {
@@ -79,62 +82,55 @@ std::optional<Number> ParseNumber(std::string_view text) {
     return value;
 }
 
-// Takes "--name VALUE" or "--name=VALUE"; the value, or none when `arg` is another option.
-std::optional<std::string_view> OptionValue(std::string_view name,
-                                            const std::vector<std::string_view>& args, size_t& i,
-                                            bool& missingValue) {
-    const std::string_view arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) {
-            missingValue = true;
-            return std::nullopt;
-        }
-        return args[++i];
-    }
-    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
-        return arg.substr(name.size() + 1);
-    }
-    return std::nullopt;
-}
-
-// Applies one analysis option; false with a message for a bad value.
-bool ApplyAnalysisOption(std::string_view name, std::string_view value, AnalysisCommand& command,
+// Applies the analysis options' values; false with a message for a bad value.
+bool ApplyAnalysisValues(const std::optional<std::string>& format, const std::optional<std::string>& metric,
+                         const std::optional<std::string>& bootstrap, const std::optional<std::string>& seed,
+                         const std::optional<std::string>& confidence, AnalysisCommand& command,
                          std::ostream& err) {
     agreement::AnalysisOptions& options = command.options;
-    bool ok = true;
-    if (name == "--format") {
-        if (value == "text") {
+    const auto invalid = [&](std::string_view name, const std::string& value) {
+        err << "ratemark-cli: invalid value '" << value << "' for " << name << '\n';
+        return false;
+    };
+    if (format) {
+        if (*format == "text") {
             command.format = OutputFormat::kText;
-        } else if (value == "json") {
+        } else if (*format == "json") {
             command.format = OutputFormat::kJson;
-        } else if (value == "csv") {
+        } else if (*format == "csv") {
             command.format = OutputFormat::kCsv;
         } else {
-            ok = false;
+            return invalid("--format", *format);
         }
-    } else if (name == "--metric") {
-        const auto metric = agreement::ParseMetric(value);
-        if (metric) options.metric = *metric;
-        ok = metric.has_value();
-    } else if (name == "--bootstrap") {
-        const auto replicates = ParseNumber<int64_t>(value);
-        ok = replicates && *replicates >= 0;
-        if (ok) options.bootstrapReplicates = *replicates;
-    } else if (name == "--seed") {
-        const auto seed = ParseNumber<uint64_t>(value);
-        ok = seed.has_value();
-        if (ok) options.seed = *seed;
-    } else if (name == "--confidence") {
-        const auto confidence = ParseNumber<double>(value);
-        ok = confidence && *confidence > 0.0 && *confidence < 1.0;
-        if (ok) options.confidence = *confidence;
     }
-    if (!ok) err << "ratemark-cli: invalid value '" << value << "' for " << name << '\n';
-    return ok;
+    if (metric) {
+        const auto parsed = agreement::ParseMetric(*metric);
+        if (!parsed) return invalid("--metric", *metric);
+        options.metric = *parsed;
+    }
+    if (bootstrap) {
+        const auto replicates = ParseNumber<int64_t>(*bootstrap);
+        if (!replicates || *replicates < 0) return invalid("--bootstrap", *bootstrap);
+        options.bootstrapReplicates = *replicates;
+    }
+    if (seed) {
+        const auto parsed = ParseNumber<uint64_t>(*seed);
+        if (!parsed) return invalid("--seed", *seed);
+        options.seed = *parsed;
+    }
+    if (confidence) {
+        const auto parsed = ParseNumber<double>(*confidence);
+        if (!parsed || !(*parsed > 0.0 && *parsed < 1.0)) return invalid("--confidence", *confidence);
+        options.confidence = *parsed;
+    }
+    return true;
 }
 
-constexpr std::string_view kAnalysisOptions[] = {"--format", "--metric", "--bootstrap", "--seed",
-                                                 "--confidence"};
+// The option a parse error is about, as the user wrote it ("--metric: 1 required ...").
+std::string OptionOfError(const std::string& what) {
+    const size_t colon = what.find(':');
+    return colon == std::string::npos ? what : what.substr(0, colon);
+}
 
 // Writes every message on a line of its own.
 class StreamMessages final : public MessageSink {
@@ -188,55 +184,70 @@ bool PrintReport(const ReportFile& report, std::ostream& out) {
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                    std::ostream& err, int inDescriptor) {
     Options options;
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage << '\n' << kHelp << '\n' << kInputOptionsHelp;
-            return kExitComputed;
-        }
-        if (arg == "--version") {
-            out << "ratemark-cli " << RATEMARK_VERSION << '\n';
-            return kExitComputed;
-        }
-        std::string fault;
-        const OptionUse inputOption = TakeInputOption(args, i, options.input, fault);
-        if (inputOption == OptionUse::kFaulty) {
-            err << "ratemark-cli: " << fault << '\n' << kUsage;
-            return kExitUsageError;
-        }
-        if (inputOption == OptionUse::kTaken) continue;
-        bool analysisOption = false;
-        for (const std::string_view name : kAnalysisOptions) {
-            bool missingValue = false;
-            const auto value = OptionValue(name, args, i, missingValue);
-            if (missingValue) {
-                err << "ratemark-cli: " << name << " needs a value\n" << kUsage;
-                return kExitUsageError;
-            }
-            if (!value) continue;
-            if (!ApplyAnalysisOption(name, *value, options.analysis, err)) {
-                err << kUsage;
-                return kExitUsageError;
-            }
-            analysisOption = true;
-            break;
-        }
-        if (analysisOption) continue;
-        if (arg == "--print") {
-            options.print = true;
-        } else if (arg == "--report" && i + 1 < args.size()) {
-            options.reportPath = std::string(args[++i]);
-            options.reportNamed = true;
-        } else if (arg.starts_with("--report=")) {
-            options.reportPath = std::string(arg.substr(9));
-            options.reportNamed = true;
-        } else if ((arg == "-" || !arg.starts_with("-")) && !options.inputPath) {
-            options.inputPath = std::string(arg);
-        } else {
-            err << "ratemark-cli: invalid argument '" << arg << "'\n" << kUsage;
-            return kExitUsageError;
-        }
+    CLI::App app("ratemark-cli");
+    app.set_help_flag();  // --help prints our own text
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, inputForm, idColumn;
+    std::optional<std::string> unitColumn, coderColumn, codeColumn;
+    std::vector<std::string> files;
+    app.add_flag("-h,--help", help);
+    app.add_flag("--version", version);
+    app.add_flag("--print", options.print);
+    app.add_option("--report", reportValue);
+    app.add_option("--format", format);
+    app.add_option("--metric", metric);
+    app.add_option("--bootstrap", bootstrap);
+    app.add_option("--seed", seed);
+    app.add_option("--confidence", confidence);
+    app.add_option("--input", inputForm);
+    app.add_option("--id-column", idColumn);
+    app.add_option("--unit-column", unitColumn);
+    app.add_option("--coder-column", coderColumn);
+    app.add_option("--code-column", codeColumn);
+    app.add_option("file", files);
+    // "-" alone names standard input; "--" ends the options.
+    try {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        std::reverse(args.begin(), args.end());
+        app.parse(args);
+    } catch (const CLI::ArgumentMismatch& error) {
+        err << "ratemark-cli: " << OptionOfError(error.what()) << " needs a value\n" << kUsage;
+        return kExitUsageError;
+    } catch (const CLI::ExtrasError& error) {
+        const std::vector<std::string> extras = app.remaining();
+        err << "ratemark-cli: invalid argument '" << (extras.empty() ? error.what() : extras.front())
+            << "'\n" << kUsage;
+        return kExitUsageError;
+    } catch (const CLI::ParseError& error) {
+        err << "ratemark-cli: " << error.what() << '\n' << kUsage;
+        return kExitUsageError;
+    }
+    if (help) {
+        out << kUsage << '\n' << kHelp << '\n' << kInputOptionsHelp;
+        return kExitComputed;
+    }
+    if (version) {
+        out << "ratemark-cli " << RATEMARK_VERSION << '\n';
+        return kExitComputed;
+    }
+    if (files.size() > 1) {
+        err << "ratemark-cli: invalid argument '" << files[1] << "'\n" << kUsage;
+        return kExitUsageError;
+    }
+    if (!files.empty()) options.inputPath = files.front();
+    if (reportValue) {
+        options.reportPath = *reportValue;
+        options.reportNamed = true;
+    }
+    if (!ApplyAnalysisValues(format, metric, bootstrap, seed, confidence, options.analysis, err)) {
+        err << kUsage;
+        return kExitUsageError;
+    }
+    std::string fault;
+    if (!ApplyInputValues(inputForm, idColumn, unitColumn, coderColumn, codeColumn, options.input, fault)) {
+        err << "ratemark-cli: " << fault << '\n' << kUsage;
+        return kExitUsageError;
     }
     if (options.reportPath.empty()) {
         err << "ratemark-cli: --report needs a file name\n" << kUsage;
@@ -293,9 +304,12 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
 
     StreamMessages messages(err);
+    StudyOptions study;
+    study.analysis = false;
+    const StudyInput studyInput = classicInput.ratings ? StudyInput::Table(*classicInput.ratings)
+                                                       : StudyInput::DataText(classicInput.dataText);
     const auto run = [&](ReportSink& report) {
-        return classicInput.ratings ? RunReliability(*classicInput.ratings, messages, report)
-                                    : RunReliability(classicInput.dataText, messages, report);
+        return *RunStudy(studyInput, study, StudySinks{&report, &messages, nullptr}).classic;
     };
     if (options.ReportToStandardOutput()) {
         StreamReport report(out);

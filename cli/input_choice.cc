@@ -27,23 +27,6 @@ const std::string_view kInputOptionsHelp =
 
 namespace {
 
-// "--name VALUE" or "--name=VALUE".
-std::optional<std::string> OptionValue(std::span<const std::string_view> args, size_t& i,
-                                       std::string_view name, bool& faulty) {
-    const std::string_view arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) {
-            faulty = true;
-            return std::nullopt;
-        }
-        return std::string(args[++i]);
-    }
-    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
-        return std::string(arg.substr(name.size() + 1));
-    }
-    return std::nullopt;
-}
-
 std::optional<InputForm> FormNamed(std::string_view name) {
     if (name == "text") return InputForm::kText;
     if (name == "csv") return InputForm::kCsv;
@@ -60,40 +43,41 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
-OptionUse TakeInputOption(std::span<const std::string_view> args, size_t& i, InputChoice& choice,
-                          std::string& fault) {
-    const std::string_view arg = args[i];
-    bool missingValue = false;
-    const auto faulty = [&](std::string text) {
-        fault = std::move(text);
-        return OptionUse::kFaulty;
-    };
-
-    if (auto value = OptionValue(args, i, "--input", missingValue)) {
-        choice.form = FormNamed(*value);
-        if (!choice.form) return faulty("--input takes text, csv, tsv or long, not '" + *value + "'");
-        return OptionUse::kTaken;
-    }
-    if (auto value = OptionValue(args, i, "--id-column", missingValue)) {
-        if (value->empty()) return faulty("--id-column needs a column name or none");
-        choice.table.idColumn = *value == "none" ? IdColumn::kNone : IdColumn::kNamed;
-        choice.table.idColumnName = *value == "none" ? "" : std::move(*value);
-        return OptionUse::kTaken;
-    }
-    const std::pair<std::string_view, std::optional<std::string>*> columns[] = {
-        {"--unit-column", &choice.table.unitColumn},
-        {"--coder-column", &choice.table.coderColumn},
-        {"--code-column", &choice.table.codeColumn},
-    };
-    for (const auto& [name, column] : columns) {
-        if (auto value = OptionValue(args, i, name, missingValue)) {
-            if (value->empty()) return faulty(std::string(name) + " needs a column name");
-            *column = std::move(*value);
-            return OptionUse::kTaken;
+bool ApplyInputValues(const std::optional<std::string>& form, const std::optional<std::string>& idColumn,
+                      const std::optional<std::string>& unitColumn, const std::optional<std::string>& coderColumn,
+                      const std::optional<std::string>& codeColumn, InputChoice& choice, std::string& fault) {
+    if (form) {
+        choice.form = FormNamed(*form);
+        if (!choice.form) {
+            fault = "--input takes text, csv, tsv or long, not '" + *form + "'";
+            return false;
         }
     }
-    if (missingValue) return faulty(std::string(arg) + " needs a value");
-    return OptionUse::kNotInputOption;
+    if (idColumn) {
+        if (idColumn->empty()) {
+            fault = "--id-column needs a column name or none";
+            return false;
+        }
+        choice.table.idColumn = *idColumn == "none" ? IdColumn::kNone : IdColumn::kNamed;
+        choice.table.idColumnName = *idColumn == "none" ? "" : *idColumn;
+    }
+    const std::pair<std::string_view, const std::optional<std::string>*> columns[] = {
+        {"--unit-column", &unitColumn},
+        {"--coder-column", &coderColumn},
+        {"--code-column", &codeColumn},
+    };
+    std::optional<std::string>* targets[] = {&choice.table.unitColumn, &choice.table.coderColumn,
+                                             &choice.table.codeColumn};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& [name, value] = columns[i];
+        if (!*value) continue;
+        if ((*value)->empty()) {
+            fault = std::string(name) + " needs a column name";
+            return false;
+        }
+        *targets[i] = **value;
+    }
+    return true;
 }
 
 InputForm ChosenForm(const InputChoice& choice, const std::optional<std::string>& path) {

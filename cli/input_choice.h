@@ -21,12 +21,11 @@ struct InputChoice {
 // The options' lines for --help.
 extern const std::string_view kInputOptionsHelp;
 
-enum class OptionUse { kNotInputOption, kTaken, kFaulty };
-
-// Takes args[i] when it is an input option, with its value (moving i past a separate one).
-// kFaulty leaves the reason in `fault`.
-OptionUse TakeInputOption(std::span<const std::string_view> args, size_t& i, InputChoice& choice,
-                          std::string& fault);
+// Applies the input options' values (each unset when not given); false with the reason in
+// `fault`.
+bool ApplyInputValues(const std::optional<std::string>& form, const std::optional<std::string>& idColumn,
+                      const std::optional<std::string>& unitColumn, const std::optional<std::string>& coderColumn,
+                      const std::optional<std::string>& codeColumn, InputChoice& choice, std::string& fault);
 
 // --input if given; otherwise a file ending in .csv or .tsv is that table and everything
 // else, standard input too, is a data text.

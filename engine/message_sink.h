@@ -17,6 +17,9 @@ public:
     virtual void ShowMessage(std::string_view text) = 0;
     // A sink that wants to know the pair or the kind (to group or label boxes) overrides this.
     virtual void ShowEvent(const RunEvent& event) { ShowMessage(MessageText(event)); }
+    // The coder names as the run read them, before its first message: a sink that names
+    // pairs in its messages keeps them.
+    virtual void CodersRead(const std::vector<std::string>& /*coderNames*/) {}
 };
 
 // The messages in memory, in the order shown: for tests and for callers that show them later.

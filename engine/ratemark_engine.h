@@ -35,6 +35,11 @@ struct RunResult {
 RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report,
                          RunControl* control = nullptr);
 
+struct DataTextReading;
+// The same run over a data text already read under the classic limits.
+RunResult RunClassic(const DataTextReading& reading, MessageSink& messages, ReportSink& report,
+                     RunControl* control = nullptr);
+
 // The same run over ratings that a table reader made; the caller has checked the classic
 // limits.
 RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report,

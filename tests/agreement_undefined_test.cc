@@ -34,22 +34,22 @@ const std::vector<std::vector<int32_t>> kDisjointCoders = {{1, kNa}, {2, kNa}, {
 const std::vector<std::vector<int32_t>> kNegativeCode = {{-1, -1}, {2, 2}, {3, 2}, {0, 0}};
 
 const UndefinedCase kCases[] = {
-    {"OneCategory_Fleiss", kOneCategory, [](auto& r) -> auto& { return r.study.fleissKappa; }, kOneCategoryOnly},
-    {"OneCategory_Ac1", kOneCategory, [](auto& r) -> auto& { return r.study.gwetAc1; }, kOneCategoryOnly},
-    {"OneCategory_BrennanPrediger", kOneCategory, [](auto& r) -> auto& { return r.study.brennanPrediger; }, kOneCategoryOnly},
-    {"OneCategory_Conger", kOneCategory, [](auto& r) -> auto& { return r.study.congerKappa; }, kOneCategoryOnly},
-    {"OneCategory_Alpha", kOneCategory, [](auto& r) -> auto& { return r.study.Alpha(AlphaMetric::kInterval); }, kOneCategoryOnly},
+    {"OneCategory_Fleiss", kOneCategory, [](auto& r) -> auto& { return r.study.fleissKappa; }, kOneCategoryOnly.english},
+    {"OneCategory_Ac1", kOneCategory, [](auto& r) -> auto& { return r.study.gwetAc1; }, kOneCategoryOnly.english},
+    {"OneCategory_BrennanPrediger", kOneCategory, [](auto& r) -> auto& { return r.study.brennanPrediger; }, kOneCategoryOnly.english},
+    {"OneCategory_Conger", kOneCategory, [](auto& r) -> auto& { return r.study.congerKappa; }, kOneCategoryOnly.english},
+    {"OneCategory_Alpha", kOneCategory, [](auto& r) -> auto& { return r.study.Alpha(AlphaMetric::kInterval); }, kOneCategoryOnly.english},
     {"OneCategory_Light", kOneCategory, [](auto& r) -> auto& { return r.study.lightKappa; }, "a pair's Cohen's kappa is not defined"},
-    {"OneCategory_PairCohen", kOneCategory, [](auto& r) -> auto& { return r.pairs[0].cohenKappa; }, kOneCategoryOnly},
-    {"OneCategory_PairScott", kOneCategory, [](auto& r) -> auto& { return r.pairs[0].scottPi; }, kOneCategoryOnly},
-    {"OneCategory_PairAc1", kOneCategory, [](auto& r) -> auto& { return r.pairs[0].gwetAc1; }, kOneCategoryOnly},
-    {"OneCategory_PairAlpha", kOneCategory, [](auto& r) -> auto& { return r.pairs[0].krippendorffAlpha; }, kOneCategoryOnly},
+    {"OneCategory_PairCohen", kOneCategory, [](auto& r) -> auto& { return r.pairs[0].cohenKappa; }, kOneCategoryOnly.english},
+    {"OneCategory_PairScott", kOneCategory, [](auto& r) -> auto& { return r.pairs[0].scottPi; }, kOneCategoryOnly.english},
+    {"OneCategory_PairAc1", kOneCategory, [](auto& r) -> auto& { return r.pairs[0].gwetAc1; }, kOneCategoryOnly.english},
+    {"OneCategory_PairAlpha", kOneCategory, [](auto& r) -> auto& { return r.pairs[0].krippendorffAlpha; }, kOneCategoryOnly.english},
     {"OneCategory_CoderMean", kOneCategory, [](auto& r) -> auto& { return r.coders[0].meanCohenKappa; }, "Cohen's kappa not defined for one of the coder's pairs"},
-    {"NoUnitBothCoded_Cohen", kDisjointCoders, [](auto& r) -> auto& { return r.pairs[0].cohenKappa; }, kNoUnitBothCoded},
-    {"NoUnitBothCoded_PercentAgreement", kDisjointCoders, [](auto& r) -> auto& { return r.pairs[0].percentAgreement; }, kNoUnitBothCoded},
-    {"NoUnitBothCoded_PairBrennanPrediger", kDisjointCoders, [](auto& r) -> auto& { return r.pairs[0].brennanPrediger; }, kNoUnitBothCoded},
-    {"NoUnitBothCoded_StudyAlpha", kDisjointCoders, [](auto& r) -> auto& { return r.study.Alpha(AlphaMetric::kNominal); }, kNoPairableUnit},
-    {"NoUnitBothCoded_StudyFleiss", kDisjointCoders, [](auto& r) -> auto& { return r.study.fleissKappa; }, kNoPairableUnit},
+    {"NoUnitBothCoded_Cohen", kDisjointCoders, [](auto& r) -> auto& { return r.pairs[0].cohenKappa; }, kNoUnitBothCoded.english},
+    {"NoUnitBothCoded_PercentAgreement", kDisjointCoders, [](auto& r) -> auto& { return r.pairs[0].percentAgreement; }, kNoUnitBothCoded.english},
+    {"NoUnitBothCoded_PairBrennanPrediger", kDisjointCoders, [](auto& r) -> auto& { return r.pairs[0].brennanPrediger; }, kNoUnitBothCoded.english},
+    {"NoUnitBothCoded_StudyAlpha", kDisjointCoders, [](auto& r) -> auto& { return r.study.Alpha(AlphaMetric::kNominal); }, kNoPairableUnit.english},
+    {"NoUnitBothCoded_StudyFleiss", kDisjointCoders, [](auto& r) -> auto& { return r.study.fleissKappa; }, kNoPairableUnit.english},
     {"NegativeCode_RatioAlpha", kNegativeCode, [](auto& r) -> auto& { return r.study.Alpha(AlphaMetric::kRatio); }, "ratio metric needs codes of 0 or more"},
 };
 
@@ -60,7 +60,8 @@ TEST_P(UndefinedFigures, AreEmptyWithTheirReason) {
     const Figure& figure = GetParam().figure(record);
     EXPECT_FALSE(figure.estimate.has_value()) << *figure.estimate;
     EXPECT_FALSE(figure.se || figure.se0 || figure.z || figure.ci);
-    EXPECT_EQ(figure.reason, GetParam().reason);
+    EXPECT_EQ(figure.reason.english, GetParam().reason);
+    EXPECT_FALSE(figure.reason.code.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Agreement, UndefinedFigures, ::testing::ValuesIn(kCases),
@@ -81,7 +82,7 @@ TEST(UndefinedFigures, RatioWithNegativeCodesLeavesTheOtherMetrics) {
     const AnalysisRecord record = Analyse(RatingsFromUnitRows(kNegativeCode), options);
     EXPECT_TRUE(record.study.Alpha(AlphaMetric::kInterval).estimate.has_value());
     EXPECT_FALSE(record.study.bootstrap.ci.has_value());
-    EXPECT_EQ(record.study.bootstrap.reason, "ratio metric needs codes of 0 or more");
+    EXPECT_EQ(record.study.bootstrap.reason.code, "negative_code_ratio");
     EXPECT_FALSE(record.pairs[0].krippendorffAlpha.estimate.has_value());
 }
 

@@ -31,7 +31,7 @@ TEST(AlphaBootstrap, PublishedContract) {
     options.seed = 1;
     options.confidence = 0.95;
     const AlphaBootstrap result = BootstrapAlpha(Units(testing::Krippendorff2011()), options);
-    ASSERT_TRUE(result.ci.has_value()) << result.reason;
+    ASSERT_TRUE(result.ci.has_value()) << result.reason.english;
     EXPECT_EQ(result.replicates, 2000);
     EXPECT_EQ(result.valid, 2000);
     EXPECT_EQ(result.ci->low, 0.4243196821468918);

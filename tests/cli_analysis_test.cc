@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli_in_process.h"
 
 namespace ratemark {
@@ -21,9 +23,13 @@ Outcome RunCli(std::vector<std::string> args, const std::string& input) {
     return testing::RunCliInProcess(std::move(args), input);
 }
 
+using Json = nlohmann::json;
+
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
+
+Json Parsed(const std::string& text) { return Json::parse(text); }
 
 const std::string kTwoCoders = "X Y\n1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n";
 
@@ -49,18 +55,35 @@ protected:
 TEST_F(AnalysisCommandLine, JsonHasTheDocumentedShapeAndNoReportFile) {
     const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "500"}, kTwoCoders);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out.rfind("{\n  \"format\": \"ratemark-analysis\",\n  \"version\": 1,\n", 0), 0u);
-    for (const std::string part :
-         {"\"coders\": [\"X\", \"Y\"]", "\"units\": 8", "\"pairable_units\": 8", "\"categories\": [1, 2, 3]",
-          "\"confidence\": 0.95", "\"alpha_bootstrap\": {\"metric\": \"nominal\", \"replicates\": 500",
-          "\"seed\": 1", "\"coders\": [\"X\", \"Y\"], \"units\": 8",
-          "\"percent_agreement\": {\"estimate\": 0.75, \"se\": ",
-          "\"table\": {\"codes\": [1, 2, 3], \"counts\": [[4, 0, 0], [1, 2, 0], [1, 0, 0]]}",
-          "\"hubert_cohen_kappa\": {\"estimate\": null, \"se0\": null, \"z\": null, \"reason\": \"the classic summary needs two pairs\"}",
-          "\"cohen_kappa_common_categories\": {\"estimate\": 0.695652186870575}",
-          "\"coder_summary\": [\n    {\"coder\": \"X\", \"units\": 8, \"missing\": 0, \"mean_cohen_kappa\": {\"estimate\": "}) {
-        EXPECT_TRUE(Contains(outcome.out, part)) << part;
-    }
+    const Json json = Parsed(outcome.out);
+    EXPECT_EQ(json["format"], "ratemark-analysis");
+    EXPECT_EQ(json["version"], 1);
+    EXPECT_EQ(json["coders"], Json({"X", "Y"}));
+    EXPECT_EQ(json["units"], 8);
+    EXPECT_EQ(json["pairable_units"], 8);
+    EXPECT_EQ(json["categories"], Json({1, 2, 3}));
+    EXPECT_EQ(json["confidence"], 0.95);
+    const Json& bootstrap = json["study"]["alpha_bootstrap"];
+    EXPECT_EQ(bootstrap["metric"], "nominal");
+    EXPECT_EQ(bootstrap["replicates"], 500);
+    EXPECT_EQ(bootstrap["seed"], 1);
+    const Json& pair = json["pairs"][0];
+    EXPECT_EQ(pair["coders"], Json({"X", "Y"}));
+    EXPECT_EQ(pair["units"], 8);
+    EXPECT_EQ(pair["percent_agreement"]["estimate"], 0.75);
+    EXPECT_TRUE(pair["percent_agreement"]["se"].is_number());
+    EXPECT_EQ(pair["table"]["codes"], Json({1, 2, 3}));
+    EXPECT_EQ(pair["table"]["counts"], Json({{4, 0, 0}, {1, 2, 0}, {1, 0, 0}}));
+    const Json& hubert = json["study"]["hubert_cohen_kappa"];
+    EXPECT_TRUE(hubert["estimate"].is_null() && hubert["se0"].is_null() && hubert["z"].is_null());
+    EXPECT_EQ(hubert["reason"], "the classic summary needs two pairs");
+    EXPECT_EQ(hubert["reason_code"], "classic_needs_two_pairs");
+    EXPECT_EQ(pair["cohen_kappa_common_categories"]["estimate"].get<double>(), double{0.695652186870575f});
+    const Json& coder = json["coder_summary"][0];
+    EXPECT_EQ(coder["coder"], "X");
+    EXPECT_EQ(coder["units"], 8);
+    EXPECT_EQ(coder["missing"], 0);
+    EXPECT_TRUE(coder["mean_cohen_kappa"]["estimate"].is_number());
     EXPECT_FALSE(fs::exists(folder_ / "RATEMARK_OUT.txt"));
 }
 
@@ -70,12 +93,35 @@ TEST_F(AnalysisCommandLine, ClassicFiguresMatchTheReport) {
     const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "0"}, threeCoders);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_TRUE(Contains(outcome.out, "\"hubert_cohen_kappa\": {\"estimate\": 0.6709753274917603, \"se0\": "));
-    EXPECT_TRUE(Contains(outcome.out, "\"cohen_kappa_common_categories\": {\"estimate\": 0.8139534592628479}"));
-    const Outcome beyond = RunCli({"--format", "json", "--bootstrap", "0"},
-                                  "Langer_Name B\n1 1\n2 2\n1 2\n");
-    EXPECT_TRUE(Contains(beyond.out, "\"hubert_scott_pi\": {\"estimate\": null, \"se0\": null, \"z\": null, "
-                                     "\"reason\": \"beyond the classic report's limits"));
+    const Json json = Parsed(outcome.out);
+    EXPECT_EQ(json["study"]["hubert_cohen_kappa"]["estimate"].get<double>(), double{0.6709753274917603f});
+    EXPECT_TRUE(json["study"]["hubert_cohen_kappa"]["se0"].is_number());
+    EXPECT_EQ(json["pairs"][1]["cohen_kappa_common_categories"]["estimate"].get<double>(), double{0.8139534592628479f});
+    const Outcome beyond = RunCli({"--format", "json", "--bootstrap", "0"}, "Langer_Name B\n1 1\n2 2\n1 2\n");
+    const Json beyondJson = Parsed(beyond.out);
+    const Json& scott = beyondJson["study"]["hubert_scott_pi"];
+    EXPECT_TRUE(scott["estimate"].is_null() && scott["se0"].is_null() && scott["z"].is_null());
+    EXPECT_EQ(scott["reason_code"], "beyond_classic_limits");
+}
+
+// A pair whose common categories leave no room for chance (p_e = 1) has no classic kappa:
+// null with its reason in JSON and CSV, "nicht definiert" in the report, never NaN.
+TEST_F(AnalysisCommandLine, ClassicKappaOfNoChanceRoomIsNull) {
+    const std::string text = "A B  1 1  1 2  3 1";
+    const Outcome json = RunCli({"--format", "json", "--bootstrap", "0", "--report", "bericht.txt"}, text);
+    EXPECT_EQ(json.status, 0) << json.err;
+    const Json parsed = Parsed(json.out);
+    const Json& kappa = parsed["pairs"][0]["cohen_kappa_common_categories"];
+    EXPECT_TRUE(kappa["estimate"].is_null());
+    EXPECT_EQ(kappa["reason_code"], "expected_agreement_one");
+    const Outcome csv = RunCli({"--format", "csv", "--bootstrap", "0"}, text);
+    EXPECT_TRUE(Contains(csv.out, ",cohen_kappa_common_categories,,,,,,,3,expected_agreement_one,expected agreement is 1\n"))
+        << csv.out;
+    EXPECT_FALSE(Contains(csv.out, ",nan") || Contains(csv.out, ",-nan") || Contains(csv.out, "inf,"));
+    std::ifstream report(folder_ / "bericht.txt", std::ios::binary);
+    const std::string reportText((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Contains(reportText, "kappa (Cohen) = nicht definiert")) << reportText;
+    EXPECT_FALSE(Contains(reportText, "= -nan") || Contains(reportText, "= nan"));
 }
 
 TEST_F(AnalysisCommandLine, ReportOnlyWhenAskedFor) {
@@ -96,10 +142,10 @@ TEST_F(AnalysisCommandLine, CsvIsTidyAndLocaleFree) {
     const Outcome outcome = RunCli({"--format=csv", "--bootstrap=0"}, "a,\"b Y\n1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n");
     std::locale::global(previous);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out.rfind("scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason\n", 0), 0u);
+    EXPECT_EQ(outcome.out.rfind("scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason_code,reason\n", 0), 0u);
     EXPECT_TRUE(Contains(outcome.out, "\npair,\"a,\"\"b\",Y,percent_agreement,0.75,0.15309310892394862,,,"));
-    EXPECT_TRUE(Contains(outcome.out, "\nstudy,,,alpha_bootstrap_nominal,,,,,,,0,bootstrap not requested\n"));
-    EXPECT_TRUE(Contains(outcome.out, "\ncoder,Y,,missing,0,,,,,,8,\n"));
+    EXPECT_TRUE(Contains(outcome.out, "\nstudy,,,alpha_bootstrap_nominal,,,,,,,0,bootstrap_not_requested,bootstrap not requested\n"));
+    EXPECT_TRUE(Contains(outcome.out, "\ncoder,Y,,missing,0,,,,,,8,,\n"));
 }
 
 // No classic limits: more than 50 coders, names longer than 9 characters, in any script.
@@ -112,8 +158,9 @@ TEST_F(AnalysisCommandLine, TakesDataBeyondTheClassicLimits) {
     }
     const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "100"}, text);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(Contains(outcome.out, "\"units\": 1200,"));
-    EXPECT_TRUE(Contains(outcome.out, "\"coders\": [\"Kodiererin_Ölçü_58\", \"Kodiererin_Ölçü_59\"]"));
+    const Json json = Parsed(outcome.out);
+    EXPECT_EQ(json["units"], 1200);
+    EXPECT_EQ(json["pairs"].back()["coders"], Json({"Kodiererin_Ölçü_58", "Kodiererin_Ölçü_59"}));
 }
 
 TEST_F(AnalysisCommandLine, BadInputGetsTheReadersMessageAndExit1) {
@@ -140,7 +187,10 @@ TEST_F(AnalysisCommandLine, RatioWithNegativeCodesIsANullNotAFailure) {
     const Outcome outcome = RunCli({"--format", "json", "--metric", "ratio", "--bootstrap", "100"},
                                 "A B\n1 1\n-2 -2\n3 1\n");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(Contains(outcome.out, "\"ratio\": {\"estimate\": null, \"reason\": \"ratio metric needs codes of 0 or more\"}"));
+    const Json parsed = Parsed(outcome.out);
+    const Json& ratio = parsed["study"]["krippendorff_alpha"]["ratio"];
+    EXPECT_TRUE(ratio["estimate"].is_null());
+    EXPECT_EQ(ratio["reason_code"], "negative_code_ratio");
 }
 
 struct BadOption {

@@ -67,15 +67,16 @@ TEST(PairKappa, PerfectAgreementOnTwoCategories) {
     EXPECT_EQ(Occurrences(p.block + "\n", "z-Wert (kappa=0) = 2.000000\n"), 2);
 }
 
-TEST(PairKappa, OneCommonCategoryGivesNanCohenAndGoesOn) {
+TEST(PairKappa, OneCommonCategoryLeavesCohenUndefinedAndGoesOn) {
     const PairOutcome p = ComputePair("1 1\n1 2\n3 1\n");
     ASSERT_EQ(p.result, 1);
     EXPECT_TRUE(p.messages.empty());
     EXPECT_EQ(Figure(p.block, "(p0(Cohen) = "), "100%");
     EXPECT_EQ(Figure(p.block, "(pe(Cohen)) = "), "100%");
-    // 0/0 on this machine is the default NaN, whose sign bit is set, as printf shows
-    const std::string kappa = Figure(p.block, "kappa (Cohen) = ");
-    EXPECT_TRUE(kappa == "-nan" || kappa == "nan") << kappa;
+    // 0/0: the record keeps the NaN, the report says in words that kappa has no value
+    EXPECT_TRUE(std::isnan(p.coefficients.cohen->kappa.kappa));
+    EXPECT_EQ(Figure(p.block, "kappa (Cohen) = "), "nicht definiert");
+    EXPECT_EQ(Occurrences(p.block, "Standardabweichung = nicht definiert\n"), 1);
     EXPECT_EQ(p.coefficients.cohen->p0, 1.0f);
     EXPECT_EQ(p.coefficients.cohen->pe, 1.0f);
     EXPECT_EQ(Figure(p.block, "(p0(Scott)) = "), "33.33%");

@@ -86,11 +86,11 @@ AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& o
     result.replicates = std::max<int64_t>(options.replicates, 0);
     result.seed = options.seed;
     if (result.replicates == 0) {
-        result.reason = "bootstrap not requested";
+        result.reason = kBootstrapNotRequested;
         return result;
     }
     if (const auto why = MetricNotApplicable(units.categories, options.metric)) {
-        result.reason = std::string(*why);
+        result.reason = *why;
         return result;
     }
     if (units.UnitCount() == 0) {
@@ -114,7 +114,7 @@ AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& o
     for (std::thread& worker : workers) worker.join();
     if (options.control != nullptr && options.control->Cancelled()) {
         result.cancelled = true;
-        result.reason = "cancelled";
+        result.reason = kCancelled;
         return result;
     }
 
@@ -125,7 +125,7 @@ AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& o
     }
     result.valid = static_cast<int64_t>(alphas.size());
     if (alphas.empty()) {
-        result.reason = "no replicate gave a defined alpha";
+        result.reason = kNoValidReplicate;
         return result;
     }
     std::sort(alphas.begin(), alphas.end());

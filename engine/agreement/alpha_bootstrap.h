@@ -32,7 +32,7 @@ struct AlphaBootstrap {
     std::optional<double> belowPoint8;    // share of valid replicates with α < 0.8
     std::optional<double> belowPoint7;    // ... < 0.7
     std::optional<double> belowPoint667;  // ... < 0.667
-    std::string reason;  // why there is no interval
+    Reason reason;  // why there is no interval
     bool cancelled = false;  // stopped through the control: no figures
 };
 

@@ -93,7 +93,7 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     if (counts.UnitCount() == 0) {
         for (Figure* figure : {&study.percentAgreement, &study.fleissKappa, &study.gwetAc1,
                                &study.brennanPrediger, &study.congerKappa}) {
-            *figure = Figure::NotDefined("no codes in the data");
+            *figure = Figure::NotDefined(kNoCodes);
         }
     } else {
         const ObservedAgreement observed = ObserveAgreement(counts);

@@ -93,7 +93,7 @@ struct ClassicFigures {
     Figure hubertScottPi = Figure::NotDefined(kNotComputed);     // estimate, se0, z
     std::vector<ClassicPairKappa> pairKappas;
     // The reason for every pair without a figure in pairKappas.
-    std::string missingPairReason = kNotComputed;
+    Reason missingPairReason = kNotComputed;
 };
 
 // Fills the classic slots of the record; slots without a classic figure keep a reason.

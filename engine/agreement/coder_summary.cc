@@ -27,10 +27,10 @@ std::vector<CoderFigures> SummariseCoders(const Ratings& ratings,
     }
     for (size_t coder = 0; coder < coders.size(); ++coder) {
         if (coderCount < 2) {
-            coders[coder].meanCohenKappa = Figure::NotDefined("no other coder");
+            coders[coder].meanCohenKappa = Figure::NotDefined(kNoOtherCoder);
         } else if (undefined[coder] > 0) {
             coders[coder].meanCohenKappa =
-                Figure::NotDefined("Cohen's kappa not defined for one of the coder's pairs");
+                Figure::NotDefined(kCoderPairKappaUndefined);
         } else {
             coders[coder].meanCohenKappa = Figure::Estimate(sums[coder] / (coderCount - 1.0));
         }

@@ -52,7 +52,7 @@ Figure CohenKappa(const PairTable& table, CriticalValues& critical) {
     if (se0 > 0.0) {
         figure.z = kappa / se0;
     } else {
-        figure.reason = "null standard error is 0: no z";
+        figure.reason = kZeroNullSe;
     }
     figure.ci = NormalInterval(kappa, se, critical);
     return figure;

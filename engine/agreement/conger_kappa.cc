@@ -36,7 +36,7 @@ MultiRaterFigure CongerKappa(const Ratings& ratings, const UnitCounts& counts,
     }
     const double r = static_cast<double>(shares.size());
     if (shares.size() < 2) {
-        result.figure = Figure::NotDefined("fewer than two coders with codes");
+        result.figure = Figure::NotDefined(kFewerThanTwoCodersWithCodes);
         return result;
     }
     double pe = 0.0;

@@ -1,8 +1,11 @@
 #pragma once
 // One coefficient as the writers print it: an estimate with whatever uncertainty its
 // definition has. A figure that cannot be computed is empty and says why.
+#include <cmath>
 #include <optional>
 #include <string>
+
+#include "agreement/reasons.h"
 
 namespace ratemark::agreement {
 
@@ -18,9 +21,9 @@ struct Figure {
     std::optional<double> z;    // estimate / se0
     std::optional<Interval> ci;
     // Why the estimate (or, with an estimate, its se or ci) is not defined; empty otherwise.
-    std::string reason;
+    Reason reason;
 
-    static Figure NotDefined(std::string why) {
+    static Figure NotDefined(Reason why) {
         Figure figure;
         figure.reason = std::move(why);
         return figure;
@@ -32,12 +35,5 @@ struct Figure {
     }
     bool Defined() const { return estimate.has_value(); }
 };
-
-// Reasons shared by several coefficients, so the writers show the same words for them.
-inline constexpr const char* kOneCategoryOnly = "only one category in the data";
-inline constexpr const char* kNoChanceRoom = "expected agreement is 1";
-inline constexpr const char* kNoUnitBothCoded = "no unit coded by both coders";
-inline constexpr const char* kNoPairableUnit = "no unit with two or more codes";
-inline constexpr const char* kNotComputed = "not computed";
 
 }  // namespace ratemark::agreement

@@ -75,10 +75,10 @@ AlphaUnits TableUnits(const PairTable& table, std::vector<double>& weights) {
     return units;
 }
 
-std::optional<std::string_view> MetricNotApplicable(std::span<const int32_t> categories,
+std::optional<Reason> MetricNotApplicable(std::span<const int32_t> categories,
                                                     AlphaMetric metric) {
     if (metric == AlphaMetric::kRatio && !categories.empty() && categories.front() < 0) {
-        return "ratio metric needs codes of 0 or more";
+        return kNegativeCodeRatio;
     }
     return std::nullopt;
 }
@@ -343,7 +343,7 @@ std::optional<double> AlphaComputer::Ratio(std::span<const double> weights) {
 
 Figure KrippendorffAlpha(const AlphaUnits& units, AlphaMetric metric) {
     if (const auto why = MetricNotApplicable(units.categories, metric)) {
-        return Figure::NotDefined(std::string(*why));
+        return Figure::NotDefined(*why);
     }
     if (units.UnitCount() == 0) return Figure::NotDefined(kNoPairableUnit);
     AlphaComputer computer(units, metric);

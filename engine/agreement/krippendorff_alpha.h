@@ -40,7 +40,7 @@ AlphaUnits PairableUnits(const UnitCounts& counts);
 AlphaUnits TableUnits(const PairTable& table, std::vector<double>& weights);
 
 // Why the metric cannot apply to these codes at all, or none.
-std::optional<std::string_view> MetricNotApplicable(std::span<const int32_t> categories,
+std::optional<Reason> MetricNotApplicable(std::span<const int32_t> categories,
                                                     AlphaMetric metric);
 
 // α of the units, each counted with its weight; holds its own scratch space, so one

@@ -50,7 +50,7 @@ MultiRaterFigure ChanceCorrected(const UnitCounts& counts, const ObservedAgreeme
 
     const size_t n = counts.UnitCount();
     if (n < 2) {
-        result.figure.reason = "one unit only: no standard error";
+        result.figure.reason = kOneUnitNoSe;
         return result;
     }
     const double nd = static_cast<double>(n);

@@ -34,7 +34,7 @@ Figure PairPercentAgreement(const PairTable& table, CriticalValues& critical) {
     Figure figure = Figure::Estimate(shares.pa);
     figure.se = RootOfVariance(shares.pa * (1.0 - shares.pa) / shares.n);
     figure.ci = StudentInterval(shares.pa, *figure.se, table.units, critical, 0.0, 1.0);
-    if (!figure.ci) figure.reason = "one unit only: no interval";
+    if (!figure.ci) figure.reason = kOneUnitNoInterval;
     return figure;
 }
 
@@ -77,7 +77,7 @@ Figure PairGwetAc1(const PairTable& table, CriticalValues& critical) {
     Figure figure = Figure::Estimate(ac1);
     figure.se = RootOfVariance(variance);
     figure.ci = StudentInterval(ac1, *figure.se, table.units, critical);
-    if (!figure.ci) figure.reason = "one unit only: no interval";
+    if (!figure.ci) figure.reason = kOneUnitNoInterval;
     return figure;
 }
 
@@ -91,14 +91,14 @@ Figure PairBrennanPrediger(const PairTable& table, CriticalValues& critical) {
     // p_e is fixed: the variance is that of p_a, scaled.
     figure.se = RootOfVariance(shares.pa * (1.0 - shares.pa) / shares.n) / (1.0 - pe);
     figure.ci = StudentInterval(*figure.estimate, *figure.se, table.units, critical);
-    if (!figure.ci) figure.reason = "one unit only: no interval";
+    if (!figure.ci) figure.reason = kOneUnitNoInterval;
     return figure;
 }
 
 Figure PairAlpha(const PairTable& table, AlphaMetric metric) {
     if (table.units == 0) return Figure::NotDefined(kNoUnitBothCoded);
     if (const auto why = MetricNotApplicable(table.codes, metric)) {
-        return Figure::NotDefined(std::string(*why));
+        return Figure::NotDefined(*why);
     }
     std::vector<double> weights;
     const AlphaUnits units = TableUnits(table, weights);

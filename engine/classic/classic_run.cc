@@ -18,13 +18,17 @@ public:
     ClassicRunner(MessageSink& messages, ReportSink& report, RunControl* control)
         : messages_(messages), report_(report), formatting_(report.KeepsText()), control_(control) {}
 
-    RunResult Run(const DataTextReading& reading) {
+    RunResult Run(const DataTextReading& reading) { return Run(reading, reading.ratings); }
+
+    // `ratings` stands in for the reading's own, so that a table's ratings are not copied.
+    RunResult Run(const DataTextReading& reading, const Ratings& ratings) {
         if (!report_.Begin()) {
             // Without a report there is nothing to compute into and nothing to show.
             Show({RunEventKind::kReportNotWritten, std::nullopt, report_.FailureReason()});
             return std::move(result_);
         }
         result_.run.header = reading.header;
+        messages_.CodersRead(reading.header.coderNames);
         block_.clear();
         if (formatting_) AppendHeader(block_, reading.header);
         if (!Write()) return Abort();
@@ -34,7 +38,7 @@ public:
             Show(RunEventKind::kReadFailed);
             Show(RunEventKind::kNoVariables);
         } else {
-            ComputeAllPairs(reading.ratings);
+            ComputeAllPairs(ratings);
             if (cancelled_) return Cancelled();
             if (aborted_) return Abort();
         }
@@ -157,7 +161,12 @@ private:
 RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report,
                          RunControl* control) {
     const DecodedText text = DecodeText(dataBytes);
-    return ClassicRunner(messages, report, control).Run(ReadDataText(text.utf8, ReaderLimits::Classic()));
+    return RunClassic(ReadDataText(text.utf8, ReaderLimits::Classic()), messages, report, control);
+}
+
+RunResult RunClassic(const DataTextReading& reading, MessageSink& messages, ReportSink& report,
+                     RunControl* control) {
+    return ClassicRunner(messages, report, control).Run(reading);
 }
 
 RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report,
@@ -166,8 +175,7 @@ RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSi
     reading.header.coderNames = ratings.coderNames;
     reading.header.namesComplete = true;
     reading.header.rowCount = ratings.unitCount;
-    reading.ratings = ratings;
-    return ClassicRunner(messages, report, control).Run(reading);
+    return ClassicRunner(messages, report, control).Run(reading, ratings);
 }
 
 }  // namespace ratemark

@@ -1,5 +1,7 @@
 #include "output/classic_report.h"
 
+#include <cmath>
+
 #include "input/text_encoding.h"
 #include "output/number_format.h"
 
@@ -58,20 +60,51 @@ constexpr std::string_view kAllScottExpected =
     "\nErwartete \xDC" "bereinstimmung (pe(Scott)) \xFC" "ber alle Paare = ";
 constexpr std::string_view kAllScottKappa = "\n\n                        kappa (Scott) \xFC" "ber alle Paare = ";
 
+// A figure whose arithmetic divided 0 by 0 (every unit agrees by chance alone, or no unit
+// counts) has no value: the report says so in words instead of printing NaN.
+constexpr std::string_view kNotDefined = "nicht definiert";
+
+void AppendFixedFigure(std::string& out, double value, int decimals, int width = 0) {
+    if (std::isnan(value)) {
+        out.append(kNotDefined);
+    } else {
+        AppendFixed(out, value, decimals, width);
+    }
+}
+
+void AppendGeneralFigure(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out.append(kNotDefined);
+    } else {
+        AppendGeneral(out, value);
+    }
+}
+
+// A percentage in the form `append` gives, its "%" only beside a number.
+template <typename Append>
+void AppendPercentFigure(std::string& out, double percent, Append append) {
+    if (std::isnan(percent)) {
+        out.append(kNotDefined);
+        return;
+    }
+    append(out, percent);
+    out.append(kPercent);
+}
+
 // Kappa, its standard deviation under kappa = 0 and the z value, as three report lines.
 void AppendKappaLines(std::string& out, std::string_view kappaLabel, const KappaFigures& k) {
     out.append(kappaLabel);
-    AppendFixed(out, k.kappa, 6);
+    AppendFixedFigure(out, k.kappa, 6);
     out.append(kDeviation);
-    AppendFixed(out, k.deviation, 6);
+    AppendFixedFigure(out, k.deviation, 6);
     out.append(kZValue);
-    AppendFixed(out, k.z, 6);
+    AppendFixedFigure(out, k.z, 6);
 }
 
 // Agreements of the summary are printed as percentages in the stream's default form.
 void AppendPercent(std::string& out, float agreement) {
-    AppendGeneral(out, static_cast<float>(double{agreement} * 100));
-    out.append(kPercent);
+    AppendPercentFigure(out, static_cast<float>(double{agreement} * 100),
+                        [](std::string& text, double value) { AppendGeneral(text, value); });
 }
 
 }  // namespace
@@ -127,10 +160,9 @@ void AppendPairCoefficients(std::string& out, const PairCoefficients& p) {
         out.append(kTotal);
         AppendInteger(out, cohen.total);
         out.append(kCohenObserved);
-        AppendGeneral(out, static_cast<float>(double{cohen.p0} * 100));
-        out.append(kPercent).append(kCohenExpected);
-        AppendGeneral(out, static_cast<float>(double{cohen.pe} * 100));
-        out.append(kPercent);
+        AppendPercent(out, cohen.p0);
+        out.append(kCohenExpected);
+        AppendPercent(out, cohen.pe);
         if (p.status == PairKappaStatus::kKappaNotPositive) return;  // the run stops here
         AppendKappaLines(out, kCohenKappa, cohen.kappa);
     } else {
@@ -140,11 +172,11 @@ void AppendPairCoefficients(std::string& out, const PairCoefficients& p) {
     const AgreementBlock& scott = p.scott;
     out.append(kBlankLine).append(kTotal);
     AppendInteger(out, scott.total);
+    const auto fixedPercent = [](std::string& text, double value) { AppendFixed(text, value, 2, 4); };
     out.append(kScottObserved);
-    AppendFixed(out, double{scott.p0} * 100, 2, 4);
-    out.append(kPercent).append(kScottExpected);
-    AppendFixed(out, double{scott.pe} * 100, 2, 4);
-    out.append(kPercent);
+    AppendPercentFigure(out, double{scott.p0} * 100, fixedPercent);
+    out.append(kScottExpected);
+    AppendPercentFigure(out, double{scott.pe} * 100, fixedPercent);
     AppendKappaLines(out, kScottKappa, scott.kappa);
 }
 
@@ -156,11 +188,11 @@ void AppendSummary(std::string& out, const HubertSummary& s) {
     out.append(kAllCohenExpected);
     AppendPercent(out, s.peCohen);
     out.append(kAllCohenKappa);
-    AppendGeneral(out, s.kappaCohen);
+    AppendGeneralFigure(out, s.kappaCohen);
     out.append(kAllDeviation);
-    AppendGeneral(out, s.deviationCohen);
+    AppendGeneralFigure(out, s.deviationCohen);
     out.append(kAllZValue);
-    AppendGeneral(out, s.zCohen);
+    AppendGeneralFigure(out, s.zCohen);
 
     if (s.sharedCategories) {
         out.append(kCategoriesLine);
@@ -178,12 +210,12 @@ void AppendSummary(std::string& out, const HubertSummary& s) {
     out.append(kAllScottExpected);
     AppendPercent(out, s.peScott);
     out.append(kAllScottKappa);
-    AppendGeneral(out, s.kappaScott);
+    AppendGeneralFigure(out, s.kappaScott);
     if (s.sharedCategories) {
         out.append(kAllDeviation);
-        AppendGeneral(out, s.deviationScott);
+        AppendGeneralFigure(out, s.deviationScott);
         out.append(kAllZValue);
-        AppendGeneral(out, s.zScott);
+        AppendGeneralFigure(out, s.zScott);
     }
     out.append(kReferenceLine);
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "output/figure_catalogue.h"
 #include "output/plain_number.h"
 
 namespace ratemark {
@@ -12,7 +13,18 @@ namespace {
 using agreement::AnalysisRecord;
 using agreement::Figure;
 
+// A text cell that a spreadsheet would take for a formula (=, +, -, @, or a tab or carriage
+// return before one) gets a leading apostrophe: spreadsheets show it as text, never run it.
+bool SpreadsheetWouldEvaluate(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 void AppendField(std::string& out, std::string_view text) {
+    std::string guarded;
+    if (SpreadsheetWouldEvaluate(text)) {
+        guarded = "'" + std::string(text);
+        text = guarded;
+    }
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += text;
         return;
@@ -35,8 +47,9 @@ struct Scope {
     std::string_view otherCoder;
 };
 
-void AppendRow(std::string& out, const Scope& scope, std::string_view name, const Figure& figure,
+void AppendRow(std::string& out, const Scope& scope, std::string_view name, const Figure& shown,
                int64_t n) {
+    const Figure figure = Presentable(shown);
     AppendField(out, scope.scope);
     out += ',';
     AppendField(out, scope.coder);
@@ -55,7 +68,9 @@ void AppendRow(std::string& out, const Scope& scope, std::string_view name, cons
     out += ',';
     AppendInteger(out, n);
     out += ',';
-    AppendField(out, figure.reason);
+    AppendField(out, figure.reason.code);
+    out += ',';
+    AppendField(out, figure.reason.english);
     out += '\n';
 }
 
@@ -66,20 +81,11 @@ Figure Count(int64_t value) { return Figure::Estimate(static_cast<double>(value)
 void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
     std::string out;
     out.reserve(2 * kFlushSize);
-    out += "scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason\n";
+    out += "scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason_code,reason\n";
     const agreement::StudyFigures& study = record.study;
     const Scope studyScope{"study", "", ""};
-    AppendRow(out, studyScope, "percent_agreement", study.percentAgreement, study.units);
-    AppendRow(out, studyScope, "fleiss_kappa", study.fleissKappa, study.units);
-    AppendRow(out, studyScope, "gwet_ac1", study.gwetAc1, study.units);
-    AppendRow(out, studyScope, "brennan_prediger", study.brennanPrediger, study.units);
-    AppendRow(out, studyScope, "conger_kappa", study.congerKappa, study.units);
-    AppendRow(out, studyScope, "light_kappa", study.lightKappa, static_cast<int64_t>(record.pairs.size()));
-    AppendRow(out, studyScope, "hubert_cohen_kappa", study.hubertCohenKappa, study.units);
-    AppendRow(out, studyScope, "hubert_scott_pi", study.hubertScottPi, study.units);
-    for (const agreement::AlphaMetric metric : agreement::kAlphaMetrics) {
-        AppendRow(out, studyScope, "krippendorff_alpha_" + std::string(agreement::MetricName(metric)),
-                  study.Alpha(metric), study.pairableUnits);
+    for (const StudyFigureEntry& entry : StudyFigureCatalogue()) {
+        AppendRow(out, studyScope, entry.id, entry.figure(record), entry.n(record));
     }
     // The bootstrap: its interval, and the chances of α below the thresholds; n counts the
     // valid replicates.
@@ -99,18 +105,15 @@ void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
         AppendRow(out, studyScope, bootstrapName + std::string(suffix), figure, bootstrap.valid);
     }
 
+    std::vector<std::string> pairNames;
+    for (const PairFigureEntry& entry : PairFigureCatalogue()) pairNames.push_back(PairFigureName(entry, record.metric));
     for (const agreement::PairFigures& pair : record.pairs) {
         const Scope scope{"pair", record.coderNames[static_cast<size_t>(pair.firstCoder)],
                           record.coderNames[static_cast<size_t>(pair.secondCoder)]};
-        const int64_t n = pair.table.units;
-        AppendRow(out, scope, "percent_agreement", pair.percentAgreement, n);
-        AppendRow(out, scope, "cohen_kappa", pair.cohenKappa, n);
-        AppendRow(out, scope, "scott_pi", pair.scottPi, n);
-        AppendRow(out, scope, "gwet_ac1", pair.gwetAc1, n);
-        AppendRow(out, scope, "brennan_prediger", pair.brennanPrediger, n);
-        AppendRow(out, scope, "krippendorff_alpha_" + std::string(agreement::MetricName(record.metric)),
-                  pair.krippendorffAlpha, n);
-        AppendRow(out, scope, "cohen_kappa_common_categories", pair.cohenKappaCommonCategories, n);
+        size_t name = 0;
+        for (const PairFigureEntry& entry : PairFigureCatalogue()) {
+            AppendRow(out, scope, pairNames[name++], entry.figure(pair), pair.table.units);
+        }
         FlushWhenFull(out, stream);
     }
 
@@ -120,7 +123,9 @@ void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
         const int64_t units = coder.unitsCoded + coder.unitsMissing;
         AppendRow(out, scope, "units", Count(coder.unitsCoded), units);
         AppendRow(out, scope, "missing", Count(coder.unitsMissing), units);
-        AppendRow(out, scope, "mean_cohen_kappa", coder.meanCohenKappa, otherCoders);
+        for (const CoderFigureEntry& entry : CoderFigureCatalogue()) {
+            AppendRow(out, scope, entry.id, entry.figure(coder), otherCoders);
+        }
         FlushWhenFull(out, stream);
     }
     stream << out;

@@ -391,7 +391,7 @@ void LogicTest::overviewTellsWhyFiguresAreMissing() {
     // One category only: Fleiss' kappa is not defined and says why.
     const OverviewFigures one = RunComputation("A B\r\n1 1\r\n1 1\r\n", show, reportPath).overview;
     QCOMPARE(one.study.at(2).estimate, std::nullopt);
-    QCOMPARE(one.study.at(2).reason, QStringLiteral("only one category in the data"));
+    QCOMPARE(one.study.at(2).reason, QStringLiteral("nur eine Kategorie in den Daten"));
 
     // A text that cannot be read: no figures at all.
     QVERIFY(RunComputation("A B\r\nx y\r\n", show, reportPath).overview.coders.isEmpty());

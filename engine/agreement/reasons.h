@@ -1,0 +1,82 @@
+#pragma once
+// Why a figure is not defined: a stable code for scripts, an English text for JSON and CSV,
+// and a German text for the desktop. Every reason the engine gives is one of these.
+#include <string>
+#include <string_view>
+
+namespace ratemark::agreement {
+
+struct Reason {
+    std::string code;     // snake_case, never changes once released
+    std::string english;
+    std::string german;
+
+    bool empty() const { return code.empty(); }
+    bool operator==(const Reason& other) const { return code == other.code; }
+};
+
+// The data.
+inline const Reason kNoCodes{"no_codes", "no codes in the data", "keine Codes in den Daten"};
+inline const Reason kOneCategoryOnly{"one_category", "only one category in the data",
+                                     "nur eine Kategorie in den Daten"};
+inline const Reason kNoChanceRoom{"expected_agreement_one", "expected agreement is 1",
+                                  "erwartete Übereinstimmung ist 1"};
+inline const Reason kNoUnitBothCoded{"no_common_unit", "no unit coded by both coders",
+                                     "keine Einheit von beiden codiert"};
+inline const Reason kNoPairableUnit{"no_pairable_unit", "no unit with two or more codes",
+                                    "keine Einheit mit zwei oder mehr Codes"};
+inline const Reason kNegativeCodeRatio{"negative_code_ratio", "ratio metric needs codes of 0 or more",
+                                       "Verhältnis-Metrik braucht Codes ab 0"};
+inline const Reason kFewerThanTwoCodersWithCodes{"fewer_than_two_coders_with_codes",
+                                                 "fewer than two coders with codes",
+                                                 "weniger als zwei Codierer mit Codes"};
+inline const Reason kFewerThanTwoCoders{"fewer_than_two_coders", "fewer than two coders",
+                                        "weniger als zwei Codierer"};
+inline const Reason kNoOtherCoder{"no_other_coder", "no other coder", "kein anderer Codierer"};
+
+// Uncertainty that one figure lacks while its estimate stands.
+inline const Reason kZeroNullSe{"null_se_zero", "null standard error is 0: no z",
+                                "Standardfehler unter kappa = 0 ist 0: kein z-Wert"};
+inline const Reason kOneUnitNoSe{"one_unit_no_se", "one unit only: no standard error",
+                                 "nur eine Einheit: kein Standardfehler"};
+inline const Reason kOneUnitNoInterval{"one_unit_no_ci", "one unit only: no interval",
+                                       "nur eine Einheit: kein Konfidenzintervall"};
+
+// Figures built from other figures.
+inline const Reason kCoderPairKappaUndefined{"pair_kappa_undefined",
+                                             "Cohen's kappa not defined for one of the coder's pairs",
+                                             "kappa (Cohen) für ein Paar des Codierers nicht definiert"};
+inline const Reason kSomePairKappaUndefined{"pair_kappa_undefined", "a pair's Cohen's kappa is not defined",
+                                            "kappa (Cohen) eines Paares nicht definiert"};
+
+// The bootstrap.
+inline const Reason kBootstrapNotRequested{"bootstrap_not_requested", "bootstrap not requested",
+                                           "kein Bootstrap angefordert"};
+inline const Reason kCancelled{"cancelled", "cancelled", "abgebrochen"};
+inline const Reason kNoValidReplicate{"no_valid_replicate", "no replicate gave a defined alpha",
+                                      "keine Stichprobe ergab ein definiertes alpha"};
+
+// The classic report's figures.
+inline const Reason kNotComputed{"not_computed", "not computed", "nicht berechnet"};
+inline const Reason kClassicRunStopped{"classic_run_stopped", "the classic run stopped before this figure",
+                                       "der Bericht endet vor dieser Kennzahl"};
+inline const Reason kClassicNeedsTwoPairs{"classic_needs_two_pairs", "the classic summary needs two pairs",
+                                          "die Zusammenfassung des Berichts braucht zwei Paare"};
+inline const Reason kClassicNoSharedColumnCategory{
+    "classic_no_shared_column_category", "no category heads the columns of two pairs: no se0",
+    "keine Kategorie steht in den Spalten zweier Paare: keine Standardabweichung"};
+inline const Reason kClassicNoCommonUnit{"classic_no_common_unit",
+                                         "no unit in the categories both coders used",
+                                         "keine Einheit in den Kategorien, die beide Codierer benutzten"};
+inline const Reason kClassicNoCommonCategory{"classic_no_common_category",
+                                             "the coders share no category: no cross table",
+                                             "keine gemeinsamen Kategorien: keine Kreuztabelle"};
+inline const Reason kBeyondClassicLimits{
+    "beyond_classic_limits",
+    "beyond the classic report's limits (50 coders, 999 rows, names of 9 characters)",
+    "jenseits der Grenzen des Berichts (50 Codierer, 999 Zeilen, Namen mit 9 Zeichen)"};
+// The computation divided 0 by 0 or overflowed: the figure has no value to show.
+inline const Reason kNotFinite{"not_finite", "the computation gave no finite number",
+                               "die Rechnung ergab keine endliche Zahl"};
+
+}  // namespace ratemark::agreement

@@ -1,0 +1,132 @@
+#include "output/figure_catalogue.h"
+
+#include <array>
+#include <cmath>
+
+namespace ratemark {
+namespace {
+
+using agreement::AlphaMetric;
+using agreement::AnalysisRecord;
+using agreement::CoderFigures;
+using agreement::Figure;
+using agreement::PairFigures;
+
+int64_t Units(const AnalysisRecord& record) { return record.study.units; }
+int64_t PairableUnits(const AnalysisRecord& record) { return record.study.pairableUnits; }
+int64_t Pairs(const AnalysisRecord& record) { return static_cast<int64_t>(record.pairs.size()); }
+
+template <AlphaMetric metric>
+const Figure& Alpha(const AnalysisRecord& record) {
+    return record.study.Alpha(metric);
+}
+
+constexpr std::array kStudy = {
+    StudyFigureEntry{"percent_agreement", "", "", "Prozentuale Übereinstimmung", "Percent agreement", kSeCi,
+                     [](const AnalysisRecord& r) -> const Figure& { return r.study.percentAgreement; }, Units},
+    StudyFigureEntry{"fleiss_kappa", "", "", "kappa (Fleiss)", "Fleiss' kappa", kAllFields,
+                     [](const AnalysisRecord& r) -> const Figure& { return r.study.fleissKappa; }, Units},
+    StudyFigureEntry{"gwet_ac1", "", "", "AC1 (Gwet)", "Gwet's AC1", kSeCi,
+                     [](const AnalysisRecord& r) -> const Figure& { return r.study.gwetAc1; }, Units},
+    StudyFigureEntry{"brennan_prediger", "", "", "Brennan–Prediger", "Brennan–Prediger", kSeCi,
+                     [](const AnalysisRecord& r) -> const Figure& { return r.study.brennanPrediger; }, Units},
+    StudyFigureEntry{"conger_kappa", "", "", "kappa (Conger)", "Conger's kappa", kEstimateOnly,
+                     [](const AnalysisRecord& r) -> const Figure& { return r.study.congerKappa; }, Units},
+    StudyFigureEntry{"light_kappa", "", "", "kappa (Light)", "Light's kappa", kEstimateOnly,
+                     [](const AnalysisRecord& r) -> const Figure& { return r.study.lightKappa; }, Pairs},
+    StudyFigureEntry{"hubert_cohen_kappa", "", "", "kappa (Cohen) über alle Paare (Hubert)",
+                     "Cohen's kappa over all pairs (Hubert)", kNullTest,
+                     [](const AnalysisRecord& r) -> const Figure& { return r.study.hubertCohenKappa; }, Units},
+    StudyFigureEntry{"hubert_scott_pi", "", "", "kappa (Scott) über alle Paare (Hubert)",
+                     "Scott's pi over all pairs (Hubert)", kNullTest,
+                     [](const AnalysisRecord& r) -> const Figure& { return r.study.hubertScottPi; }, Units},
+    StudyFigureEntry{"krippendorff_alpha_nominal", "krippendorff_alpha", "nominal", "alpha (Krippendorff, nominal)",
+                     "Krippendorff's alpha (nominal)", kEstimateOnly, Alpha<AlphaMetric::kNominal>, PairableUnits},
+    StudyFigureEntry{"krippendorff_alpha_ordinal", "krippendorff_alpha", "ordinal", "alpha (Krippendorff, ordinal)",
+                     "Krippendorff's alpha (ordinal)", kEstimateOnly, Alpha<AlphaMetric::kOrdinal>, PairableUnits},
+    StudyFigureEntry{"krippendorff_alpha_interval", "krippendorff_alpha", "interval",
+                     "alpha (Krippendorff, intervall)", "Krippendorff's alpha (interval)", kEstimateOnly,
+                     Alpha<AlphaMetric::kInterval>, PairableUnits},
+    StudyFigureEntry{"krippendorff_alpha_ratio", "krippendorff_alpha", "ratio", "alpha (Krippendorff, verhältnis)",
+                     "Krippendorff's alpha (ratio)", kEstimateOnly, Alpha<AlphaMetric::kRatio>, PairableUnits},
+};
+
+constexpr std::array kPair = {
+    PairFigureEntry{"percent_agreement", "Übereinstimmung", "Percent agreement", kSeCi, true, false,
+                    [](const PairFigures& p) -> const Figure& { return p.percentAgreement; }},
+    PairFigureEntry{"cohen_kappa", "kappa (Cohen)", "Cohen's kappa", kAllFields, true, false,
+                    [](const PairFigures& p) -> const Figure& { return p.cohenKappa; }},
+    PairFigureEntry{"scott_pi", "pi (Scott)", "Scott's pi", kEstimateOnly, true, false,
+                    [](const PairFigures& p) -> const Figure& { return p.scottPi; }},
+    PairFigureEntry{"gwet_ac1", "AC1 (Gwet)", "Gwet's AC1", kSeCi, true, false,
+                    [](const PairFigures& p) -> const Figure& { return p.gwetAc1; }},
+    PairFigureEntry{"brennan_prediger", "Brennan–Prediger", "Brennan–Prediger", kSeCi, false, false,
+                    [](const PairFigures& p) -> const Figure& { return p.brennanPrediger; }},
+    PairFigureEntry{"krippendorff_alpha", "alpha (Krippendorff)", "Krippendorff's alpha", kEstimateOnly, false, true,
+                    [](const PairFigures& p) -> const Figure& { return p.krippendorffAlpha; }},
+    PairFigureEntry{"cohen_kappa_common_categories", "kappa (Cohen), gemeinsame Kategorien (Bericht)",
+                    "Cohen's kappa over the common categories (report)", kEstimateOnly, true, false,
+                    [](const PairFigures& p) -> const Figure& { return p.cohenKappaCommonCategories; }},
+};
+
+constexpr std::array kCoder = {
+    CoderFigureEntry{"mean_cohen_kappa", "mittleres kappa (Cohen)", "Mean Cohen's kappa", kEstimateOnly,
+                     [](const CoderFigures& c) -> const Figure& { return c.meanCohenKappa; }},
+};
+
+bool Finite(const std::optional<double>& value) { return !value || std::isfinite(*value); }
+
+}  // namespace
+
+std::span<const StudyFigureEntry> StudyFigureCatalogue() { return kStudy; }
+std::span<const PairFigureEntry> PairFigureCatalogue() { return kPair; }
+std::span<const CoderFigureEntry> CoderFigureCatalogue() { return kCoder; }
+
+std::string PairFigureName(const PairFigureEntry& entry, AlphaMetric metric) {
+    std::string name(entry.id);
+    if (entry.namedByMetric) {
+        name += '_';
+        name += agreement::MetricName(metric);
+    }
+    return name;
+}
+
+std::vector<OverviewFigure> OverviewStudyFigures(const AnalysisRecord& record) {
+    const agreement::AlphaBootstrap& bootstrap = record.study.bootstrap;
+    Figure alpha = record.study.Alpha(bootstrap.metric);
+    alpha.ci.reset();
+    if (alpha.estimate && bootstrap.ci) alpha.ci = bootstrap.ci;
+    std::string alphaLabel = "alpha (Krippendorff, ";
+    for (const StudyFigureEntry& entry : kStudy) {
+        if (entry.jsonGroup == "krippendorff_alpha" && entry.jsonKey == agreement::MetricName(bootstrap.metric)) {
+            alphaLabel = std::string(entry.german);
+        }
+    }
+    const auto figure = [&](std::string_view id) {
+        for (const StudyFigureEntry& entry : kStudy) {
+            if (entry.id == id) return OverviewFigure{std::string(entry.german), Presentable(entry.figure(record))};
+        }
+        return OverviewFigure{};
+    };
+    return {figure("percent_agreement"), OverviewFigure{alphaLabel, Presentable(alpha)},
+            figure("fleiss_kappa"),      figure("gwet_ac1"),
+            figure("brennan_prediger"),  figure("hubert_cohen_kappa"),
+            figure("hubert_scott_pi")};
+}
+
+Figure Presentable(const Figure& figure) {
+    if (!Finite(figure.estimate)) return Figure::NotDefined(agreement::kNotFinite);
+    if (Finite(figure.se) && Finite(figure.se0) && Finite(figure.z) &&
+        (!figure.ci || (std::isfinite(figure.ci->low) && std::isfinite(figure.ci->high)))) {
+        return figure;
+    }
+    Figure kept = figure;
+    for (std::optional<double>* value : {&kept.se, &kept.se0, &kept.z}) {
+        if (!Finite(*value)) value->reset();
+    }
+    if (kept.ci && !(std::isfinite(kept.ci->low) && std::isfinite(kept.ci->high))) kept.ci.reset();
+    if (kept.reason.empty()) kept.reason = agreement::kNotFinite;
+    return kept;
+}
+
+}  // namespace ratemark

@@ -1,0 +1,75 @@
+#pragma once
+// Every figure of the analysis, once: its id (the JSON key and the CSV name), its German and
+// English label, which uncertainty fields its definition has, and where it sits in the record.
+// The JSON writer, the CSV writer and the desktop overview walk these lists; a new coefficient
+// is one function in agreement/ and one entry here.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "agreement/analysis.h"
+
+namespace ratemark {
+
+// Which uncertainty fields a coefficient's definition has; the writers write each of them,
+// null where it is unknown.
+enum FigureFields : unsigned {
+    kEstimateOnly = 0,
+    kSe = 1,
+    kSe0 = 2,
+    kZ = 4,
+    kCi = 8,
+    kSeCi = kSe | kCi,
+    kAllFields = kSe | kSe0 | kZ | kCi,
+    kNullTest = kSe0 | kZ,
+};
+
+struct StudyFigureEntry {
+    std::string_view id;          // CSV name; the JSON key when there is no group
+    std::string_view jsonGroup;   // empty, or the JSON object that holds it
+    std::string_view jsonKey;     // its key inside jsonGroup
+    std::string_view german;
+    std::string_view english;
+    unsigned fields;
+    const agreement::Figure& (*figure)(const agreement::AnalysisRecord&);
+    int64_t (*n)(const agreement::AnalysisRecord&);  // the CSV's n column
+};
+
+struct PairFigureEntry {
+    std::string_view id;
+    std::string_view german;
+    std::string_view english;
+    unsigned fields;
+    bool inOverview;     // shown where the pointer rests on the pair's cell
+    bool namedByMetric;  // the CSV name carries the analysis' metric ("krippendorff_alpha_ordinal")
+    const agreement::Figure& (*figure)(const agreement::PairFigures&);
+};
+
+struct CoderFigureEntry {
+    std::string_view id;
+    std::string_view german;
+    std::string_view english;
+    unsigned fields;
+    const agreement::Figure& (*figure)(const agreement::CoderFigures&);
+};
+
+std::span<const StudyFigureEntry> StudyFigureCatalogue();
+std::span<const PairFigureEntry> PairFigureCatalogue();
+std::span<const CoderFigureEntry> CoderFigureCatalogue();
+
+// The study's figures in the order the desktop overview lists them, each with its German
+// label; alpha is the one of the analysis' metric, carrying the bootstrap's interval.
+struct OverviewFigure {
+    std::string german;
+    agreement::Figure figure;
+};
+std::vector<OverviewFigure> OverviewStudyFigures(const agreement::AnalysisRecord& record);
+
+// A pair entry's CSV name under the analysis' metric.
+std::string PairFigureName(const PairFigureEntry& entry, agreement::AlphaMetric metric);
+
+// A figure as every writer shows it: a value that is not finite is no value, and says why.
+agreement::Figure Presentable(const agreement::Figure& figure);
+
+}  // namespace ratemark

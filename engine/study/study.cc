@@ -1,0 +1,81 @@
+#include "study/study.h"
+
+#include <string>
+#include <thread>
+
+#include "input/data_text_reader.h"
+#include "input/text_encoding.h"
+#include "study/classic_figures.h"
+
+namespace ratemark {
+namespace {
+
+class DroppedMessages final : public MessageSink {
+public:
+    void ShowMessage(std::string_view) override {}
+};
+
+// The classic run reads under its own limits, whose messages name them. Within the limits
+// that reading equals the unlimited one, so the classic run takes the study's reading; only
+// a text beyond them, or one that cannot be read at all, is read again.
+std::optional<RunResult> RunClassicPart(const StudyInput& input, const DataTextReading& reading,
+                                        const std::string& utf8, bool readable, bool beyondLimits,
+                                        MessageSink& messages, ReportSink& report, RunControl* control) {
+    if (input.table) {
+        if (beyondLimits) return std::nullopt;
+        return RunReliability(*input.table, messages, report, control);
+    }
+    if (readable && !beyondLimits) return RunClassic(reading, messages, report, control);
+    return RunClassic(ReadDataText(utf8, ReaderLimits::Classic()), messages, report, control);
+}
+
+}  // namespace
+
+Study RunStudy(const StudyInput& input, const StudyOptions& options, const StudySinks& sinks) {
+    Study study;
+    DroppedMessages dropped;
+    DiscardedReport discarded;
+    MessageSink& messages = sinks.messages != nullptr ? *sinks.messages : dropped;
+    ReportSink& report = sinks.report != nullptr ? *sinks.report : discarded;
+
+    DataTextReading reading;
+    std::string utf8;
+    const Ratings* ratings = input.table;
+    if (ratings == nullptr) {
+        utf8 = DecodeText(input.dataBytes).utf8;
+        // Without the analysis only the classic run reads, and only as far as its limits.
+        reading = ReadDataText(utf8, options.analysis ? ReaderLimits::Unlimited() : ReaderLimits::Classic());
+        study.readFailure = reading.failure;
+        study.readHint = reading.hint;
+        if (!reading.failure) ratings = &reading.ratings;
+    }
+    const std::optional<agreement::Reason> beyondLimits =
+        ratings != nullptr ? BeyondClassicLimits(*ratings) : std::nullopt;
+    if (input.table && beyondLimits && options.classic) study.classicSkipped = beyondLimits;
+
+    // Both parts only read the ratings: the analysis runs beside the classic run.
+    std::thread analysis;
+    if (options.analysis && ratings != nullptr) {
+        agreement::AnalysisOptions figures = options.figures;
+        figures.control = sinks.control;
+        analysis = std::thread([&study, ratings, figures] { study.analysis = agreement::Analyse(*ratings, figures); });
+    }
+    if (options.classic) {
+        study.classic = RunClassicPart(input, reading, utf8, ratings != nullptr, beyondLimits.has_value(),
+                                       messages, report, sinks.control);
+    }
+    if (analysis.joinable()) analysis.join();
+
+    study.cancelled = (study.classic && study.classic->cancelled) ||
+                      (study.analysis && study.analysis->cancelled);
+    if (study.analysis && !study.cancelled) {
+        if (beyondLimits) {
+            AttachClassicFigures(*study.analysis, ClassicFiguresMissing(*beyondLimits));
+        } else if (study.classic) {
+            AttachClassicFigures(*study.analysis, ClassicFiguresOf(*study.classic));
+        }
+    }
+    return study;
+}
+
+}  // namespace ratemark
