@@ -1,0 +1,136 @@
+#include "agreement/unit_disagreement.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "agreement/coincidences.h"
+#include "agreement/metric_distance.h"
+
+namespace ratemark::agreement {
+namespace {
+
+constexpr const char* kFewerThanTwoCodes = "fewer than two codes";
+
+bool HasCode(const Ratings& ratings, int32_t row) {
+    for (int32_t coder = 0; coder < ratings.CoderCount(); ++coder) {
+        if (!ratings.IsMissing(row, coder)) return true;
+    }
+    return false;
+}
+
+// Σ over the ordered pairs of the unit's codes of δ²: r_c r_k for every c ≠ k.
+double UnitPairDistances(std::span<const CodeTally> entries, double m,
+                         const SquaredDistances& distances) {
+    if (entries.size() < 2) return 0.0;  // one category: the codes agree exactly
+    if (const auto points = distances.LinePoints(); !points.empty()) {
+        // Σ_{c≠k} r_c r_k (x_c − x_k)² = 2m Σ_c r_c (x_c − x̄)²
+        double mean = 0.0;
+        for (const CodeTally& entry : entries) {
+            mean += entry.count * points[static_cast<size_t>(entry.category)];
+        }
+        mean /= m;
+        double spread = 0.0;
+        for (const CodeTally& entry : entries) {
+            const double d = points[static_cast<size_t>(entry.category)] - mean;
+            spread += entry.count * d * d;
+        }
+        return 2.0 * m * spread;
+    }
+    if (distances.Metric() == AlphaMetric::kNominal) {
+        double agreeing = 0.0;
+        for (const CodeTally& entry : entries) agreeing += static_cast<double>(entry.count) * entry.count;
+        return m * m - agreeing;
+    }
+    double sum = 0.0;
+    for (size_t a = 0; a < entries.size(); ++a) {
+        for (size_t b = a + 1; b < entries.size(); ++b) {
+            sum += 2.0 * entries[a].count * entries[b].count *
+                   distances(static_cast<size_t>(entries[a].category),
+                             static_cast<size_t>(entries[b].category));
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& counts,
+                                      AlphaMetric metric) {
+    UnitDisagreements result;
+    result.metric = metric;
+    result.units.resize(static_cast<size_t>(ratings.unitCount));
+    const bool named = ratings.unitIds.size() == result.units.size();
+    for (int32_t row = 0; row < ratings.unitCount; ++row) {
+        UnitDisagreement& unit = result.units[static_cast<size_t>(row)];
+        unit.row = row;
+        unit.unit = named ? ratings.unitIds[static_cast<size_t>(row)] : std::to_string(row + 1);
+    }
+    // The rows that have a code, in the order of `counts`.
+    std::vector<int32_t> rows;
+    rows.reserve(counts.UnitCount());
+    for (int32_t row = 0; row < ratings.unitCount; ++row) {
+        if (HasCode(ratings, row)) rows.push_back(row);
+    }
+    // n_c: the coincidence totals, i.e. the codes of the pairable units.
+    std::vector<double> totals(counts.categories.size(), 0.0);
+    for (size_t i = 0; i < counts.UnitCount(); ++i) {
+        result.units[static_cast<size_t>(rows[i])].codes = counts.codeCounts[i];
+        if (counts.codeCounts[i] < 2) continue;
+        for (const CodeTally& entry : counts.Entries(i)) {
+            totals[static_cast<size_t>(entry.category)] += entry.count;
+        }
+    }
+    const double n = std::accumulate(totals.begin(), totals.end(), 0.0);
+
+    std::string unitReason;
+    if (const auto why = MetricNotApplicable(counts.categories, metric)) {
+        unitReason = std::string(*why);
+    } else if (n == 0.0) {
+        unitReason = kNoPairableUnit;
+    }
+    if (!unitReason.empty()) {
+        result.reason = unitReason;
+        for (UnitDisagreement& unit : result.units) {
+            unit.reason = unit.codes < 2 ? kFewerThanTwoCodes : unitReason;
+        }
+        return result;
+    }
+
+    const SquaredDistances distances(metric, counts.categories, totals);
+    const std::vector<double> expected = ExpectedDisagreementByCategory(totals, distances);
+    const double de = std::accumulate(expected.begin(), expected.end(), 0.0);
+    double observed = 0.0;
+    std::vector<int32_t> ranked;
+    for (size_t i = 0; i < counts.UnitCount(); ++i) {
+        UnitDisagreement& unit = result.units[static_cast<size_t>(rows[i])];
+        if (counts.codeCounts[i] < 2) continue;
+        const double m = counts.codeCounts[i];
+        const double pairs = UnitPairDistances(counts.Entries(i), m, distances);
+        unit.disagreement = pairs / (m * (m - 1.0));
+        unit.share = pairs / (m - 1.0) / n;
+        observed += *unit.share;
+        if (de > 0.0) {
+            unit.relative = *unit.disagreement / de;
+            ranked.push_back(rows[i]);
+        } else {
+            unit.reason = "expected disagreement is 0";
+        }
+    }
+    for (UnitDisagreement& unit : result.units) {
+        if (unit.codes < 2) unit.reason = kFewerThanTwoCodes;
+    }
+    result.observed = observed;
+    result.expected = de;
+    // By d_u, which orders as d_u / D_e does without the ties that dividing could round into.
+    std::sort(ranked.begin(), ranked.end(), [&](int32_t a, int32_t b) {
+        const double da = *result.units[static_cast<size_t>(a)].disagreement;
+        const double db = *result.units[static_cast<size_t>(b)].disagreement;
+        return da != db ? da > db : a < b;
+    });
+    for (size_t r = 0; r < ranked.size(); ++r) {
+        result.units[static_cast<size_t>(ranked[r])].rank = static_cast<int64_t>(r + 1);
+    }
+    return result;
+}
+
+}  // namespace ratemark::agreement
