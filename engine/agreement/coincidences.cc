@@ -75,15 +75,21 @@ Coincidences CountCoincidences(const UnitCounts& counts) {
         position[c] = static_cast<int32_t>(coincidences.codes.size());
         coincidences.codes.push_back(counts.categories[c]);
     }
-    coincidences.totals.assign(coincidences.codes.size(), 0.0);
     coincidences.cells.reserve(filled.size());
     for (const KeyedPairs& cell : filled) {
-        const int32_t row = position[cell.key / q];
-        const int32_t column = position[cell.key % q];
-        coincidences.cells.push_back({row, column, cell.count});
-        coincidences.totals[static_cast<size_t>(row)] += cell.count;
+        coincidences.cells.push_back(
+            {position[cell.key / q], position[cell.key % q], cell.count});
     }
-    for (const double total : coincidences.totals) coincidences.n += total;
+    // n_c = Σ_k o_ck is the number of c codes in the pairable units: counted, it is exact.
+    coincidences.totals.assign(coincidences.codes.size(), 0.0);
+    for (size_t i = 0; i < counts.UnitCount(); ++i) {
+        if (counts.codeCounts[i] < 2) continue;
+        for (const CodeTally& entry : counts.Entries(i)) {
+            coincidences.totals[static_cast<size_t>(position[static_cast<size_t>(entry.category)])] +=
+                entry.count;
+        }
+        coincidences.n += counts.codeCounts[i];
+    }
     return coincidences;
 }
 
