@@ -7,25 +7,88 @@ namespace {
 // Up to this many study categories the cells are added up in a full square.
 constexpr size_t kDenseCategories = 64;
 
-struct KeyedPairs {
+struct KeyedCell {
     uint64_t key;  // row · q + column, in study category positions
     double count;
 };
 
-// Every filled cell of the study categories' square, row by row.
-template <typename Visit>
-void VisitUnitPairs(const UnitCounts& counts, Visit&& visit) {
+// A unit's part of o_ck: its c–k value pairs over m_u − 1 (c = k: pairs of two different c's).
+double UnitCoincidence(const CodeTally& c, const CodeTally& k, double pairing) {
+    const double others = c.category == k.category ? k.count - 1.0 : k.count;
+    return c.count * others / pairing;
+}
+
+// Few categories: every unit's pairs added up in a full square.
+std::vector<KeyedCell> CellsInSquare(const UnitCounts& counts) {
+    const size_t q = counts.categories.size();
+    std::vector<double> square(q * q, 0.0);
     for (size_t i = 0; i < counts.UnitCount(); ++i) {
         if (counts.codeCounts[i] < 2) continue;
         const double pairing = counts.codeCounts[i] - 1.0;
         const auto entries = counts.Entries(i);
-        for (const CodeTally& a : entries) {
-            for (const CodeTally& b : entries) {
-                const double others = a.category == b.category ? b.count - 1.0 : b.count;
-                if (others > 0.0) visit(a.category, b.category, a.count * others / pairing);
+        for (const CodeTally& c : entries) {
+            for (const CodeTally& k : entries) {
+                square[static_cast<size_t>(c.category) * q + static_cast<size_t>(k.category)] +=
+                    UnitCoincidence(c, k, pairing);
             }
         }
     }
+    std::vector<KeyedCell> filled;
+    for (uint64_t key = 0; key < square.size(); ++key) {
+        if (square[key] > 0.0) filled.push_back({key, square[key]});
+    }
+    return filled;
+}
+
+// Many categories: row by row, from the units that hold the row's category, the row's cells
+// added in a scratch row. Costs the units' pairs; no q² and no list of all pairs.
+std::vector<KeyedCell> CellsByRow(const UnitCounts& counts) {
+    const size_t q = counts.categories.size();
+    // The pairable units of each category, in unit order.
+    std::vector<size_t> firstUnit(q + 1, 0);
+    for (size_t i = 0; i < counts.UnitCount(); ++i) {
+        if (counts.codeCounts[i] < 2) continue;
+        for (const CodeTally& entry : counts.Entries(i)) {
+            ++firstUnit[static_cast<size_t>(entry.category) + 1];
+        }
+    }
+    for (size_t c = 0; c < q; ++c) firstUnit[c + 1] += firstUnit[c];
+    std::vector<size_t> unitsOf(firstUnit[q]);
+    std::vector<size_t> next(firstUnit.begin(), firstUnit.end() - 1);
+    for (size_t i = 0; i < counts.UnitCount(); ++i) {
+        if (counts.codeCounts[i] < 2) continue;
+        for (const CodeTally& entry : counts.Entries(i)) {
+            unitsOf[next[static_cast<size_t>(entry.category)]++] = i;
+        }
+    }
+    std::vector<KeyedCell> filled;
+    std::vector<double> row(q, 0.0);
+    std::vector<int32_t> touched;
+    for (size_t c = 0; c < q; ++c) {
+        touched.clear();
+        for (size_t slot = firstUnit[c]; slot < firstUnit[c + 1]; ++slot) {
+            const size_t i = unitsOf[slot];
+            const double pairing = counts.codeCounts[i] - 1.0;
+            const auto entries = counts.Entries(i);
+            const CodeTally& own = *std::find_if(entries.begin(), entries.end(), [c](const CodeTally& e) {
+                return static_cast<size_t>(e.category) == c;
+            });
+            for (const CodeTally& other : entries) {
+                const double count = UnitCoincidence(own, other, pairing);
+                if (count == 0.0) continue;
+                double& cell = row[static_cast<size_t>(other.category)];
+                if (cell == 0.0) touched.push_back(other.category);
+                cell += count;
+            }
+        }
+        std::sort(touched.begin(), touched.end());
+        for (const int32_t k : touched) {
+            filled.push_back({static_cast<uint64_t>(c) * q + static_cast<uint64_t>(k),
+                              row[static_cast<size_t>(k)]});
+            row[static_cast<size_t>(k)] = 0.0;
+        }
+    }
+    return filled;
 }
 
 }  // namespace
@@ -41,34 +104,11 @@ std::vector<double> Coincidences::DenseCounts() const {
 
 Coincidences CountCoincidences(const UnitCounts& counts) {
     const size_t q = counts.categories.size();
-    std::vector<KeyedPairs> filled;
-    if (q <= kDenseCategories) {
-        std::vector<double> square(q * q, 0.0);
-        VisitUnitPairs(counts, [&](int32_t c, int32_t k, double count) {
-            square[static_cast<size_t>(c) * q + static_cast<size_t>(k)] += count;
-        });
-        for (uint64_t key = 0; key < square.size(); ++key) {
-            if (square[key] > 0.0) filled.push_back({key, square[key]});
-        }
-    } else {
-        // Many codes: the units' pairs sorted by cell, each cell's run added in unit order.
-        std::vector<KeyedPairs> pairs;
-        VisitUnitPairs(counts, [&](int32_t c, int32_t k, double count) {
-            pairs.push_back({static_cast<uint64_t>(c) * q + static_cast<uint64_t>(k), count});
-        });
-        std::stable_sort(pairs.begin(), pairs.end(),
-                         [](const KeyedPairs& a, const KeyedPairs& b) { return a.key < b.key; });
-        for (const KeyedPairs& pair : pairs) {
-            if (!filled.empty() && filled.back().key == pair.key) {
-                filled.back().count += pair.count;
-            } else {
-                filled.push_back(pair);
-            }
-        }
-    }
+    const std::vector<KeyedCell> filled =
+        q <= kDenseCategories ? CellsInSquare(counts) : CellsByRow(counts);
     // Keep the categories that occur in the cells, renumbered in ascending order.
     std::vector<int32_t> position(q, -1);
-    for (const KeyedPairs& cell : filled) position[cell.key / q] = 0;
+    for (const KeyedCell& cell : filled) position[cell.key / q] = 0;
     Coincidences coincidences;
     for (size_t c = 0; c < q; ++c) {
         if (position[c] < 0) continue;
@@ -76,7 +116,7 @@ Coincidences CountCoincidences(const UnitCounts& counts) {
         coincidences.codes.push_back(counts.categories[c]);
     }
     coincidences.cells.reserve(filled.size());
-    for (const KeyedPairs& cell : filled) {
+    for (const KeyedCell& cell : filled) {
         coincidences.cells.push_back(
             {position[cell.key / q], position[cell.key % q], cell.count});
     }

@@ -58,17 +58,18 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
                                       AlphaMetric metric) {
     UnitDisagreements result;
     result.metric = metric;
-    result.units.resize(static_cast<size_t>(ratings.unitCount));
-    const bool named = ratings.unitIds.size() == result.units.size();
-    for (int32_t row = 0; row < ratings.unitCount; ++row) {
-        UnitDisagreement& unit = result.units[static_cast<size_t>(row)];
-        unit.row = row;
-        unit.unit = named ? ratings.unitIds[static_cast<size_t>(row)] : std::to_string(row + 1);
-    }
+    const bool named = ratings.unitIds.size() == static_cast<size_t>(ratings.unitCount);
+    // Each unit written once, not cleared first: with millions of units, touching the memory
+    // is most of the cost.
+    result.units.reserve(static_cast<size_t>(ratings.unitCount));
     // The rows that have a code, in the order of `counts`.
     std::vector<int32_t> rows;
     rows.reserve(counts.UnitCount());
     for (int32_t row = 0; row < ratings.unitCount; ++row) {
+        UnitDisagreement& unit = result.units.emplace_back();
+        unit.unit = named ? ratings.unitIds[static_cast<size_t>(row)] : std::to_string(row + 1);
+        unit.row = row;
+        unit.reason = kFewerThanTwoCodes;
         if (HasCode(ratings, row)) rows.push_back(row);
     }
     // n_c: the coincidence totals, i.e. the codes of the pairable units.
@@ -82,16 +83,16 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
     }
     const double n = std::accumulate(totals.begin(), totals.end(), 0.0);
 
-    std::string unitReason;
+    std::string_view studyReason;
     if (const auto why = MetricNotApplicable(counts.categories, metric)) {
-        unitReason = std::string(*why);
+        studyReason = *why;
     } else if (n == 0.0) {
-        unitReason = kNoPairableUnit;
+        studyReason = kNoPairableUnit;
     }
-    if (!unitReason.empty()) {
-        result.reason = unitReason;
+    if (!studyReason.empty()) {
+        result.reason = std::string(studyReason);
         for (UnitDisagreement& unit : result.units) {
-            unit.reason = unit.codes < 2 ? kFewerThanTwoCodes : unitReason;
+            if (unit.codes >= 2) unit.reason = studyReason;
         }
         return result;
     }
@@ -100,10 +101,15 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
     const std::vector<double> expected = ExpectedDisagreementByCategory(totals, distances);
     const double de = std::accumulate(expected.begin(), expected.end(), 0.0);
     double observed = 0.0;
-    std::vector<int32_t> ranked;
+    struct Ranked {
+        double disagreement;
+        int32_t row;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(counts.UnitCount());
     for (size_t i = 0; i < counts.UnitCount(); ++i) {
-        UnitDisagreement& unit = result.units[static_cast<size_t>(rows[i])];
         if (counts.codeCounts[i] < 2) continue;
+        UnitDisagreement& unit = result.units[static_cast<size_t>(rows[i])];
         const double m = counts.codeCounts[i];
         const double pairs = UnitPairDistances(counts.Entries(i), m, distances);
         unit.disagreement = pairs / (m * (m - 1.0));
@@ -111,24 +117,20 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
         observed += *unit.share;
         if (de > 0.0) {
             unit.relative = *unit.disagreement / de;
-            ranked.push_back(rows[i]);
+            unit.reason = {};
+            ranked.push_back({*unit.disagreement, rows[i]});
         } else {
             unit.reason = "expected disagreement is 0";
         }
     }
-    for (UnitDisagreement& unit : result.units) {
-        if (unit.codes < 2) unit.reason = kFewerThanTwoCodes;
-    }
     result.observed = observed;
     result.expected = de;
     // By d_u, which orders as d_u / D_e does without the ties that dividing could round into.
-    std::sort(ranked.begin(), ranked.end(), [&](int32_t a, int32_t b) {
-        const double da = *result.units[static_cast<size_t>(a)].disagreement;
-        const double db = *result.units[static_cast<size_t>(b)].disagreement;
-        return da != db ? da > db : a < b;
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return a.disagreement != b.disagreement ? a.disagreement > b.disagreement : a.row < b.row;
     });
     for (size_t r = 0; r < ranked.size(); ++r) {
-        result.units[static_cast<size_t>(ranked[r])].rank = static_cast<int64_t>(r + 1);
+        result.units[static_cast<size_t>(ranked[r].row)].rank = static_cast<int32_t>(r + 1);
     }
     return result;
 }

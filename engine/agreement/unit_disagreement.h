@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "agreement/krippendorff_alpha.h"
@@ -20,8 +21,10 @@ struct UnitDisagreement {
     std::optional<double> disagreement;
     std::optional<double> share;     // m_u d_u / n: Σ_u share_u = D_o
     std::optional<double> relative;  // d_u / D_e: 0 the codes agree, 1 chance-level disagreement
-    std::optional<int64_t> rank;     // 1 = largest relative disagreement; ties in data order
-    std::string reason;              // why a figure above is not defined
+    std::optional<int32_t> rank;     // 1 = largest relative disagreement; ties in data order
+    // Why a figure above is not defined: one of a few fixed texts, not a string per unit, as a
+    // study may have millions of units.
+    std::string_view reason;
 };
 
 struct UnitDisagreements {
