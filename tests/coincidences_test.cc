@@ -40,8 +40,8 @@ TEST(Coincidences, Krippendorff2011Matrix) {
     EXPECT_EQ(coincidences.cells.size(), 17u);  // only the filled cells
 }
 
-// More codes than fit a square: the cells are sorted, not added in a table; codes of units with
-// one code only are not in the matrix.
+// More codes than fit a square: the cells are added row by row, not in a table. A code found
+// only on units with one code has a total of 0.
 TEST(Coincidences, ManyCodesGiveTheSameCells) {
     Ratings ratings = testing::Krippendorff2011();
     for (int32_t extra = 0; extra < 80; ++extra) {
@@ -53,11 +53,13 @@ TEST(Coincidences, ManyCodesGiveTheSameCells) {
         ++ratings.unitCount;
     }
     const Coincidences coincidences = CountCoincidences(CountUnits(ratings));
-    ASSERT_EQ(coincidences.codes.size(), 45u);
-    EXPECT_EQ(coincidences.codes.front(), -139);
-    EXPECT_EQ(coincidences.codes[39], -100);
-    ExpectK2011Cells(coincidences, 40);
-    EXPECT_EQ(coincidences.totals.front(), 2.0);
+    ASSERT_EQ(coincidences.codes.size(), 85u);
+    EXPECT_EQ(coincidences.codes.front(), -179);
+    EXPECT_EQ(coincidences.codes[79], -100);
+    ExpectK2011Cells(coincidences, 80);
+    EXPECT_EQ(coincidences.totals[0], 0.0);   // -179: one code only
+    EXPECT_EQ(coincidences.totals[79], 2.0);  // -100: twice on one unit
+    EXPECT_EQ(coincidences.cells.size(), 17u + 40u);
     EXPECT_EQ(coincidences.n, 120.0);
 }
 
@@ -109,8 +111,13 @@ TEST(CategoryDisagreements, NotDefinedGiveReasons) {
     EXPECT_TRUE(ratio.categories.empty());
     EXPECT_EQ(ratio.reason, "ratio metric needs codes of 0 or more");
 
+    // A negative code on a unit with one code still rules the ratio metric out, as for α.
+    const Coincidences lone = CountCoincidences(CountUnits(RatingsFromUnitRows({{-1, kNa}, {2, 3}})));
+    EXPECT_EQ(CategoryDisagreements(lone, AlphaMetric::kRatio).reason,
+              "ratio metric needs codes of 0 or more");
+
     const Coincidences none = CountCoincidences(CountUnits(RatingsFromUnitRows({{1, kNa}, {kNa, 2}})));
-    EXPECT_TRUE(none.codes.empty());
+    EXPECT_TRUE(none.cells.empty());
     EXPECT_EQ(none.n, 0.0);
     EXPECT_EQ(CategoryDisagreements(none, AlphaMetric::kNominal).reason, kNoPairableUnit);
 

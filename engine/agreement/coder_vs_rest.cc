@@ -11,8 +11,6 @@ namespace {
 // Up to this many coders × categories² cells, each coder's table is counted in a full square.
 constexpr size_t kDenseCells = size_t{1} << 20;
 
-constexpr const char* kNoMajorityUnit = "no unit where the other coders have a majority code";
-
 // The two categories with the most codes on a unit (second: −1 when there is one category).
 struct Leaders {
     int32_t first = -1;
@@ -160,7 +158,7 @@ std::vector<CoderVersusRest> CodersVersusRest(const Ratings& ratings, const Unit
             figures.disagreementShare = Figure::Estimate(disagreeing[coder] / allDisagreeing);
         } else {
             figures.disagreementShare = Figure::NotDefined(
-                counts.PairableUnitCount() == 0 ? kNoPairableUnit : "no disagreement between coders");
+                counts.PairableUnitCount() == 0 ? kNoPairableUnit : kNoDisagreement);
         }
     }
     return coders;

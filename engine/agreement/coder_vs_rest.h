@@ -12,6 +12,10 @@
 
 namespace ratemark::agreement {
 
+// Why a coder's figures are not defined.
+inline constexpr const char* kNoMajorityUnit = "no unit where the other coders have a majority code";
+inline constexpr const char* kNoDisagreement = "no disagreement between coders";
+
 struct CoderVersusRest {
     int32_t coder = 0;
     // The coder's code against the other coders' majority code, over the units the coder coded

@@ -106,27 +106,19 @@ Coincidences CountCoincidences(const UnitCounts& counts) {
     const size_t q = counts.categories.size();
     const std::vector<KeyedCell> filled =
         q <= kDenseCategories ? CellsInSquare(counts) : CellsByRow(counts);
-    // Keep the categories that occur in the cells, renumbered in ascending order.
-    std::vector<int32_t> position(q, -1);
-    for (const KeyedCell& cell : filled) position[cell.key / q] = 0;
     Coincidences coincidences;
-    for (size_t c = 0; c < q; ++c) {
-        if (position[c] < 0) continue;
-        position[c] = static_cast<int32_t>(coincidences.codes.size());
-        coincidences.codes.push_back(counts.categories[c]);
-    }
+    coincidences.codes = counts.categories;
     coincidences.cells.reserve(filled.size());
     for (const KeyedCell& cell : filled) {
-        coincidences.cells.push_back(
-            {position[cell.key / q], position[cell.key % q], cell.count});
+        coincidences.cells.push_back({static_cast<int32_t>(cell.key / q),
+                                      static_cast<int32_t>(cell.key % q), cell.count});
     }
     // n_c = Σ_k o_ck is the number of c codes in the pairable units: counted, it is exact.
     coincidences.totals.assign(coincidences.codes.size(), 0.0);
     for (size_t i = 0; i < counts.UnitCount(); ++i) {
         if (counts.codeCounts[i] < 2) continue;
         for (const CodeTally& entry : counts.Entries(i)) {
-            coincidences.totals[static_cast<size_t>(position[static_cast<size_t>(entry.category)])] +=
-                entry.count;
+            coincidences.totals[static_cast<size_t>(entry.category)] += entry.count;
         }
         coincidences.n += counts.codeCounts[i];
     }
@@ -176,7 +168,7 @@ DisagreementByCategory CategoryDisagreements(const Coincidences& coincidences, A
         split.reason = std::string(*why);
         return split;
     }
-    if (coincidences.codes.empty()) {
+    if (coincidences.n == 0.0) {
         split.reason = kNoPairableUnit;
         return split;
     }

@@ -22,9 +22,11 @@ struct CoincidenceCell {
 // o_ck = Σ_u (ordered c–k value pairs in u) / (m_u − 1) over the units with m_u ≥ 2 codes.
 // Only filled cells are kept: a study with thousands of codes costs its pairs, not q².
 struct Coincidences {
-    std::vector<int32_t> codes;          // ascending: every code of a unit with two codes or more
+    // Every code of the data, ascending, as the study's categories; a code found only on
+    // units with one code has n_c = 0.
+    std::vector<int32_t> codes;
     std::vector<CoincidenceCell> cells;  // row by row, columns ascending; symmetric
-    std::vector<double> totals;          // n_c = Σ_k o_ck, all > 0
+    std::vector<double> totals;          // n_c = Σ_k o_ck
     double n = 0.0;                      // Σ_c n_c: the pairable values
 
     // All codes.size()² cells, row-major.

@@ -16,11 +16,11 @@ std::vector<SpecificAgreement> SpecificAgreements(const PairTable& table) {
         const int64_t coded = code.firstCoded + code.secondCoded;
         const int64_t neither = table.units - coded + code.bothCoded;  // d_j
         const int64_t oneOnly = coded - 2 * code.bothCoded;            // b_j + c_j
-        code.positive = coded == 0 ? Figure::NotDefined("neither coder used the code")
+        code.positive = coded == 0 ? Figure::NotDefined(kCodeNotUsed)
                                    : Figure::Estimate(2.0 * static_cast<double>(code.bothCoded) /
                                                       static_cast<double>(coded));
         code.negative = 2 * neither + oneOnly == 0
-                            ? Figure::NotDefined("neither coder used another code")
+                            ? Figure::NotDefined(kNoOtherCode)
                             : Figure::Estimate(2.0 * static_cast<double>(neither) /
                                                static_cast<double>(2 * neither + oneOnly));
     }

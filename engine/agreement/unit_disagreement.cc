@@ -9,8 +9,6 @@
 namespace ratemark::agreement {
 namespace {
 
-constexpr const char* kFewerThanTwoCodes = "fewer than two codes";
-
 bool HasCode(const Ratings& ratings, int32_t row) {
     for (int32_t coder = 0; coder < ratings.CoderCount(); ++coder) {
         if (!ratings.IsMissing(row, coder)) return true;
@@ -120,7 +118,7 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
             unit.reason = {};
             ranked.push_back({*unit.disagreement, rows[i]});
         } else {
-            unit.reason = "expected disagreement is 0";
+            unit.reason = kNoExpectedDisagreement;
         }
     }
     result.observed = observed;

@@ -13,6 +13,10 @@
 
 namespace ratemark::agreement {
 
+// Why a unit has no figures, or no relative disagreement and rank.
+inline constexpr const char* kFewerThanTwoCodes = "fewer than two codes";
+inline constexpr const char* kNoExpectedDisagreement = "expected disagreement is 0";
+
 struct UnitDisagreement {
     std::string unit;   // the data's unit id, or the data row counted from 1
     int32_t row = 0;    // data row, from 0
