@@ -25,11 +25,11 @@ struct CoderVersusRest {
     int64_t units = 0;        // n: the units of the table
     Figure percentAgreement;  // share of the n units where the coder gave the majority code
     Figure cohenKappa;        // Cohen's κ of the table, with its se, se0, z and interval
-    // The coder's part of the observed nominal disagreement: every ordered pair of differing
-    // codes on a unit, weighted 1 / (m_u − 1) as in α's coincidences, counts for the pair's
-    // first coder, so Σ_u Σ_h≠g [c_g ≠ c_h] / (m_u − 1) over all such pairs, divided by their
-    // total. The shares sum to 1 over the coders; with m codes on every unit, this is the
-    // coder's share of all disagreeing ordered pairs.
+    // The coder's part of the observed nominal disagreement: over the units with two codes or
+    // more, Σ_u (the other codes on u that differ from the coder's) / (m_u − 1), divided by
+    // the same sum over all coders. Each ordered pair of differing codes counts once, for its
+    // first coder, weighted 1 / (m_u − 1) as in α's coincidences, so the shares sum to 1; with
+    // m codes on every unit they are the coder's share of all disagreeing ordered pairs.
     Figure disagreementShare;
 };
 

@@ -16,7 +16,7 @@ bool HasCode(const Ratings& ratings, int32_t row) {
     return false;
 }
 
-// Σ over the ordered pairs of the unit's codes of δ²: r_c r_k for every c ≠ k.
+// δ² summed over the unit's ordered pairs of codes: Σ_{c≠k} r_c r_k δ²_ck.
 double UnitPairDistances(std::span<const CodeTally> entries, double m,
                          const SquaredDistances& distances) {
     if (entries.size() < 2) return 0.0;  // one category: the codes agree exactly
