@@ -1,0 +1,136 @@
+#include "agreement/unit_disagreement.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "agreement/coincidences.h"
+#include "agreement/metric_distance.h"
+
+namespace ratemark::agreement {
+namespace {
+
+bool HasCode(const Ratings& ratings, int32_t row) {
+    for (int32_t coder = 0; coder < ratings.CoderCount(); ++coder) {
+        if (!ratings.IsMissing(row, coder)) return true;
+    }
+    return false;
+}
+
+// δ² summed over the unit's ordered pairs of codes: Σ_{c≠k} r_c r_k δ²_ck.
+double UnitPairDistances(std::span<const CodeTally> entries, double m,
+                         const SquaredDistances& distances) {
+    if (entries.size() < 2) return 0.0;  // one category: the codes agree exactly
+    if (const auto points = distances.LinePoints(); !points.empty()) {
+        // Σ_{c≠k} r_c r_k (x_c − x_k)² = 2m Σ_c r_c (x_c − x̄)²
+        double mean = 0.0;
+        for (const CodeTally& entry : entries) {
+            mean += entry.count * points[static_cast<size_t>(entry.category)];
+        }
+        mean /= m;
+        double spread = 0.0;
+        for (const CodeTally& entry : entries) {
+            const double d = points[static_cast<size_t>(entry.category)] - mean;
+            spread += entry.count * d * d;
+        }
+        return 2.0 * m * spread;
+    }
+    if (distances.Metric() == AlphaMetric::kNominal) {
+        double agreeing = 0.0;
+        for (const CodeTally& entry : entries) agreeing += static_cast<double>(entry.count) * entry.count;
+        return m * m - agreeing;
+    }
+    double sum = 0.0;
+    for (size_t a = 0; a < entries.size(); ++a) {
+        for (size_t b = a + 1; b < entries.size(); ++b) {
+            sum += 2.0 * entries[a].count * entries[b].count *
+                   distances(static_cast<size_t>(entries[a].category),
+                             static_cast<size_t>(entries[b].category));
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& counts,
+                                      AlphaMetric metric) {
+    UnitDisagreements result;
+    result.metric = metric;
+    const bool named = ratings.unitIds.size() == static_cast<size_t>(ratings.unitCount);
+    // Each unit written once, not cleared first: with millions of units, touching the memory
+    // is most of the cost.
+    result.units.reserve(static_cast<size_t>(ratings.unitCount));
+    // The rows that have a code, in the order of `counts`.
+    std::vector<int32_t> rows;
+    rows.reserve(counts.UnitCount());
+    for (int32_t row = 0; row < ratings.unitCount; ++row) {
+        UnitDisagreement& unit = result.units.emplace_back();
+        unit.unit = named ? ratings.unitIds[static_cast<size_t>(row)] : std::to_string(row + 1);
+        unit.row = row;
+        unit.reason = kFewerThanTwoCodes;
+        if (HasCode(ratings, row)) rows.push_back(row);
+    }
+    // n_c: the coincidence totals, i.e. the codes of the pairable units.
+    std::vector<double> totals(counts.categories.size(), 0.0);
+    for (size_t i = 0; i < counts.UnitCount(); ++i) {
+        result.units[static_cast<size_t>(rows[i])].codes = counts.codeCounts[i];
+        if (counts.codeCounts[i] < 2) continue;
+        for (const CodeTally& entry : counts.Entries(i)) {
+            totals[static_cast<size_t>(entry.category)] += entry.count;
+        }
+    }
+    const double n = std::accumulate(totals.begin(), totals.end(), 0.0);
+
+    std::string_view studyReason;
+    if (const auto why = MetricNotApplicable(counts.categories, metric)) {
+        studyReason = *why;
+    } else if (n == 0.0) {
+        studyReason = kNoPairableUnit;
+    }
+    if (!studyReason.empty()) {
+        result.reason = std::string(studyReason);
+        for (UnitDisagreement& unit : result.units) {
+            if (unit.codes >= 2) unit.reason = studyReason;
+        }
+        return result;
+    }
+
+    const SquaredDistances distances(metric, counts.categories, totals);
+    const std::vector<double> expected = ExpectedDisagreementByCategory(totals, distances);
+    const double de = std::accumulate(expected.begin(), expected.end(), 0.0);
+    double observed = 0.0;
+    struct Ranked {
+        double disagreement;
+        int32_t row;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(counts.UnitCount());
+    for (size_t i = 0; i < counts.UnitCount(); ++i) {
+        if (counts.codeCounts[i] < 2) continue;
+        UnitDisagreement& unit = result.units[static_cast<size_t>(rows[i])];
+        const double m = counts.codeCounts[i];
+        const double pairs = UnitPairDistances(counts.Entries(i), m, distances);
+        unit.disagreement = pairs / (m * (m - 1.0));
+        unit.share = pairs / (m - 1.0) / n;
+        observed += *unit.share;
+        if (de > 0.0) {
+            unit.relative = *unit.disagreement / de;
+            unit.reason = {};
+            ranked.push_back({*unit.disagreement, rows[i]});
+        } else {
+            unit.reason = kNoExpectedDisagreement;
+        }
+    }
+    result.observed = observed;
+    result.expected = de;
+    // By d_u, which orders as d_u / D_e does without the ties that dividing could round into.
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return a.disagreement != b.disagreement ? a.disagreement > b.disagreement : a.row < b.row;
+    });
+    for (size_t r = 0; r < ranked.size(); ++r) {
+        result.units[static_cast<size_t>(ranked[r].row)].rank = static_cast<int32_t>(r + 1);
+    }
+    return result;
+}
+
+}  // namespace ratemark::agreement
