@@ -108,8 +108,8 @@ struct DegenerateCase {
 std::ostream& operator<<(std::ostream& out, const DegenerateCase& c) { return out << c.name; }
 
 const DegenerateCase kDegenerate[] = {
-    {"OneCategory", {{2, 2, 2}, {2, 2, kNa}}, {kOneCategoryOnly}},
-    {"NoUnitWithTwoCodes", {{1, kNa}, {kNa, 2}}, {kNoPairableUnit, kNoPairableUnit}},
+    {"OneCategory", {{2, 2, 2}, {2, 2, kNa}}, {kOneCategoryOnly.english}},
+    {"NoUnitWithTwoCodes", {{1, kNa}, {kNa, 2}}, {kNoPairableUnit.english, kNoPairableUnit.english}},
     {"OneUnitOnly", {{1, 2, 2}}, {"one unit only: no standard error", "one unit only: no standard error"}},
     {"EveryUnitAgrees", {{1, 1}, {2, 2}, {1, 1}}, {"", ""}},
 };

@@ -8,6 +8,10 @@
 namespace ratemark::agreement {
 namespace {
 
+// A unit's reason as its English text; "" for none.
+std::string ReasonText(const Reason* reason) { return reason == nullptr ? std::string() : reason->english; }
+
+
 using testing::kNa;
 using testing::RatingsFromUnitRows;
 
@@ -32,12 +36,12 @@ TEST(UnitDisagreement, Krippendorff2011Nominal) {
         EXPECT_DOUBLE_EQ(*unit.share, unit.codes * disagreement[u] / 40.0);
         EXPECT_DOUBLE_EQ(*unit.relative, disagreement[u] / expected);
         EXPECT_EQ(unit.rank, rank[u]);
-        EXPECT_TRUE(unit.reason.empty());
+        EXPECT_EQ(unit.reason, nullptr);
     }
     const UnitDisagreement& lone = result.units[11];
     EXPECT_EQ(lone.codes, 1);
     EXPECT_FALSE(lone.disagreement || lone.share || lone.relative || lone.rank);
-    EXPECT_EQ(lone.reason, "fewer than two codes");
+    EXPECT_EQ(ReasonText(lone.reason), "fewer than two codes");
     EXPECT_DOUBLE_EQ(*result.observed, 0.2);
     EXPECT_DOUBLE_EQ(*result.expected, expected);
 }
@@ -66,7 +70,7 @@ TEST(UnitDisagreement, RowsWithoutCodesKeepTheirPlace) {
     const UnitDisagreements result = PerUnit(testing::WikipediaAlphaExample(), AlphaMetric::kInterval);
     ASSERT_EQ(result.units.size(), 15u);
     EXPECT_EQ(result.units[1].codes, 0);
-    EXPECT_EQ(result.units[1].reason, "fewer than two codes");
+    EXPECT_EQ(ReasonText(result.units[1].reason), "fewer than two codes");
     EXPECT_EQ(result.units[13].codes, 0);
     const UnitDisagreement& last = result.units[14];  // A 3, C 4
     EXPECT_EQ(last.unit, "15");
@@ -100,7 +104,7 @@ const DegenerateCase kDegenerate[] = {
     {"OneCategory", {{3, 3, 3}, {3, kNa, 3}, {3, kNa, kNa}}, AlphaMetric::kInterval, "", "expected disagreement is 0"},
     {"EveryUnitAgrees", {{1, 1}, {2, 2}, {kNa, 2}}, AlphaMetric::kNominal, "", ""},
     {"NegativeCodeUnderRatio", {{-1, 1}, {2, 2}}, AlphaMetric::kRatio, "ratio metric needs codes of 0 or more", "ratio metric needs codes of 0 or more"},
-    {"NoUnitWithTwoCodes", {{1, kNa}, {kNa, 2}, {kNa, kNa}}, AlphaMetric::kOrdinal, kNoPairableUnit, ""},
+    {"NoUnitWithTwoCodes", {{1, kNa}, {kNa, 2}, {kNa, kNa}}, AlphaMetric::kOrdinal, kNoPairableUnit.english, ""},
 };
 
 class UnitDisagreementDegenerate : public ::testing::TestWithParam<DegenerateCase> {};
@@ -119,10 +123,10 @@ TEST_P(UnitDisagreementDegenerate, GiveReasonsNeverNan) {
         testing::ExpectNoNan(unit.relative, "relative");
         EXPECT_EQ(unit.rank.has_value(), unit.relative.has_value());
         if (unit.codes < 2) {
-            EXPECT_EQ(unit.reason, "fewer than two codes");
+            EXPECT_EQ(ReasonText(unit.reason), "fewer than two codes");
             EXPECT_FALSE(unit.disagreement.has_value());
         } else {
-            EXPECT_EQ(unit.reason, c.pairedReason);
+            EXPECT_EQ(ReasonText(unit.reason), c.pairedReason);
             EXPECT_EQ(unit.disagreement.has_value(), c.studyReason.empty());
             if (unit.disagreement) {
                 EXPECT_EQ(*unit.disagreement, 0.0);

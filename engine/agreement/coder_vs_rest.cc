@@ -157,8 +157,8 @@ std::vector<CoderVersusRest> CodersVersusRest(const Ratings& ratings, const Unit
         if (allDisagreeing > 0.0) {
             figures.disagreementShare = Figure::Estimate(disagreeing[coder] / allDisagreeing);
         } else {
-            figures.disagreementShare = Figure::NotDefined(
-                counts.PairableUnitCount() == 0 ? kNoPairableUnit : kNoDisagreement);
+            figures.disagreementShare =
+                Figure::NotDefined(counts.PairableUnitCount() == 0 ? kNoPairableUnit : kNoDisagreement);
         }
     }
     return coders;

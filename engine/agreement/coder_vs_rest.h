@@ -13,8 +13,6 @@
 namespace ratemark::agreement {
 
 // Why a coder's figures are not defined.
-inline constexpr const char* kNoMajorityUnit = "no unit where the other coders have a majority code";
-inline constexpr const char* kNoDisagreement = "no disagreement between coders";
 
 struct CoderVersusRest {
     int32_t coder = 0;

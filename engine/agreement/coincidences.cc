@@ -165,7 +165,7 @@ DisagreementByCategory CategoryDisagreements(const Coincidences& coincidences, A
     DisagreementByCategory split;
     split.metric = metric;
     if (const auto why = MetricNotApplicable(coincidences.codes, metric)) {
-        split.reason = std::string(*why);
+        split.reason = *why;
         return split;
     }
     if (coincidences.n == 0.0) {

@@ -52,7 +52,7 @@ struct DisagreementByCategory {
     std::optional<double> observed;  // D_o
     std::optional<double> expected;  // D_e
     std::vector<CategoryDisagreement> categories;  // the coincidences' codes; empty with a reason
-    std::string reason;  // why there are no figures
+    Reason reason;  // why there are no figures
 };
 
 DisagreementByCategory CategoryDisagreements(const Coincidences& coincidences, AlphaMetric metric);

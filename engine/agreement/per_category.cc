@@ -92,7 +92,7 @@ std::vector<CategoryFigures> PerCategoryKappa(const UnitCounts& counts, Critical
     if (n < 2) {
         for (CategoryFigures& category : figures) {
             if (category.fleissKappa.Defined()) {
-                category.fleissKappa.reason = "one unit only: no standard error";
+                category.fleissKappa.reason = kOneUnitNoSe;
             }
         }
         return figures;

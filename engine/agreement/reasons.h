@@ -1,6 +1,7 @@
 #pragma once
 // Why a figure is not defined: a stable code for scripts, an English text for JSON and CSV,
 // and a German text for the desktop. Every reason the engine gives is one of these.
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ struct Reason {
 
     bool empty() const { return code.empty(); }
     bool operator==(const Reason& other) const { return code == other.code; }
+    bool operator==(std::string_view text) const { return english == text; }
+    friend std::ostream& operator<<(std::ostream& out, const Reason& reason) { return out << reason.english; }
 };
 
 // The data.
@@ -48,6 +51,18 @@ inline const Reason kCoderPairKappaUndefined{"pair_kappa_undefined",
                                              "kappa (Cohen) für ein Paar des Codierers nicht definiert"};
 inline const Reason kSomePairKappaUndefined{"pair_kappa_undefined", "a pair's Cohen's kappa is not defined",
                                             "kappa (Cohen) eines Paares nicht definiert"};
+
+// Where coders disagree.
+inline const Reason kCodeNotUsed{"code_not_used", "neither coder used the code", "keiner der beiden Codierer benutzte den Code"};
+inline const Reason kNoOtherCode{"no_other_code", "neither coder used another code",
+                                 "keiner der beiden Codierer benutzte einen anderen Code"};
+inline const Reason kFewerThanTwoCodes{"fewer_than_two_codes", "fewer than two codes", "weniger als zwei Codes"};
+inline const Reason kNoExpectedDisagreement{"no_expected_disagreement", "expected disagreement is 0",
+                                            "erwartete Nichtübereinstimmung ist 0"};
+inline const Reason kNoMajorityUnit{"no_majority_unit", "no unit where the other coders have a majority code",
+                                    "keine Einheit, in der die anderen Codierer mehrheitlich einen Code gaben"};
+inline const Reason kNoDisagreement{"no_disagreement", "no disagreement between coders",
+                                    "keine Nichtübereinstimmung zwischen den Codierern"};
 
 // The bootstrap.
 inline const Reason kBootstrapNotRequested{"bootstrap_not_requested", "bootstrap not requested",

@@ -10,8 +10,6 @@
 namespace ratemark::agreement {
 
 // Why a specific agreement is not defined: its denominator is 0.
-inline constexpr const char* kCodeNotUsed = "neither coder used the code";
-inline constexpr const char* kNoOtherCode = "neither coder used another code";
 
 struct SpecificAgreement {
     int32_t code = 0;

@@ -67,7 +67,7 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
         UnitDisagreement& unit = result.units.emplace_back();
         unit.unit = named ? ratings.unitIds[static_cast<size_t>(row)] : std::to_string(row + 1);
         unit.row = row;
-        unit.reason = kFewerThanTwoCodes;
+        unit.reason = &kFewerThanTwoCodes;
         if (HasCode(ratings, row)) rows.push_back(row);
     }
     // n_c: the coincidence totals, i.e. the codes of the pairable units.
@@ -81,14 +81,14 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
     }
     const double n = std::accumulate(totals.begin(), totals.end(), 0.0);
 
-    std::string_view studyReason;
-    if (const auto why = MetricNotApplicable(counts.categories, metric)) {
-        studyReason = *why;
+    const Reason* studyReason = nullptr;
+    if (MetricNotApplicable(counts.categories, metric)) {
+        studyReason = &kNegativeCodeRatio;
     } else if (n == 0.0) {
-        studyReason = kNoPairableUnit;
+        studyReason = &kNoPairableUnit;
     }
-    if (!studyReason.empty()) {
-        result.reason = std::string(studyReason);
+    if (studyReason != nullptr) {
+        result.reason = *studyReason;
         for (UnitDisagreement& unit : result.units) {
             if (unit.codes >= 2) unit.reason = studyReason;
         }
@@ -115,10 +115,10 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
         observed += *unit.share;
         if (de > 0.0) {
             unit.relative = *unit.disagreement / de;
-            unit.reason = {};
+            unit.reason = nullptr;
             ranked.push_back({*unit.disagreement, rows[i]});
         } else {
-            unit.reason = kNoExpectedDisagreement;
+            unit.reason = &kNoExpectedDisagreement;
         }
     }
     result.observed = observed;

@@ -14,8 +14,6 @@
 namespace ratemark::agreement {
 
 // Why a unit has no figures, or no relative disagreement and rank.
-inline constexpr const char* kFewerThanTwoCodes = "fewer than two codes";
-inline constexpr const char* kNoExpectedDisagreement = "expected disagreement is 0";
 
 struct UnitDisagreement {
     std::string unit;   // the data's unit id, or the data row counted from 1
@@ -28,14 +26,14 @@ struct UnitDisagreement {
     std::optional<int32_t> rank;     // 1 = largest relative disagreement; ties in data order
     // Why a figure above is not defined: one of a few fixed texts, not a string per unit, as a
     // study may have millions of units.
-    std::string_view reason;
+    const Reason* reason = nullptr;  // why the figures are missing; none when given
 };
 
 struct UnitDisagreements {
     AlphaMetric metric = AlphaMetric::kNominal;
     std::optional<double> observed;  // D_o
     std::optional<double> expected;  // D_e
-    std::string reason;              // why D_o and D_e are not defined
+    Reason reason;                   // why D_o and D_e are not defined
     std::vector<UnitDisagreement> units;  // every data row, in data order
 };
 
