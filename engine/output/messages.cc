@@ -44,6 +44,7 @@ std::string MessageText(const RunEvent& event) {
         case RunEventKind::kNameTooLong: return std::string(kNameTooLong) + ShownWord(event.word);
         case RunEventKind::kFirstRowFault: return std::string(kFirstRowFault) + Where(event);
         case RunEventKind::kNotRectangular: return std::string(kNotRectangular) + Where(event);
+        case RunEventKind::kCodeOutOfRange: return std::string(kCodeOutOfRange) + Where(event);
         case RunEventKind::kTooManyRows: return std::string(kTooManyRows) + Where(event);
         case RunEventKind::kDataEndsEarly:
             return "--> Hinweis: Die Daten enden vor Datenzeile " + std::to_string(event.dataRow.value_or(0)) +
