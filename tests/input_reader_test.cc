@@ -131,6 +131,22 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"Utf8ByteOrderMarkIsNoName", "\xEF\xBB\xBF" "A 1", {"A"}, {1}, {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// `cat daten.txt RATEMARK_OUT.txt > neu.txt`: the report below the UTF-8 data is in
+// Windows-1252, and the names above it stay as they were.
+TEST(InputReader, Utf8NamesSurviveAnAppendedWindows1252Report) {
+    const std::string data = "M\xC3\xBCller J\xC3\xA4ger \xC3\x87" "elik\n1 1 2\n2 2 2\n1 2 1\n";
+    const DataTextReading alone = ReadDataText(DecodeText(data).utf8, ReaderLimits::Classic());
+    ASSERT_FALSE(alone.failure);
+    std::string report;
+    AppendHeader(report, alone.header);
+    ASSERT_TRUE(report.find("M\xFCller") != std::string::npos);  // the report's own encoding
+
+    const ReadOutcome outcome = Read(data + report + "\n\xDC" "bereinstimmungen: 2\n");
+    EXPECT_EQ(outcome.data.coderNames, (std::vector<std::string>{"M\xC3\xBCller", "J\xC3\xA4ger", "\xC3\x87" "elik"}));
+    EXPECT_EQ(outcome.data.codes, alone.ratings.codes);
+    EXPECT_TRUE(outcome.messages.empty());
+}
+
 TEST(InputReader, HeaderBlockOfASuccessfulRead) {
     const ReadOutcome outcome = Read("A B\n1 2\n3 4\n");
     EXPECT_EQ(outcome.report,

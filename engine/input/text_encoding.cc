@@ -103,6 +103,35 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+void AppendWindows1252(std::string& out, std::string_view bytes) {
+    for (const char byte : bytes) {
+        const auto value = static_cast<uint8_t>(byte);
+        AppendUtf8(out, (value >= 0x80 && value < 0xA0) ? kHighControlRange[value - 0x80] : value);
+    }
+}
+
+// Each line on its own: a report that an earlier run wrote in Windows-1252 and that was
+// appended below UTF-8 data must not turn the names above it into mojibake. A line feed is
+// never part of a UTF-8 sequence, so cutting there cuts no character.
+DecodedText DecodeLineByLine(std::string_view bytes) {
+    DecodedText decoded;
+    decoded.utf8.reserve(bytes.size() + bytes.size() / 8);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t feed = bytes.find('\n', start);
+        const size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+        const std::string_view line = bytes.substr(start, end - start);
+        if (IsValidUtf8(line)) {
+            decoded.utf8.append(line);
+        } else {
+            AppendWindows1252(decoded.utf8, line);
+            decoded.encoding = SourceEncoding::kWindows1252;
+        }
+        start = end;
+    }
+    return decoded;
+}
+
 std::optional<char> Windows1252Byte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (size_t i = 0; i < kHighControlRange.size(); ++i) {
@@ -133,17 +162,13 @@ DecodedText DecodeText(std::string_view bytes) {
     }
     if (bytes.starts_with("\xFF\xFE")) return {DecodeUtf16(bytes.substr(2), false), SourceEncoding::kUtf16Le};
     if (bytes.starts_with("\xFE\xFF")) return {DecodeUtf16(bytes.substr(2), true), SourceEncoding::kUtf16Be};
-    if (IsValidUtf8(bytes)) return {std::string(bytes), SourceEncoding::kUtf8};
-    return {Windows1252ToUtf8(bytes), SourceEncoding::kWindows1252};
+    return DecodeLineByLine(bytes);
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char byte : bytes) {
-        const auto value = static_cast<uint8_t>(byte);
-        AppendUtf8(out, (value >= 0x80 && value < 0xA0) ? kHighControlRange[value - 0x80] : value);
-    }
+    AppendWindows1252(out, bytes);
     return out;
 }
 

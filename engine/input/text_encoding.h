@@ -14,9 +14,10 @@ struct DecodedText {
     SourceEncoding encoding = SourceEncoding::kUtf8;
 };
 
-// UTF-8 with or without its byte-order mark, UTF-16 with a byte-order mark, and
-// Windows-1252 for everything else (plain ASCII reads the same either way). Bytes that a
-// marked encoding cannot decode become U+FFFD.
+// UTF-8 with its byte-order mark and UTF-16 with a byte-order mark, for the whole text;
+// bytes that a marked encoding cannot decode become U+FFFD. Without a mark, each line (up to
+// and with its line feed) that is valid UTF-8 is UTF-8 and every other line is Windows-1252
+// (plain ASCII reads the same either way); `encoding` is then kWindows1252 when any line was.
 DecodedText DecodeText(std::string_view bytes);
 
 // Every byte maps to one character, so nothing is lost: the five bytes that Windows-1252
