@@ -35,38 +35,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// One code point from valid or invalid UTF-8 at `position`; nothing for an invalid
-// sequence (overlong forms, surrogates and values beyond U+10FFFF included), after which
-// `position` has moved past its first byte.
-std::optional<char32_t> NextCodePoint(std::string_view bytes, size_t& position) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    const uint8_t lead = byte(position++);
-    if (lead < 0x80) return lead;
-    int length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 1, value = lead & 0x1Fu, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 2, value = lead & 0x0Fu, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 3, value = lead & 0x07u, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (position + static_cast<size_t>(length) > bytes.size()) return std::nullopt;
-    for (int i = 0; i < length; ++i) {
-        const uint8_t next = byte(position + static_cast<size_t>(i));
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    position += static_cast<size_t>(length);
-    return value;
-}
-
 std::string DecodeUtf8Lenient(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -141,6 +109,35 @@ std::optional<char> Windows1252Byte(char32_t c) {
 }
 
 }  // namespace
+
+std::optional<char32_t> NextCodePoint(std::string_view bytes, size_t& position) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    const uint8_t lead = byte(position++);
+    if (lead < 0x80) return lead;
+    int length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 1, value = lead & 0x1Fu, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 2, value = lead & 0x0Fu, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 3, value = lead & 0x07u, minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (position + static_cast<size_t>(length) > bytes.size()) return std::nullopt;
+    for (int i = 0; i < length; ++i) {
+        const uint8_t next = byte(position + static_cast<size_t>(i));
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    position += static_cast<size_t>(length);
+    return value;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     size_t position = 0;
