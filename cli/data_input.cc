@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <istream>
 
+#include "output/shown_text.h"
+
 namespace ratemark {
 namespace {
 
@@ -56,7 +58,8 @@ Source Examine(int descriptor, size_t limit) {
 }  // namespace
 
 DataInput ReadDataFile(const std::string& path, size_t limit) {
-    const std::string source = "'" + path + "'";
+    // A file name may hold any byte but "/" and NUL; a message must not carry its controls.
+    const std::string source = std::string("'").append(ShownText(path)).append("'");
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) return Unreadable(source);
     const Source examined = Examine(file, limit);

@@ -42,6 +42,30 @@ bool UnnamedFilesUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// The run's file takes the place of the earlier report, so it takes over who may read it, as
+// a report written in place would: its owner and group where the process may set them, and its
+// permission bits. The set-id and sticky bits go, as they go when a file is written to. Where
+// the group cannot be kept, its members get no more than everyone else, never more than before.
+void KeepAccessOf(const struct stat& earlier, int file) {
+    struct stat own {};
+    if (::fstat(file, &own) != 0) return;
+    if (own.st_uid != earlier.st_uid) ::fchown(file, earlier.st_uid, static_cast<gid_t>(-1));  // root only
+    mode_t mode = earlier.st_mode & 0777;
+    const bool groupKept = own.st_gid == earlier.st_gid || ::fchown(file, static_cast<uid_t>(-1), earlier.st_gid) == 0;
+    if (!groupKept) mode = (mode & ~mode_t{070}) | ((mode & 07) << 3);
+    ::fchmod(file, mode);
+}
+
+// Once the rename is on disk, a power loss leaves the old report or the new one, never an
+// empty file: the folder's entry is flushed after the file's bytes. A folder that this process
+// may enter but not read, or a file system without directory flushes, keeps the rename unflushed.
+void FlushFolder(int folder) {
+    const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0) return;
+    ::fsync(readable);
+    ::close(readable);
+}
+
 }  // namespace
 
 ReportFile::ReportFile(std::string path) : path_(std::move(path)) {}
@@ -66,6 +90,12 @@ bool ReportFile::Begin() {
     written_ = 0;
     reason_.clear();
     if (!OpenFolder() || !CreateOwnFile()) return false;
+    // Before the first byte: a report readable by fewer people than a new file must not be
+    // readable by more while it is written.
+    struct stat earlier {};
+    if (::fstatat(folder_, name_.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(earlier.st_mode)) {
+        KeepAccessOf(earlier, file_);
+    }
     intact_ = true;
     pending_.reserve(kBlockSize);
     return true;
@@ -182,12 +212,19 @@ bool ReportFile::WriteAll(std::string_view bytes) {
 void ReportFile::Finish() {
     if (!intact_ || finished_) return;
     if (!Flush()) return;
+    // The bytes reach the disk before the name does; a late write error (a full disk over the
+    // network, a failing device) shows here and keeps the earlier report.
+    if (::fsync(file_) != 0 && errno != EINVAL) {
+        Fail(errno);
+        return;
+    }
     if (ownName_.empty() && !NameOwnFile()) return;
     if (::renameat(folder_, ownName_.c_str(), folder_, name_.c_str()) != 0) {
         Fail(errno);
         return;
     }
     ownName_.clear();
+    FlushFolder(folder_);
     finished_ = true;
     pending_ = std::string();  // the memory goes, the descriptor stays for reading back
 }

@@ -13,6 +13,9 @@ namespace ratemark {
 // until then an earlier report stays whole, parallel runs never mix, and a link, FIFO or
 // device under the target's name is replaced, never written through. A run killed before
 // Finish leaves no file behind, or one that the next run for the same target removes.
+// A replaced report keeps its permission bits, and its group and owner where the process may
+// set them. The bytes and then the rename are flushed to disk, so that a power loss leaves
+// the earlier report or the new one, never an empty file.
 // Blocks go to the kernel a quarter mebibyte at a time. Line ends are "\n", as the platform's.
 class ReportFile final : public ReportSink {
 public:

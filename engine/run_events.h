@@ -22,6 +22,7 @@ enum class RunEventKind {
     kNameTooLong,
     kFirstRowFault,
     kNotRectangular,
+    kCodeOutOfRange,  // a code after the first row beyond the 32-bit range
     kTooManyRows,
     kDataEndsEarly,  // a word at a row start that is no number and no appended report
     // The run and its pair loop.

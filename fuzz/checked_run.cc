@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::array kReaderMessages = {
     messages::kNoCoderNames, messages::kTooManyCoders, messages::kFirstRowFault,
-    messages::kNotRectangular, messages::kTooManyRows,
+    messages::kNotRectangular, messages::kCodeOutOfRange, messages::kTooManyRows,
 };
 
 constexpr std::array kRunMessages = {

@@ -23,7 +23,10 @@ void RemoveReportFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder = (std::filesystem::temp_directory_path() / "ratemark-fuzz-XXXXXX").string();
+    // In memory where the system has it: each input's report is flushed to disk otherwise.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string folder = (base / "ratemark-fuzz-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
         std::perror("mkdtemp");
         std::abort();

@@ -438,7 +438,9 @@ const HugeTextCase kHugeTexts[] = {
     {"EndlessFirstCode", [] { return "A B\n" + std::string(16 * kMegabytes, '7'); },
      messages::kFirstRowFault, "\nCodierer: A\nCodierer: B\n"},
     {"EndlessCodeInARow", [] { return "A B\n1 1\n2 " + std::string(16 * kMegabytes, '7'); },
-     messages::kNotRectangular, "\nCodierer: A\nCodierer: B\n"},
+     messages::kCodeOutOfRange, "\nCodierer: A\nCodierer: B\n"},
+    {"EndlessCodeAtARowStart", [] { return "A B\n1 1\n" + std::string(16 * kMegabytes, '7'); },
+     messages::kCodeOutOfRange, "\nCodierer: A\nCodierer: B\n"},
     {"OnlyWhiteSpace", [] { return std::string(16 * kMegabytes, ' ') + "\r\n\t\v\f"; },
      messages::kNoCoderNames, ""},
     // The data ends at the first word that cannot start a row; the junk after it is ignored.

@@ -114,8 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"ExtremeCodes", "A B 1 -2147483648 2147483647 -31111 -31112 0", kAB,
                     {1, -2147483648, 2147483647, -31111, -31112, 0}, {}},
         GrammarCase{"FirstCodeBeyond32Bits", "A B 2147483648 1", {}, {}, At(kFirstRowFault, 1, "2147483648")},
-        GrammarCase{"RowStartBeyond32BitsEndsTheData", "A B 1 2 2147483648 1", kAB, {1, 2}, EndsEarly(2, "2147483648")},
-        GrammarCase{"CodeBeyond32BitsInsideARow", "A B 1 2 3 -2147483649", {}, {}, At(kNotRectangular, 2, "-2147483649")},
+        // a number beyond 32 bits is a fault wherever it stands, and never ends the data quietly
+        GrammarCase{"RowStartBeyond32Bits", "A B 1 2 2147483648 1", {}, {}, At(kCodeOutOfRange, 2, "2147483648")},
+        GrammarCase{"RowStartOfTwentyDigits", "A B\n1 2\n3 4\n99999999999999999999 1\nCodierer: A\n", {}, {},
+                    At(kCodeOutOfRange, 3, "99999999999999999999")},
+        GrammarCase{"RowStartBelow32Bits", "A B 1 2 -2147483649 1", {}, {}, At(kCodeOutOfRange, 2, "-2147483649")},
+        GrammarCase{"RowStartBeyond32BitsBeforeLetters", "A B 1 2 2147483648x", {}, {}, At(kCodeOutOfRange, 2, "2147483648x")},
+        GrammarCase{"LastRowStartBeyond32Bits", "A B 1 2 2147483648", {}, {}, At(kCodeOutOfRange, 2, "2147483648")},
+        GrammarCase{"CodeBeyond32BitsInsideARow", "A B 1 2 3 -2147483649", {}, {}, At(kCodeOutOfRange, 2, "-2147483649")},
+        GrammarCase{"SignAloneAtARowStartEndsTheData", "A B 1 2 - 1", kAB, {1, 2}, EndsEarly(2, "-")},
         GrammarCase{"LongFirstCodeWord", "A B 00000000000000000000042 1", kAB, {42, 1}, {}},
         GrammarCase{"NineCharacterName", "Neunzeich 1", {"Neunzeich"}, {1}, {}},
         // names reach the records in UTF-8, whether the text was Windows-1252 or UTF-8
@@ -123,6 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"Utf8NameOfNineCharacters", "Sch\xC3\xA4" "ferin 1", {"Sch\xC3\xA4" "ferin"}, {1}, {}},
         GrammarCase{"Utf8ByteOrderMarkIsNoName", "\xEF\xBB\xBF" "A 1", {"A"}, {1}, {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// `cat daten.txt RATEMARK_OUT.txt > neu.txt`: the report below the UTF-8 data is in
+// Windows-1252, and the names above it stay as they were.
+TEST(InputReader, Utf8NamesSurviveAnAppendedWindows1252Report) {
+    const std::string data = "M\xC3\xBCller J\xC3\xA4ger \xC3\x87" "elik\n1 1 2\n2 2 2\n1 2 1\n";
+    const DataTextReading alone = ReadDataText(DecodeText(data).utf8, ReaderLimits::Classic());
+    ASSERT_FALSE(alone.failure);
+    std::string report;
+    AppendHeader(report, alone.header);
+    ASSERT_TRUE(report.find("M\xFCller") != std::string::npos);  // the report's own encoding
+
+    const ReadOutcome outcome = Read(data + report + "\n\xDC" "bereinstimmungen: 2\n");
+    EXPECT_EQ(outcome.data.coderNames, (std::vector<std::string>{"M\xC3\xBCller", "J\xC3\xA4ger", "\xC3\x87" "elik"}));
+    EXPECT_EQ(outcome.data.codes, alone.ratings.codes);
+    EXPECT_TRUE(outcome.messages.empty());
+}
 
 TEST(InputReader, HeaderBlockOfASuccessfulRead) {
     const ReadOutcome outcome = Read("A B\n1 2\n3 4\n");

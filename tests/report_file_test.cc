@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -51,11 +53,12 @@ protected:
     fs::path target_;
 };
 
-// The earlier report stays until Finish; then the target is this run's file, with the mode of
-// a new file, and a hard link to the old one keeps the old bytes. Read back through the
+// The earlier report stays until Finish; then the target is this run's file, with the earlier
+// report's mode whatever the umask, and a hard link to the old one keeps the old bytes. Read back through the
 // run's own descriptor, the report stays this run's after another run has replaced the file.
 TEST_F(ReportFileTest, FinishPutsTheRunsOwnFileInPlaceOfTheTarget) {
     WriteBytes(target_, "earlier report");
+    fs::permissions(target_, fs::perms(0604));
     fs::create_hard_link(target_, folder_ / "kept.txt");
     const mode_t previousMask = ::umask(027);
     ReportFile report(target_.string());
@@ -71,7 +74,7 @@ TEST_F(ReportFileTest, FinishPutsTheRunsOwnFileInPlaceOfTheTarget) {
     ASSERT_TRUE(report.Intact()) << report.FailureReason();
     EXPECT_EQ(ReadBytes(target_), "\nCodierer: A" + block);
     EXPECT_EQ(ReadBytes(folder_ / "kept.txt"), "earlier report");
-    EXPECT_EQ(fs::status(target_).permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(target_).permissions(), fs::perms(0604));
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"RATEMARK_OUT.txt", "kept.txt"}));
 
     WriteBytes(folder_ / "later.txt", "a later run's report");
@@ -131,6 +134,88 @@ TEST_F(ReportFileTest, NextRunRemovesWhatAKilledRunLeft) {
     std::set<std::string> expected = unrelated;
     expected.insert({running, "RATEMARK_OUT.txt"});
     EXPECT_EQ(Listing(folder_), expected);
+}
+
+// Who may read the report stays as it was: a private report stays private, a shared one stays
+// shared whatever this process's umask; only a report that did not exist takes the umask.
+TEST_F(ReportFileTest, ReplacedReportKeepsItsPermissionBits) {
+    const struct {
+        const char* name;
+        int earlierMode;  // -1: no earlier report
+        mode_t umask;
+        int expected;
+    } cases[] = {
+        {"NoEarlierReportTakesTheUmask", -1, 027, 0640},
+        {"PrivateStaysPrivate", 0600, 022, 0600},
+        {"SharedStaysShared", 0664, 077, 0664},
+        {"ReadOnlyForOthers", 0640, 0, 0640},
+        {"SetIdBitsGoAsOnAWrite", 06755, 022, 0755},
+    };
+    for (const auto& c : cases) {
+        fs::remove(target_);
+        if (c.earlierMode >= 0) {
+            WriteBytes(target_, "earlier report");
+            ASSERT_EQ(::chmod(target_.c_str(), static_cast<mode_t>(c.earlierMode)), 0);
+        }
+        const mode_t previousMask = ::umask(c.umask);
+        ReportFile report(target_.string());
+        const bool begun = report.Begin();
+        report.Append("new report");
+        report.Finish();
+        ::umask(previousMask);
+        ASSERT_TRUE(begun && report.Intact()) << c.name << ": " << report.FailureReason();
+        struct stat target {};
+        ASSERT_EQ(::stat(target_.c_str(), &target), 0);
+        EXPECT_EQ(target.st_mode & 07777, static_cast<mode_t>(c.expected)) << c.name;
+        EXPECT_EQ(ReadBytes(target_), "new report") << c.name;
+    }
+}
+
+// The report keeps its group, and under root its owner too, as an edit in place would.
+TEST_F(ReportFileTest, ReplacedReportKeepsItsGroupAndOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "setting another group and owner needs root";
+    WriteBytes(target_, "earlier report");
+    ASSERT_EQ(::chown(target_.c_str(), 4321, 4242), 0);
+    ASSERT_EQ(::chmod(target_.c_str(), 0640), 0);
+    ReportFile report(target_.string());
+    ASSERT_TRUE(report.Begin());
+    report.Append("new report");
+    report.Finish();
+    ASSERT_TRUE(report.Intact()) << report.FailureReason();
+    struct stat target {};
+    ASSERT_EQ(::stat(target_.c_str(), &target), 0);
+    EXPECT_EQ(target.st_uid, 4321u);
+    EXPECT_EQ(target.st_gid, 4242u);
+    EXPECT_EQ(target.st_mode & 07777, 0640u);
+}
+
+// A user who may not take over the report's group must not widen who reads it: the group the
+// new file gets has no more rights than everyone else had on the earlier report.
+TEST_F(ReportFileTest, GroupThatCannotBeKeptGetsNoMoreThanOthers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a second user is made from root";
+    fs::permissions(folder_, fs::perms::all);
+    WriteBytes(target_, "earlier report");
+    ASSERT_EQ(::chown(target_.c_str(), 0, 4242), 0);
+    ASSERT_EQ(::chmod(target_.c_str(), 0642), 0);  // the group may read, others only write
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // An ordinary user in no group but its own.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(1234) != 0 || ::setuid(1234) != 0) ::_exit(2);
+        ReportFile report(target_.string());
+        if (!report.Begin()) ::_exit(3);
+        report.Append("new report");
+        report.Finish();
+        ::_exit(report.Intact() ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct stat target {};
+    ASSERT_EQ(::stat(target_.c_str(), &target), 0);
+    EXPECT_EQ(target.st_gid, 1234u);
+    EXPECT_EQ(target.st_mode & 07777, 0622u);
 }
 
 }  // namespace

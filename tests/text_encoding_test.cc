@@ -34,6 +34,20 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OverlongIsWindows1252", "\xC0\xAF", "\xC3\x80\xC2\xAF", SourceEncoding::kWindows1252},
         DecodeCase{"SurrogateIsWindows1252", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC", SourceEncoding::kWindows1252},
         DecodeCase{"UndefinedBytesKept", "\x81\x9D", "\xC2\x81\xC2\x9D", SourceEncoding::kWindows1252},
+        // without a mark each line is decided on its own: UTF-8 where it is valid
+        DecodeCase{"Windows1252LineBelowUtf8", "M\xC3\xBCller B\n\xDC" "ber\xFC\n",
+                   "M\xC3\xBCller B\n\xC3\x9C" "ber\xC3\xBC\n", SourceEncoding::kWindows1252},
+        DecodeCase{"Windows1252LineAboveUtf8", "\xC4rzte\r\nM\xC3\xBCller", "\xC3\x84rzte\r\nM\xC3\xBCller",
+                   SourceEncoding::kWindows1252},
+        DecodeCase{"Utf8LinesAroundAWindows1252Line", "\xC3\xA4\n\xE4\n\xC3\xA4", "\xC3\xA4\n\xC3\xA4\n\xC3\xA4",
+                   SourceEncoding::kWindows1252},
+        // a character cut by the line's end is no UTF-8 on either line
+        DecodeCase{"CharacterCutByALineFeed", "\xC3\n\xBC", "\xC3\x83\n\xC2\xBC", SourceEncoding::kWindows1252},
+        DecodeCase{"Utf8LinesStayUtf8", "A\n\xC3\xBC\n\n\xF0\x9F\x98\x80\n", "A\n\xC3\xBC\n\n\xF0\x9F\x98\x80\n",
+                   SourceEncoding::kUtf8},
+        // a byte-order mark still decides for the whole text
+        DecodeCase{"MarkedUtf8KeepsItsReplacements", "\xEF\xBB\xBF\xC3\xBC\n\xFC", "\xC3\xBC\n\xEF\xBF\xBD",
+                   SourceEncoding::kUtf8WithByteOrderMark},
         DecodeCase{"Utf16Le", std::string("\xFF\xFE" "A\0\xFC\0\x41\x01", 8), "A\xC3\xBC\xC5\x81", SourceEncoding::kUtf16Le},
         DecodeCase{"Utf16BeSurrogatePair", std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), "\xF0\x9F\x98\x80", SourceEncoding::kUtf16Be},
         DecodeCase{"Utf16OddByteAndLoneSurrogate", std::string("\xFF\xFE\x00\xD8" "A", 5), "\xEF\xBF\xBD\xEF\xBF\xBD", SourceEncoding::kUtf16Le}),

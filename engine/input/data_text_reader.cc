@@ -57,17 +57,22 @@ DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits) 
         codes.push_back(*code);
     }
 
+    // A number too large for a code is a fault wherever it stands, never the end of the data.
+    const auto rowFault = [&] {
+        return scanner.LastIntegerOutOfRange() ? RunEventKind::kCodeOutOfRange : RunEventKind::kNotRectangular;
+    };
     int32_t rowCount = 1;
     while (const auto rowStart = scanner.NextInteger()) {
         codes.push_back(*rowStart);
         for (int32_t coder = 1; coder < coderCount; ++coder) {
             const auto code = scanner.NextInteger();
-            if (!code) return failInRow(RunEventKind::kNotRectangular, scanner, rowCount + 1);
+            if (!code) return failInRow(rowFault(), scanner, rowCount + 1);
             codes.push_back(*code);
         }
         if (rowCount == limits.maxUnits) return fail(RunEventKind::kTooManyRows);
         ++rowCount;
     }
+    if (scanner.LastIntegerOutOfRange()) return failInRow(RunEventKind::kCodeOutOfRange, scanner, rowCount + 1);
     if (!scanner.LastIntegerAtEnd() && !scanner.LastIntegerWord().starts_with(kAppendedReportStart)) {
         reading.hint = RunEvent{RunEventKind::kDataEndsEarly, std::nullopt,
                                 std::string(scanner.LastIntegerWord()), rowCount + 1};

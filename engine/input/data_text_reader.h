@@ -18,7 +18,7 @@ struct DataTextReading {
 
 // Reads UTF-8 text within `limits` (names count characters). The data end at the first
 // word at a row start that is no number, so that a report appended below the data is not
-// read as data; any other such word is named in a hint.
+// read as data; any other such word is named in a hint. A number beyond 32 bits is a fault.
 DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits);
 
 }  // namespace ratemark

@@ -9,6 +9,7 @@
 #include "input/code_cell.h"
 #include "input/csv_records.h"
 #include "input/text_encoding.h"
+#include "output/shown_text.h"
 
 namespace ratemark {
 namespace {
@@ -17,20 +18,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A value shown in a message ends here, so that a pasted binary file makes a short message.
 constexpr size_t kShownLength = 40;
 
-// Control bytes would garble a terminal or a message box: they are shown as "?".
+// Control characters would garble a terminal or a message box: they are shown as "?".
 std::string Shown(std::string_view value) {
     size_t length = value.size();
     if (length > kShownLength) {
         length = kShownLength;
         while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80) --length;
     }
-    std::string shown;
-    for (const char c : value.substr(0, length)) {
-        const bool control = static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
-        shown.push_back(control ? '?' : c);
-    }
-    if (length < value.size()) shown.append("...");
-    return shown;
+    return ShownText(value.substr(0, length)) + (length < value.size() ? "..." : "");
 }
 
 std::string Quoted(std::string_view value) { return "\u201E" + Shown(value) + "\u201C"; }

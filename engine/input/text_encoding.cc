@@ -35,38 +35,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// One code point from valid or invalid UTF-8 at `position`; nothing for an invalid
-// sequence (overlong forms, surrogates and values beyond U+10FFFF included), after which
-// `position` has moved past its first byte.
-std::optional<char32_t> NextCodePoint(std::string_view bytes, size_t& position) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    const uint8_t lead = byte(position++);
-    if (lead < 0x80) return lead;
-    int length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 1, value = lead & 0x1Fu, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 2, value = lead & 0x0Fu, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 3, value = lead & 0x07u, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (position + static_cast<size_t>(length) > bytes.size()) return std::nullopt;
-    for (int i = 0; i < length; ++i) {
-        const uint8_t next = byte(position + static_cast<size_t>(i));
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    position += static_cast<size_t>(length);
-    return value;
-}
-
 std::string DecodeUtf8Lenient(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -103,6 +71,35 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+void AppendWindows1252(std::string& out, std::string_view bytes) {
+    for (const char byte : bytes) {
+        const auto value = static_cast<uint8_t>(byte);
+        AppendUtf8(out, (value >= 0x80 && value < 0xA0) ? kHighControlRange[value - 0x80] : value);
+    }
+}
+
+// Each line on its own: a report that an earlier run wrote in Windows-1252 and that was
+// appended below UTF-8 data must not turn the names above it into mojibake. A line feed is
+// never part of a UTF-8 sequence, so cutting there cuts no character.
+DecodedText DecodeLineByLine(std::string_view bytes) {
+    DecodedText decoded;
+    decoded.utf8.reserve(bytes.size() + bytes.size() / 8);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t feed = bytes.find('\n', start);
+        const size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+        const std::string_view line = bytes.substr(start, end - start);
+        if (IsValidUtf8(line)) {
+            decoded.utf8.append(line);
+        } else {
+            AppendWindows1252(decoded.utf8, line);
+            decoded.encoding = SourceEncoding::kWindows1252;
+        }
+        start = end;
+    }
+    return decoded;
+}
+
 std::optional<char> Windows1252Byte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (size_t i = 0; i < kHighControlRange.size(); ++i) {
@@ -112,6 +109,35 @@ std::optional<char> Windows1252Byte(char32_t c) {
 }
 
 }  // namespace
+
+std::optional<char32_t> NextCodePoint(std::string_view bytes, size_t& position) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    const uint8_t lead = byte(position++);
+    if (lead < 0x80) return lead;
+    int length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 1, value = lead & 0x1Fu, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 2, value = lead & 0x0Fu, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 3, value = lead & 0x07u, minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (position + static_cast<size_t>(length) > bytes.size()) return std::nullopt;
+    for (int i = 0; i < length; ++i) {
+        const uint8_t next = byte(position + static_cast<size_t>(i));
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    position += static_cast<size_t>(length);
+    return value;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     size_t position = 0;
@@ -133,17 +159,13 @@ DecodedText DecodeText(std::string_view bytes) {
     }
     if (bytes.starts_with("\xFF\xFE")) return {DecodeUtf16(bytes.substr(2), false), SourceEncoding::kUtf16Le};
     if (bytes.starts_with("\xFE\xFF")) return {DecodeUtf16(bytes.substr(2), true), SourceEncoding::kUtf16Be};
-    if (IsValidUtf8(bytes)) return {std::string(bytes), SourceEncoding::kUtf8};
-    return {Windows1252ToUtf8(bytes), SourceEncoding::kWindows1252};
+    return DecodeLineByLine(bytes);
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char byte : bytes) {
-        const auto value = static_cast<uint8_t>(byte);
-        AppendUtf8(out, (value >= 0x80 && value < 0xA0) ? kHighControlRange[value - 0x80] : value);
-    }
+    AppendWindows1252(out, bytes);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // Bytes as users' files hold them, to UTF-8 text and back. Both programs read data through
 // here, so the command line computes exactly what the desktop program's Compute does.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,10 @@ struct DecodedText {
     SourceEncoding encoding = SourceEncoding::kUtf8;
 };
 
-// UTF-8 with or without its byte-order mark, UTF-16 with a byte-order mark, and
-// Windows-1252 for everything else (plain ASCII reads the same either way). Bytes that a
-// marked encoding cannot decode become U+FFFD.
+// UTF-8 with its byte-order mark and UTF-16 with a byte-order mark, for the whole text;
+// bytes that a marked encoding cannot decode become U+FFFD. Without a mark, each line (up to
+// and with its line feed) that is valid UTF-8 is UTF-8 and every other line is Windows-1252
+// (plain ASCII reads the same either way); `encoding` is then kWindows1252 when any line was.
 DecodedText DecodeText(std::string_view bytes);
 
 // Every byte maps to one character, so nothing is lost: the five bytes that Windows-1252
@@ -26,6 +28,11 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 
 // The classic report is Windows-1252: a character it cannot hold is written as '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
+
+// One code point of UTF-8 at `position`, which moves past it; nothing where no valid sequence
+// starts (overlong forms, surrogates and values beyond U+10FFFF included), after which
+// `position` has moved past that one byte.
+std::optional<char32_t> NextCodePoint(std::string_view bytes, size_t& position);
 
 bool IsValidUtf8(std::string_view bytes);
 // Characters (code points) of valid UTF-8 text: a name's length as a user counts it.

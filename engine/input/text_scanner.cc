@@ -66,8 +66,9 @@ std::optional<int32_t> TextScanner::NextInteger() {
     const size_t digitsStart = position_;
     const int64_t magnitude = ReadDigits(text_, position_);
     const int64_t value = negative ? -magnitude : magnitude;
-    if (position_ == digitsStart || value > std::numeric_limits<int32_t>::max() ||
-        value < std::numeric_limits<int32_t>::min()) {
+    outOfRange_ = position_ != digitsStart && (value > std::numeric_limits<int32_t>::max() ||
+                                               value < std::numeric_limits<int32_t>::min());
+    if (position_ == digitsStart || outOfRange_) {
         failed_ = true;
         return std::nullopt;
     }

@@ -29,6 +29,9 @@ public:
     // white space was left there.
     std::string_view LastIntegerWord() const;
     bool LastIntegerAtEnd() const { return integerStart_ >= text_.size(); }
+    // Whether the last NextInteger failed on digits beyond the 32-bit range, rather than on a
+    // word that is no number.
+    bool LastIntegerOutOfRange() const { return outOfRange_; }
 
 private:
     void SkipWhiteSpace();
@@ -37,6 +40,7 @@ private:
     size_t position_ = 0;
     size_t integerStart_ = 0;
     bool failed_ = false;
+    bool outOfRange_ = false;
 };
 
 }  // namespace ratemark

@@ -1,6 +1,6 @@
 #include "output/messages.h"
 
-#include <cstdint>
+#include "output/shown_text.h"
 
 namespace ratemark {
 namespace {
@@ -8,22 +8,8 @@ namespace {
 // A long word is shown cut, so that a pasted file of one endless word makes a readable box.
 constexpr size_t kShownWordLength = 40;
 
-// Control bytes of a pasted binary file would garble the box (a NUL would even end its text):
-// they are shown as "?". The word is cut at a character boundary.
-std::string ShownWord(std::string_view word) {
-    std::string shown;
-    size_t characters = 0;
-    size_t i = 0;
-    for (; i < word.size(); ++i) {
-        const auto byte = static_cast<uint8_t>(word[i]);
-        const bool startsCharacter = (byte & 0xC0) != 0x80;
-        if (startsCharacter && characters++ == kShownWordLength) break;
-        const bool control = byte < 0x20 || byte == 0x7F;
-        shown.push_back(control ? '?' : word[i]);
-    }
-    if (i < word.size()) shown.append("...");
-    return shown;
-}
+// A word from the data; its control characters would garble the box or the terminal.
+std::string ShownWord(std::string_view word) { return ShownText(word, kShownWordLength); }
 
 // Where in the data a reader's message belongs: " (Datenzeile 3: „NA“)".
 std::string Where(const RunEvent& event) {
@@ -44,6 +30,7 @@ std::string MessageText(const RunEvent& event) {
         case RunEventKind::kNameTooLong: return std::string(kNameTooLong) + ShownWord(event.word);
         case RunEventKind::kFirstRowFault: return std::string(kFirstRowFault) + Where(event);
         case RunEventKind::kNotRectangular: return std::string(kNotRectangular) + Where(event);
+        case RunEventKind::kCodeOutOfRange: return std::string(kCodeOutOfRange) + Where(event);
         case RunEventKind::kTooManyRows: return std::string(kTooManyRows) + Where(event);
         case RunEventKind::kDataEndsEarly:
             return "--> Hinweis: Die Daten enden vor Datenzeile " + std::to_string(event.dataRow.value_or(0)) +
@@ -53,7 +40,8 @@ std::string MessageText(const RunEvent& event) {
         case RunEventKind::kNoVariables: return std::string(kNoVariables);
         case RunEventKind::kKappaFailed: return std::string(kKappaFailed);
         case RunEventKind::kCrossTablesFailed: return std::string(kCrossTablesFailed);
-        case RunEventKind::kReportNotWritten: return std::string(kReportNotWritten) + event.word;
+        // The reason names the report's path, which may hold any byte but "/" and NUL.
+        case RunEventKind::kReportNotWritten: return std::string(kReportNotWritten) + ShownText(event.word);
         case RunEventKind::kNoCommonCategories: return std::string(kNoCommonCategories);
         case RunEventKind::kCategoryCountsDiffer: return std::string(kCategoryCountsDiffer);
         case RunEventKind::kOffDiagonalCategories: return std::string(kOffDiagonalCategories);

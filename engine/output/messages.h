@@ -12,6 +12,8 @@ inline constexpr std::string_view kNoCoderNames = "Keine Codierernamen vorhanden
 inline constexpr std::string_view kTooManyCoders = "Max. 50 Codierer erlaubt!";
 inline constexpr std::string_view kFirstRowFault = "Fehler in der ersten Datenzeile!";
 inline constexpr std::string_view kNotRectangular = "Datenmatrix ist nicht rechteckig!";
+// A code after the first row beyond -2147483648 to 2147483647; the row and the word follow.
+inline constexpr std::string_view kCodeOutOfRange = "Code ist keine 32-Bit-Zahl!";
 inline constexpr std::string_view kTooManyRows = "Maximale Anzahl Zeilen (1000) erreicht!";
 // A name does not fit its 9 characters; the word follows the text.
 inline constexpr std::string_view kNameTooLong = "Codierername länger als 9 Zeichen: ";
