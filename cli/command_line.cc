@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "agreement/analysis_limits.h"
 #include "analysis_output.h"
 #include "data_input.h"
 #include "input/text_encoding.h"
@@ -122,6 +123,10 @@ bool ApplyAnalysisValues(const std::optional<std::string>& format, const std::op
         const auto parsed = ParseNumber<double>(*confidence);
         if (!parsed || !(*parsed > 0.0 && *parsed < 1.0)) return invalid("--confidence", *confidence);
         options.confidence = *parsed;
+    }
+    if (const auto refused = agreement::CheckAnalysisOptions(options.bootstrapReplicates, options.confidence)) {
+        err << "ratemark-cli: " << *refused << '\n';
+        return false;
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "agreement/pair_agreement.h"
 #include "agreement/percent_agreement.h"
 #include "agreement/unit_counts.h"
+#include "agreement/usable_cpus.h"
 
 namespace ratemark::agreement {
 namespace {
@@ -67,7 +68,7 @@ std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const in
     };
     const int64_t cells = static_cast<int64_t>(pairs.size()) * ratings.unitCount;
     size_t threads = options.threads > 0 ? static_cast<size_t>(options.threads)
-                                         : std::max(1U, std::thread::hardware_concurrency());
+                                         : static_cast<size_t>(UsableCpuCount());
     threads = std::min<size_t>(threads, static_cast<size_t>(std::max<int64_t>(1, cells / kCellsPerThread)));
     std::vector<std::thread> workers;
     for (size_t t = 1; t < threads; ++t) workers.emplace_back(work, t, threads);
