@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/policies/policy.hpp>
@@ -27,6 +28,56 @@ double NormalQuantile(double p) {
 double StudentTQuantile(double degreesOfFreedom, double p) {
     return boost::math::quantile(
         boost::math::students_t_distribution<double, DoublePolicy>(degreesOfFreedom), p);
+}
+
+double FisherFQuantile(double df1, double df2, double p) {
+    return boost::math::quantile(boost::math::fisher_f_distribution<double, DoublePolicy>(df1, df2),
+                                 p);
+}
+
+double NormalUpperTail(double z) {
+    return boost::math::cdf(
+        boost::math::complement(boost::math::normal_distribution<double, DoublePolicy>(), z));
+}
+
+double StudentTCdf(double degreesOfFreedom, double t) {
+    return boost::math::cdf(
+        boost::math::students_t_distribution<double, DoublePolicy>(degreesOfFreedom), t);
+}
+
+double StudentTUpperTail(double degreesOfFreedom, double t) {
+    return boost::math::cdf(boost::math::complement(
+        boost::math::students_t_distribution<double, DoublePolicy>(degreesOfFreedom), t));
+}
+
+double FisherFCdf(double df1, double df2, double f) {
+    return boost::math::cdf(boost::math::fisher_f_distribution<double, DoublePolicy>(df1, df2), f);
+}
+
+double FisherFUpperTail(double df1, double df2, double f) {
+    return boost::math::cdf(boost::math::complement(
+        boost::math::fisher_f_distribution<double, DoublePolicy>(df1, df2), f));
+}
+
+std::optional<double> StudentTwoSidedP(double estimate, double se, int64_t n) {
+    if (n < 2 || !(se > 0.0)) return std::nullopt;
+    const double t = std::abs(estimate / se);
+    if (!std::isfinite(t)) return std::nullopt;
+    return std::min(1.0, 2.0 * StudentTUpperTail(static_cast<double>(n - 1), t));
+}
+
+double NormalTwoSidedP(double z) { return std::min(1.0, 2.0 * NormalUpperTail(std::abs(z))); }
+
+void AttachStudentP(Figure& figure, int64_t n) {
+    if (!figure.estimate || !figure.se) return;
+    figure.p = StudentTwoSidedP(*figure.estimate, *figure.se, n);
+    if (figure.p) figure.pMethod = kStudentTMethod;
+}
+
+void AttachNormalP(Figure& figure) {
+    if (!figure.z || !std::isfinite(*figure.z)) return;
+    figure.p = NormalTwoSidedP(*figure.z);
+    figure.pMethod = kNormalMethod;
 }
 
 CriticalValues::CriticalValues(double confidence)

@@ -17,6 +17,11 @@ struct Figure {
     std::optional<double> se0;  // standard error under "no agreement beyond chance"
     std::optional<double> z;    // estimate / se0
     std::optional<Interval> ci;
+    std::optional<double> p;  // two-sided p-value of "estimate = 0"
+    std::string pMethod;      // the distribution p comes from: "t(n-1)", "normal(z)" or "F"
+    std::optional<double> pa;  // observed agreement behind a chance-corrected estimate
+    std::optional<double> pe;  // expected (chance) agreement
+    std::optional<double> pZ;  // two-sided normal p-value of z (Fleiss' null se)
     // Why the estimate (or, with an estimate, its se or ci) is not defined; empty otherwise.
     std::string reason;
 
@@ -39,5 +44,10 @@ inline constexpr const char* kNoChanceRoom = "expected agreement is 1";
 inline constexpr const char* kNoUnitBothCoded = "no unit coded by both coders";
 inline constexpr const char* kNoPairableUnit = "no unit with two or more codes";
 inline constexpr const char* kNotComputed = "not computed";
+
+// The distributions a p-value comes from, as Figure::pMethod names them.
+inline constexpr const char* kStudentTMethod = "t(n-1)";
+inline constexpr const char* kNormalMethod = "normal(z)";
+inline constexpr const char* kFMethod = "F";
 
 }  // namespace ratemark::agreement
