@@ -14,6 +14,13 @@ namespace {
 // Double precision throughout: promoting to long double costs ten times the time for
 // digits no figure prints.
 using DoublePolicy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+// The tails and F quantiles meet fractional and extreme degrees of freedom: an overflow or a
+// domain error becomes ±inf or NaN, which the callers test, not an exception.
+using QuietPolicy = boost::math::policies::policy<
+    boost::math::policies::promote_double<false>,
+    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 
 Interval Clipped(double low, double high, double floor, double ceiling) {
     return {std::clamp(low, floor, ceiling), std::clamp(high, floor, ceiling)};
@@ -31,32 +38,32 @@ double StudentTQuantile(double degreesOfFreedom, double p) {
 }
 
 double FisherFQuantile(double df1, double df2, double p) {
-    return boost::math::quantile(boost::math::fisher_f_distribution<double, DoublePolicy>(df1, df2),
+    return boost::math::quantile(boost::math::fisher_f_distribution<double, QuietPolicy>(df1, df2),
                                  p);
 }
 
 double NormalUpperTail(double z) {
     return boost::math::cdf(
-        boost::math::complement(boost::math::normal_distribution<double, DoublePolicy>(), z));
+        boost::math::complement(boost::math::normal_distribution<double, QuietPolicy>(), z));
 }
 
 double StudentTCdf(double degreesOfFreedom, double t) {
     return boost::math::cdf(
-        boost::math::students_t_distribution<double, DoublePolicy>(degreesOfFreedom), t);
+        boost::math::students_t_distribution<double, QuietPolicy>(degreesOfFreedom), t);
 }
 
 double StudentTUpperTail(double degreesOfFreedom, double t) {
     return boost::math::cdf(boost::math::complement(
-        boost::math::students_t_distribution<double, DoublePolicy>(degreesOfFreedom), t));
+        boost::math::students_t_distribution<double, QuietPolicy>(degreesOfFreedom), t));
 }
 
 double FisherFCdf(double df1, double df2, double f) {
-    return boost::math::cdf(boost::math::fisher_f_distribution<double, DoublePolicy>(df1, df2), f);
+    return boost::math::cdf(boost::math::fisher_f_distribution<double, QuietPolicy>(df1, df2), f);
 }
 
 double FisherFUpperTail(double df1, double df2, double f) {
     return boost::math::cdf(boost::math::complement(
-        boost::math::fisher_f_distribution<double, DoublePolicy>(df1, df2), f));
+        boost::math::fisher_f_distribution<double, QuietPolicy>(df1, df2), f));
 }
 
 std::optional<double> StudentTwoSidedP(double estimate, double se, int64_t n) {
@@ -78,6 +85,13 @@ void AttachNormalP(Figure& figure) {
     if (!figure.z || !std::isfinite(*figure.z)) return;
     figure.p = NormalTwoSidedP(*figure.z);
     figure.pMethod = kNormalMethod;
+}
+
+void AttachFisherP(Figure& figure, double df1, double df2, double f) {
+    const double p = FisherFUpperTail(df1, df2, f);
+    if (!std::isfinite(p)) return;
+    figure.p = p;
+    figure.pMethod = std::string(kFMethod);  // built, then moved: GCC 12 misreads a 1-byte assign
 }
 
 CriticalValues::CriticalValues(double confidence)

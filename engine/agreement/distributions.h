@@ -33,6 +33,8 @@ double NormalTwoSidedP(double z);
 void AttachStudentP(Figure& figure, int64_t n);
 // The figure's p from its z (κ / se0) on the standard normal, with pMethod; nothing without z.
 void AttachNormalP(Figure& figure);
+// The figure's p = P(F > f) on F(df1, df2), with pMethod.
+void AttachFisherP(Figure& figure, double df1, double df2, double f);
 
 // The two-sided critical values at one confidence. A study has a thousand pairs but few
 // distinct unit counts: each t quantile is computed once.
