@@ -17,13 +17,13 @@ struct Figure {
     std::optional<double> se0;  // standard error under "no agreement beyond chance"
     std::optional<double> z;    // estimate / se0
     std::optional<Interval> ci;
-    std::optional<double> p;  // two-sided p-value of "estimate = 0"
-    std::string pMethod;      // the distribution p comes from: "t(n-1)", "normal(z)" or "F"
+    // Why the estimate (or, with an estimate, its se or ci) is not defined; empty otherwise.
+    std::string reason;
+    std::optional<double> p;   // two-sided p-value of "estimate = 0"
+    std::string pMethod;       // the distribution p comes from: "t(n-1)", "normal(z)" or "F"
     std::optional<double> pa;  // observed agreement behind a chance-corrected estimate
     std::optional<double> pe;  // expected (chance) agreement
     std::optional<double> pZ;  // two-sided normal p-value of z (Fleiss' null se)
-    // Why the estimate (or, with an estimate, its se or ci) is not defined; empty otherwise.
-    std::string reason;
 
     static Figure NotDefined(std::string why) {
         Figure figure;

@@ -74,9 +74,14 @@ IccAnova AnovaOf(const CompleteUnits& data) {
     const auto k = static_cast<size_t>(data.k);
     const double nd = static_cast<double>(data.n);
     const double kd = static_cast<double>(data.k);
-    const double grand = static_cast<double>(data.total) / (nd * kd);
+    // Sums relative to the first code, exact in integers: codes near 2³¹ keep every digit.
+    const int64_t origin = data.codes.front();
+    const auto relative = [&](int64_t sum, int64_t count) {
+        return static_cast<double>(sum - count * origin);
+    };
+    const double grand = relative(data.total, data.n * data.k) / (nd * kd);
     std::vector<double> columnMeans(k);
-    for (size_t j = 0; j < k; ++j) columnMeans[j] = static_cast<double>(data.columnSums[j]) / nd;
+    for (size_t j = 0; j < k; ++j) columnMeans[j] = relative(data.columnSums[j], data.n) / nd;
     double rows = 0.0;
     double within = 0.0;
     double residual = 0.0;
@@ -85,10 +90,10 @@ IccAnova AnovaOf(const CompleteUnits& data) {
     const int32_t* first = data.codes.data();
     for (size_t i = 0; i < n; ++i) {
         const int32_t* row = data.codes.data() + i * k;
-        const double rowMean = static_cast<double>(data.rowSums[i]) / kd;
+        const double rowMean = relative(data.rowSums[i], data.k) / kd;
         rows += (rowMean - grand) * (rowMean - grand);
         for (size_t j = 0; j < k; ++j) {
-            const double x = row[j];
+            const auto x = static_cast<double>(int64_t{row[j]} - origin);
             within += (x - rowMean) * (x - rowMean);
             const double e = x - rowMean - columnMeans[j] + grand;
             residual += e * e;

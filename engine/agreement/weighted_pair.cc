@@ -57,6 +57,7 @@ std::optional<WeightedTable> WeighTable(const PairTable& table, const WeightMatr
 template <typename CellExpected>
 Figure GwetType(const PairTable& table, const WeightedTable& t, double pe,
                 CellExpected cellExpected, CriticalValues& critical, double low = -1.0) {
+    pe = ExpectedAgreementRounded(pe);
     Figure figure;
     figure.pa = t.pa;
     figure.pe = pe;
@@ -95,6 +96,7 @@ Figure WeightedCohenKappa(const WeightedTable& t, const PairTable& table,
             pe += t.W(k, l) * t.rows[k] * t.columns[l];
         }
     }
+    pe = ExpectedAgreementRounded(pe);
     Figure figure;
     figure.pa = t.pa;
     figure.pe = pe;

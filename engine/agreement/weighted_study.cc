@@ -85,7 +85,7 @@ Figure WeightedFleiss(const UnitCounts& counts, const ObservedAgreement& observe
             unitExpected[i] += entry.count / r * both[static_cast<size_t>(entry.category)] / 2.0;
         }
     }
-    return WithAgreements(ChanceCorrected(counts, observed, pe, unitExpected, critical));
+    return WithAgreements(ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
 }
 
 Figure WeightedGwetAc2(const UnitCounts& counts, const ObservedAgreement& observed,
@@ -103,7 +103,7 @@ Figure WeightedGwetAc2(const UnitCounts& counts, const ObservedAgreement& observ
         }
         unitExpected[i] *= spread;
     }
-    return WithAgreements(ChanceCorrected(counts, observed, pe, unitExpected, critical));
+    return WithAgreements(ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
 }
 
 // Conger's chance agreement from each coder's own shares p_gk, with the linearisation
@@ -181,7 +181,7 @@ Figure WeightedConger(const Ratings& ratings, const UnitCounts& counts,
         if (!any) continue;  // UnitCounts leaves out units without codes
         unitExpected[static_cast<size_t>(i++)] += change / 2.0;
     }
-    return WithAgreements(ChanceCorrected(counts, observed, pe, unitExpected, critical));
+    return WithAgreements(ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
 }
 
 // Krippendorff's α with δ²_ck = 1 − (w_ck + w_kc) / 2 over the coincidences of the pairable
@@ -256,7 +256,7 @@ WeightedStudyFigures ComputeWeightedStudy(const Ratings& ratings, const UnitCoun
     const auto q = static_cast<double>(counts.CategoryCount());
     figures.gwetAc2 = WeightedGwetAc2(counts, observed, weights.total, critical);
     figures.brennanPrediger = WithAgreements(
-        ChanceCorrected(counts, observed, weights.total / (q * q), {}, critical));
+        ChanceCorrected(counts, observed, ExpectedAgreementRounded(weights.total / (q * q)), {}, critical));
     figures.fleissKappa = WeightedFleiss(counts, observed, *w, critical);
     figures.congerKappa = WeightedConger(ratings, counts, observed, *w, critical);
     figures.krippendorffAlpha = WeightedAlpha(counts, *w);

@@ -45,6 +45,10 @@ struct WeightMatrix {
     double At(size_t k, size_t l) const { return w[k * codes.size() + l]; }
 };
 
+// A weighted chance agreement that is 1 in exact arithmetic (full credit between every pair of
+// codes used) may round to either side of 1; a real one stays far further from 1 than this.
+inline double ExpectedAgreementRounded(double pe) { return pe > 1.0 - 1e-12 ? 1.0 : pe; }
+
 // The scheme's weights over `codes` (ascending, distinct). A custom scheme needs its matrix:
 // see CustomWeightMatrix and ParseWeightMatrixText.
 WeightMatrix BuildWeights(WeightScheme scheme, std::span<const int32_t> codes);
