@@ -21,7 +21,14 @@ constexpr std::array<FormText, 6> kForms = {{
     {"icc_2_k", "ICC(2,k)", "ICC(A,k)", "two-way random", "absolute agreement", "average"},
     {"icc_3_k", "ICC(3,k)", "ICC(C,k)", "two-way mixed", "consistency", "average"},
 }};
-enum Form : size_t { kOneWaySingle, kAbsoluteSingle, kConsistencySingle, kOneWayAverage, kAbsoluteAverage, kConsistencyAverage };
+enum Form : size_t {
+    kOneWaySingle,
+    kAbsoluteSingle,
+    kConsistencySingle,
+    kOneWayAverage,
+    kAbsoluteAverage,
+    kConsistencyAverage
+};
 
 constexpr const char* kNoPositiveDenominator = "the mean squares leave no positive denominator";
 
@@ -66,7 +73,17 @@ CompleteUnits CollectComplete(const Ratings& ratings) {
 }
 
 bool AllEqual(const std::vector<int64_t>& values) {
-    return std::all_of(values.begin(), values.end(), [&](int64_t v) { return v == values.front(); });
+    return std::all_of(values.begin(), values.end(),
+                       [&](int64_t v) { return v == values.front(); });
+}
+
+IccAnova DegreesOfFreedom(int64_t n, int64_t k) {
+    IccAnova anova;
+    anova.dfBetween = n - 1;
+    anova.dfWithin = n * (k - 1);
+    anova.dfJudges = k - 1;
+    anova.dfError = (n - 1) * (k - 1);
+    return anova;
 }
 
 IccAnova AnovaOf(const CompleteUnits& data) {
@@ -104,14 +121,11 @@ IccAnova AnovaOf(const CompleteUnits& data) {
     double columns = 0.0;
     for (const double mean : columnMeans) columns += (mean - grand) * (mean - grand);
 
-    IccAnova anova;
-    anova.dfBetween = data.n - 1;
-    anova.dfWithin = data.n * (data.k - 1);
-    anova.dfJudges = data.k - 1;
-    anova.dfError = (data.n - 1) * (data.k - 1);
+    IccAnova anova = DegreesOfFreedom(data.n, data.k);
     anova.bms = AllEqual(data.rowSums) ? 0.0 : kd * rows / static_cast<double>(anova.dfBetween);
     anova.wms = rowsConstant ? 0.0 : within / static_cast<double>(anova.dfWithin);
-    anova.jms = AllEqual(data.columnSums) ? 0.0 : nd * columns / static_cast<double>(anova.dfJudges);
+    anova.jms =
+        AllEqual(data.columnSums) ? 0.0 : nd * columns / static_cast<double>(anova.dfJudges);
     anova.ems = additive ? 0.0 : residual / static_cast<double>(anova.dfError);
     return anova;
 }
@@ -136,10 +150,13 @@ void TestAndBound(IccForm& form, double numerator, double denominator, int64_t d
     AttachFisherP(form.figure, static_cast<double>(df1), static_cast<double>(df2), f);
     if (!form.figure.estimate) return;
     const double upper = 1.0 - (1.0 - confidence) / 2.0;
-    const double low = f / FisherFQuantile(static_cast<double>(df1), static_cast<double>(df2), upper);
-    const double high = f * FisherFQuantile(static_cast<double>(df2), static_cast<double>(df1), upper);
-    form.figure.ci = average ? FiniteInterval(1.0 - 1.0 / low, 1.0 - 1.0 / high)
-                             : FiniteInterval((low - 1.0) / (low + k - 1.0), (high - 1.0) / (high + k - 1.0));
+    const double low =
+        f / FisherFQuantile(static_cast<double>(df1), static_cast<double>(df2), upper);
+    const double high =
+        f * FisherFQuantile(static_cast<double>(df2), static_cast<double>(df1), upper);
+    form.figure.ci =
+        average ? FiniteInterval(1.0 - 1.0 / low, 1.0 - 1.0 / high)
+                : FiniteInterval((low - 1.0) / (low + k - 1.0), (high - 1.0) / (high + k - 1.0));
     if (!form.figure.ci) form.figure.reason = "F is 0: no interval";
 }
 
@@ -158,7 +175,9 @@ void AbsoluteInterval(IccForm& form, const IccAnova& a, double n, double k, doub
     const double v = (judges + error) * (judges + error) /
                      (judges * judges / (k - 1.0) + error * error / ((n - 1.0) * (k - 1.0)));
     if (!(v > 0.0) || !std::isfinite(v)) {
-        if (form.figure.reason.empty()) form.figure.reason = "no degrees of freedom for an interval";
+        if (form.figure.reason.empty()) {
+            form.figure.reason = "no degrees of freedom for an interval";
+        }
         return;
     }
     form.ciDf = v;
@@ -167,13 +186,13 @@ void AbsoluteInterval(IccForm& form, const IccAnova& a, double n, double k, doub
     const double fSub = FisherFQuantile(v, n - 1.0, upper);
     const double mix = (k * n - k - n) * a.ems;
     if (average) {
-        form.figure.ci = FiniteInterval(
-            n * (a.bms - fStar * a.ems) / (fStar * (a.jms - a.ems) + n * a.bms),
-            n * (fSub * a.bms - a.ems) / (a.jms - a.ems + n * fSub * a.bms));
+        form.figure.ci =
+            FiniteInterval(n * (a.bms - fStar * a.ems) / (fStar * (a.jms - a.ems) + n * a.bms),
+                           n * (fSub * a.bms - a.ems) / (a.jms - a.ems + n * fSub * a.bms));
     } else {
-        form.figure.ci = FiniteInterval(
-            n * (a.bms - fStar * a.ems) / (fStar * (k * a.jms + mix) + n * a.bms),
-            n * (fSub * a.bms - a.ems) / (k * a.jms + mix + n * fSub * a.bms));
+        form.figure.ci =
+            FiniteInterval(n * (a.bms - fStar * a.ems) / (fStar * (k * a.jms + mix) + n * a.bms),
+                           n * (fSub * a.bms - a.ems) / (k * a.jms + mix + n * fSub * a.bms));
     }
     if (!form.figure.ci && form.figure.reason.empty()) form.figure.reason = "no finite interval";
 }
@@ -210,8 +229,7 @@ IccFigures ComputeIcc(const Ratings& ratings, double confidence) {
     if (data.n < 2) return all("fewer than two units coded by every coder");
     if (std::all_of(data.codes.begin(), data.codes.end(),
                     [&](int32_t code) { return code == data.codes.front(); })) {
-        icc.anova = IccAnova{0.0, 0.0, 0.0, 0.0, data.n - 1, data.n * (data.k - 1), data.k - 1,
-                             (data.n - 1) * (data.k - 1)};
+        icc.anova = DegreesOfFreedom(data.n, data.k);  // every mean square 0
         return all("every code is the same");
     }
     const IccAnova a = AnovaOf(data);
@@ -220,21 +238,28 @@ IccFigures ComputeIcc(const Ratings& ratings, double confidence) {
     const double k = static_cast<double>(data.k);
 
     auto& forms = icc.forms;
-    forms[kOneWaySingle].figure = Ratio(a.bms - a.wms, a.bms + (k - 1.0) * a.wms, kNoPositiveDenominator);
+    forms[kOneWaySingle].figure =
+        Ratio(a.bms - a.wms, a.bms + (k - 1.0) * a.wms, kNoPositiveDenominator);
     forms[kAbsoluteSingle].figure = Ratio(
         a.bms - a.ems, a.bms + (k - 1.0) * a.ems + k * (a.jms - a.ems) / n, kNoPositiveDenominator);
-    forms[kConsistencySingle].figure = Ratio(a.bms - a.ems, a.bms + (k - 1.0) * a.ems, kNoPositiveDenominator);
+    forms[kConsistencySingle].figure =
+        Ratio(a.bms - a.ems, a.bms + (k - 1.0) * a.ems, kNoPositiveDenominator);
     forms[kOneWayAverage].figure = Ratio(a.bms - a.wms, a.bms, "no variation between units");
-    forms[kAbsoluteAverage].figure = Ratio(a.bms - a.ems, a.bms + (a.jms - a.ems) / n, kNoPositiveDenominator);
+    forms[kAbsoluteAverage].figure =
+        Ratio(a.bms - a.ems, a.bms + (a.jms - a.ems) / n, kNoPositiveDenominator);
     forms[kConsistencyAverage].figure = Ratio(a.bms - a.ems, a.bms, "no variation between units");
 
     constexpr const char* kNoWithin = "no variation within units: no F test and no interval";
     constexpr const char* kNoResidual = "no residual variation: no F test and no interval";
     constexpr const char* kNoResidualTest = "no residual variation: no F test";
-    TestAndBound(forms[kOneWaySingle], a.bms, a.wms, a.dfBetween, a.dfWithin, k, false, confidence, kNoWithin);
-    TestAndBound(forms[kOneWayAverage], a.bms, a.wms, a.dfBetween, a.dfWithin, k, true, confidence, kNoWithin);
-    TestAndBound(forms[kConsistencySingle], a.bms, a.ems, a.dfBetween, a.dfError, k, false, confidence, kNoResidual);
-    TestAndBound(forms[kConsistencyAverage], a.bms, a.ems, a.dfBetween, a.dfError, k, true, confidence, kNoResidual);
+    TestAndBound(forms[kOneWaySingle], a.bms, a.wms, a.dfBetween, a.dfWithin, k, false, confidence,
+                 kNoWithin);
+    TestAndBound(forms[kOneWayAverage], a.bms, a.wms, a.dfBetween, a.dfWithin, k, true, confidence,
+                 kNoWithin);
+    TestAndBound(forms[kConsistencySingle], a.bms, a.ems, a.dfBetween, a.dfError, k, false,
+                 confidence, kNoResidual);
+    TestAndBound(forms[kConsistencyAverage], a.bms, a.ems, a.dfBetween, a.dfError, k, true,
+                 confidence, kNoResidual);
     for (const Form absolute : {kAbsoluteSingle, kAbsoluteAverage}) {
         IccForm& form = forms[absolute];
         // The F test is the consistency form's; the interval has its own F.

@@ -13,10 +13,10 @@ namespace ratemark::agreement {
 
 // The two-way analysis of variance of the complete units: mean squares and their dfs.
 struct IccAnova {
-    double bms = 0.0;  // between units (rows)
-    double wms = 0.0;  // within units
-    double jms = 0.0;  // between judges (coders)
-    double ems = 0.0;  // residual
+    double bms = 0.0;       // between units (rows)
+    double wms = 0.0;       // within units
+    double jms = 0.0;       // between judges (coders)
+    double ems = 0.0;       // residual
     int64_t dfBetween = 0;  // n − 1
     int64_t dfWithin = 0;   // n (k − 1)
     int64_t dfJudges = 0;   // k − 1
@@ -24,17 +24,20 @@ struct IccAnova {
 };
 
 struct IccForm {
-    std::string_view key;         // "icc_1_1", "icc_2_1", "icc_3_1", "icc_1_k", "icc_2_k", "icc_3_k"
-    std::string_view name;        // Shrout & Fleiss: "ICC(1,1)", …, "ICC(3,k)"
-    std::string_view mcgrawWong;  // "ICC(1)", "ICC(A,1)", "ICC(C,1)", "ICC(k)", "ICC(A,k)", "ICC(C,k)"
-    std::string_view model;       // "one-way random", "two-way random", "two-way mixed"
-    std::string_view type;        // "absolute agreement", "consistency"
-    std::string_view unit;        // "single", "average"
-    Figure figure;                // estimate, ci (not clipped), p of F, pMethod "F"
-    std::optional<double> f;      // the F test of ICC = 0
+    // "icc_1_1", "icc_2_1", "icc_3_1", "icc_1_k", "icc_2_k", "icc_3_k"
+    std::string_view key;
+    // Shrout & Fleiss: "ICC(1,1)", …, "ICC(3,k)"
+    std::string_view name;
+    // McGraw & Wong: "ICC(1)", "ICC(A,1)", "ICC(C,1)", "ICC(k)", "ICC(A,k)", "ICC(C,k)"
+    std::string_view mcgrawWong;
+    std::string_view model;   // "one-way random", "two-way random", "two-way mixed"
+    std::string_view type;    // "absolute agreement", "consistency"
+    std::string_view unit;    // "single", "average"
+    Figure figure;            // estimate, ci (not clipped), p of F, pMethod "F"
+    std::optional<double> f;  // the F test of ICC = 0
     std::optional<int64_t> df1;
     std::optional<int64_t> df2;
-    std::optional<double> ciDf;   // two-way absolute agreement: the interval's v
+    std::optional<double> ciDf;  // two-way absolute agreement: the interval's v
 };
 
 struct IccFigures {

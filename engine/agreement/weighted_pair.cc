@@ -28,13 +28,16 @@ std::optional<WeightedTable> WeighTable(const PairTable& table, const WeightMatr
     t.n = static_cast<double>(table.units);
     std::vector<size_t> position(t.size);
     for (size_t a = 0; a < t.size; ++a) {
-        const auto found = std::lower_bound(weights.codes.begin(), weights.codes.end(), table.codes[a]);
+        const auto found =
+            std::lower_bound(weights.codes.begin(), weights.codes.end(), table.codes[a]);
         if (found == weights.codes.end() || *found != table.codes[a]) return std::nullopt;
         position[a] = static_cast<size_t>(found - weights.codes.begin());
     }
     t.w.resize(t.size * t.size);
     for (size_t a = 0; a < t.size; ++a) {
-        for (size_t b = 0; b < t.size; ++b) t.w[a * t.size + b] = weights.At(position[a], position[b]);
+        for (size_t b = 0; b < t.size; ++b) {
+            t.w[a * t.size + b] = weights.At(position[a], position[b]);
+        }
     }
     t.rows.assign(t.size, 0.0);
     t.columns.assign(t.size, 0.0);
@@ -168,8 +171,8 @@ WeightedPairFigures ComputeWeightedPair(const PairTable& table, const WeightMatr
     const auto q = static_cast<double>(weights.CategoryCount());
 
     WeightedPairFigures figures;
-    figures.percentAgreement =
-        GwetType(table, t, 0.0, [](size_t, size_t) { return 0.0; }, critical, 0.0);
+    figures.percentAgreement = GwetType(
+        table, t, 0.0, [](size_t, size_t) { return 0.0; }, critical, 0.0);
     figures.cohenKappa = WeightedCohenKappa(t, table, critical);
 
     // AC2: p_e,kl is the study form's p_e,i for a unit coded k and l.
@@ -182,8 +185,8 @@ WeightedPairFigures ComputeWeightedPair(const PairTable& table, const WeightMatr
         critical);
 
     const double uniform = weights.total / (q * q);
-    figures.brennanPrediger =
-        GwetType(table, t, uniform, [&](size_t, size_t) { return uniform; }, critical);
+    figures.brennanPrediger = GwetType(
+        table, t, uniform, [&](size_t, size_t) { return uniform; }, critical);
     figures.scottPi = WeightedScottPi(t, table, critical);
     return figures;
 }

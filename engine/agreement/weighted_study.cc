@@ -16,8 +16,8 @@ std::optional<std::vector<double>> WeightsOverCategories(const UnitCounts& count
     const size_t q = counts.categories.size();
     std::vector<size_t> position(q);
     for (size_t k = 0; k < q; ++k) {
-        const auto found = std::lower_bound(weights.codes.begin(), weights.codes.end(),
-                                            counts.categories[k]);
+        const auto found =
+            std::lower_bound(weights.codes.begin(), weights.codes.end(), counts.categories[k]);
         if (found == weights.codes.end() || *found != counts.categories[k]) return std::nullopt;
         position[k] = static_cast<size_t>(found - weights.codes.begin());
     }
@@ -85,7 +85,8 @@ Figure WeightedFleiss(const UnitCounts& counts, const ObservedAgreement& observe
             unitExpected[i] += entry.count / r * both[static_cast<size_t>(entry.category)] / 2.0;
         }
     }
-    return WithAgreements(ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
+    return WithAgreements(
+        ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
 }
 
 Figure WeightedGwetAc2(const UnitCounts& counts, const ObservedAgreement& observed,
@@ -99,11 +100,13 @@ Figure WeightedGwetAc2(const UnitCounts& counts, const ObservedAgreement& observ
     for (size_t i = 0; i < counts.UnitCount(); ++i) {
         const double r = counts.codeCounts[i];
         for (const CodeTally& entry : counts.Entries(i)) {
-            unitExpected[i] += entry.count / r * (1.0 - observed.pi[static_cast<size_t>(entry.category)]);
+            unitExpected[i] +=
+                entry.count / r * (1.0 - observed.pi[static_cast<size_t>(entry.category)]);
         }
         unitExpected[i] *= spread;
     }
-    return WithAgreements(ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
+    return WithAgreements(
+        ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
 }
 
 // Conger's chance agreement from each coder's own shares p_gk, with the linearisation
@@ -120,7 +123,7 @@ Figure WeightedConger(const Ratings& ratings, const UnitCounts& counts,
             counts.categories.begin());
     };
     std::vector<double> shares(coders * q, 0.0);  // p_gk, coder-major
-    std::vector<double> coded(coders, 0.0);        // n_g
+    std::vector<double> coded(coders, 0.0);       // n_g
     for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
         for (size_t g = 0; g < coders; ++g) {
             const int32_t code = ratings.Code(unit, static_cast<int32_t>(g));
@@ -181,14 +184,17 @@ Figure WeightedConger(const Ratings& ratings, const UnitCounts& counts,
         if (!any) continue;  // UnitCounts leaves out units without codes
         unitExpected[static_cast<size_t>(i++)] += change / 2.0;
     }
-    return WithAgreements(ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
+    return WithAgreements(
+        ChanceCorrected(counts, observed, ExpectedAgreementRounded(pe), unitExpected, critical));
 }
 
 // Krippendorff's α with δ²_ck = 1 − (w_ck + w_kc) / 2 over the coincidences of the pairable
 // units, and the agreements p_a, p_e that give α = (p_a − p_e) / (1 − p_e).
 Figure WeightedAlpha(const UnitCounts& counts, const std::vector<double>& w) {
     const size_t q = counts.categories.size();
-    const auto distance = [&](size_t c, size_t k) { return 1.0 - (w[c * q + k] + w[k * q + c]) / 2.0; };
+    const auto distance = [&](size_t c, size_t k) {
+        return 1.0 - (w[c * q + k] + w[k * q + c]) / 2.0;
+    };
     std::vector<double> totals(q, 0.0);  // n_c
     double values = 0.0;                 // n..
     double observed = 0.0;               // n.. D_o
@@ -200,8 +206,9 @@ Figure WeightedAlpha(const UnitCounts& counts, const std::vector<double>& w) {
             totals[static_cast<size_t>(a.category)] += a.count;
             for (const CodeTally& b : entries) {
                 if (a.category == b.category) continue;
-                disagreeing += static_cast<double>(a.count) * b.count *
-                               distance(static_cast<size_t>(a.category), static_cast<size_t>(b.category));
+                disagreeing +=
+                    static_cast<double>(a.count) * b.count *
+                    distance(static_cast<size_t>(a.category), static_cast<size_t>(b.category));
             }
         }
         observed += disagreeing / (counts.codeCounts[i] - 1.0);
@@ -236,8 +243,9 @@ WeightedStudyFigures ComputeWeightedStudy(const Ratings& ratings, const UnitCoun
     WeightedStudyFigures figures;
     figures.weights = weights;
     const auto all = [&](const std::string& why) {
-        for (Figure* figure : {&figures.percentAgreement, &figures.gwetAc2, &figures.brennanPrediger,
-                               &figures.fleissKappa, &figures.congerKappa, &figures.krippendorffAlpha}) {
+        for (Figure* figure :
+             {&figures.percentAgreement, &figures.gwetAc2, &figures.brennanPrediger,
+              &figures.fleissKappa, &figures.congerKappa, &figures.krippendorffAlpha}) {
             *figure = Figure::NotDefined(why);
         }
         return figures;
@@ -255,8 +263,8 @@ WeightedStudyFigures ComputeWeightedStudy(const Ratings& ratings, const UnitCoun
 
     const auto q = static_cast<double>(counts.CategoryCount());
     figures.gwetAc2 = WeightedGwetAc2(counts, observed, weights.total, critical);
-    figures.brennanPrediger = WithAgreements(
-        ChanceCorrected(counts, observed, ExpectedAgreementRounded(weights.total / (q * q)), {}, critical));
+    figures.brennanPrediger = WithAgreements(ChanceCorrected(
+        counts, observed, ExpectedAgreementRounded(weights.total / (q * q)), {}, critical));
     figures.fleissKappa = WeightedFleiss(counts, observed, *w, critical);
     figures.congerKappa = WeightedConger(ratings, counts, observed, *w, critical);
     figures.krippendorffAlpha = WeightedAlpha(counts, *w);

@@ -12,7 +12,7 @@ namespace ratemark::agreement {
 
 struct WeightedStudyFigures {
     WeightMatrix weights;
-    Figure percentAgreement;   // pe = 0; interval within [0, 1]
+    Figure percentAgreement;  // pe = 0; interval within [0, 1]
     Figure gwetAc2;
     Figure brennanPrediger;
     Figure fleissKappa;

@@ -10,8 +10,9 @@
 namespace ratemark::agreement {
 namespace {
 
-constexpr std::array<std::string_view, 9> kSchemeNames = {
-    "identity", "linear", "quadratic", "ordinal", "radical", "ratio", "circular", "bipolar", "custom"};
+constexpr std::array<std::string_view, 9> kSchemeNames = {"identity", "linear",  "quadratic",
+                                                          "ordinal",  "radical", "ratio",
+                                                          "circular", "bipolar", "custom"};
 
 // w_kl = 1 − d_kl / max_{k≠l} d_kl for a disagreement d that is 0 on the diagonal.
 void ScaleDisagreements(std::vector<double>& w, size_t q) {
@@ -133,15 +134,20 @@ WeightMatrix BuildWeights(WeightScheme scheme, std::span<const int32_t> codes) {
             const double difference = x(k) - x(l);
             double& weight = w[k * q + l];
             switch (scheme) {
-                case WeightScheme::kIdentity: weight = k == l ? 1.0 : 0.0; break;
-                case WeightScheme::kLinear: weight = 1.0 - std::abs(difference) / range; break;
+                case WeightScheme::kIdentity:
+                    weight = k == l ? 1.0 : 0.0;
+                    break;
+                case WeightScheme::kLinear:
+                    weight = 1.0 - std::abs(difference) / range;
+                    break;
                 case WeightScheme::kQuadratic:
                     weight = 1.0 - difference * difference / (range * range);
                     break;
                 case WeightScheme::kOrdinal: {
                     // Ranks only: M_kl = C(|k − l| + 1, 2), M_max = C(q, 2).
                     const double steps = static_cast<double>(k > l ? k - l : l - k);
-                    const double most = static_cast<double>(q) * (static_cast<double>(q) - 1.0) / 2.0;
+                    const double most =
+                        static_cast<double>(q) * (static_cast<double>(q) - 1.0) / 2.0;
                     weight = 1.0 - (steps + 1.0) * steps / 2.0 / most;
                     break;
                 }
@@ -166,12 +172,14 @@ WeightMatrix BuildWeights(WeightScheme scheme, std::span<const int32_t> codes) {
                 }
                 case WeightScheme::kBipolar: {
                     // Scaled below; the diagonal of the two end codes would be 0/0.
-                    weight = k == l ? 0.0
-                                    : difference * difference /
-                                          ((x(k) + x(l) - 2.0 * first) * (2.0 * last - x(k) - x(l)));
+                    weight = k == l
+                                 ? 0.0
+                                 : difference * difference /
+                                       ((x(k) + x(l) - 2.0 * first) * (2.0 * last - x(k) - x(l)));
                     break;
                 }
-                case WeightScheme::kCustom: break;
+                case WeightScheme::kCustom:
+                    break;
             }
         }
     }
@@ -186,9 +194,9 @@ CustomWeights CustomWeightMatrix(std::span<const int32_t> codes, std::span<const
     const size_t q = codes.size();
     if (q == 0) return Refused("the data have no codes to weigh");
     if (w.size() != q * q) {
-        return Refused("the weight matrix has " + std::to_string(w.size()) + " weights; the data have " +
-                       DescribeCodes(codes) + ", so it needs " + std::to_string(q) + " rows of " +
-                       std::to_string(q));
+        return Refused("the weight matrix has " + std::to_string(w.size()) +
+                       " weights; the data have " + DescribeCodes(codes) + ", so it needs " +
+                       std::to_string(q) + " rows of " + std::to_string(q) + " weights");
     }
     for (size_t row = 0; row < q; ++row) {
         for (size_t column = 0; column < q; ++column) {
@@ -197,8 +205,7 @@ CustomWeights CustomWeightMatrix(std::span<const int32_t> codes, std::span<const
                 return Refused(Cell(row, column) + FormatNumber(value) + " is not a finite number");
             }
             if (value < 0.0 || value > 1.0) {
-                return Refused(Cell(row, column) + FormatNumber(value) +
-                               " is outside 0 to 1");
+                return Refused(Cell(row, column) + FormatNumber(value) + " is outside 0 to 1");
             }
             if (row == column && value != 1.0) {
                 return Refused(Cell(row, column) + FormatNumber(value) +

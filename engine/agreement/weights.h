@@ -23,9 +23,9 @@ enum class WeightScheme {
     kCustom,
 };
 inline constexpr std::array<WeightScheme, 9> kWeightSchemes = {
-    WeightScheme::kIdentity, WeightScheme::kLinear,   WeightScheme::kQuadratic,
-    WeightScheme::kOrdinal,  WeightScheme::kRadical,  WeightScheme::kRatio,
-    WeightScheme::kCircular, WeightScheme::kBipolar,  WeightScheme::kCustom};
+    WeightScheme::kIdentity, WeightScheme::kLinear,  WeightScheme::kQuadratic,
+    WeightScheme::kOrdinal,  WeightScheme::kRadical, WeightScheme::kRatio,
+    WeightScheme::kCircular, WeightScheme::kBipolar, WeightScheme::kCustom};
 
 std::string_view WeightSchemeName(WeightScheme scheme);  // "identity", "linear", …
 std::optional<WeightScheme> ParseWeightScheme(std::string_view name);
