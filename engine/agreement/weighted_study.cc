@@ -252,6 +252,7 @@ WeightedStudyFigures ComputeWeightedStudy(const Ratings& ratings, const UnitCoun
     };
     if (!weights.Defined()) return all(weights.reason);
     if (counts.UnitCount() == 0) return all("no codes in the data");
+    if (counts.CategoryCount() < 2) return all(kOneCategoryOnly);
     const std::optional<std::vector<double>> w = WeightsOverCategories(counts, weights);
     if (!w) return all("a code of the data has no weights");
 
@@ -262,9 +263,12 @@ WeightedStudyFigures ComputeWeightedStudy(const Ratings& ratings, const UnitCoun
     figures.percentAgreement = WithAgreements(percent);
 
     const auto q = static_cast<double>(counts.CategoryCount());
-    figures.gwetAc2 = WeightedGwetAc2(counts, observed, weights.total, critical);
+    // T_w over the study's categories, which are the weights' codes unless a caller gave more.
+    double total = 0.0;
+    for (const double weight : *w) total += weight;
+    figures.gwetAc2 = WeightedGwetAc2(counts, observed, total, critical);
     figures.brennanPrediger = WithAgreements(ChanceCorrected(
-        counts, observed, ExpectedAgreementRounded(weights.total / (q * q)), {}, critical));
+        counts, observed, ExpectedAgreementRounded(total / (q * q)), {}, critical));
     figures.fleissKappa = WeightedFleiss(counts, observed, *w, critical);
     figures.congerKappa = WeightedConger(ratings, counts, observed, *w, critical);
     figures.krippendorffAlpha = WeightedAlpha(counts, *w);
