@@ -151,7 +151,7 @@ TEST(WeightedUndefined, PairCodesOutsideTheWeightsGiveAReason) {
     const WeightedPairFigures pair = ComputeWeightedPair(
         table, BuildWeights(WeightScheme::kLinear, std::vector<int32_t>{1, 2, 3}), critical);
     EXPECT_FALSE(pair.cohenKappa.estimate.has_value());
-    EXPECT_EQ(pair.cohenKappa.reason, "a code of the pair has no weights");
+    EXPECT_EQ(pair.cohenKappa.reason, kCodeWithoutWeights);
 }
 
 }  // namespace
