@@ -29,7 +29,8 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"
     "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
-    "                    [--seed S] [--confidence C] [--input FORM] [table options]\n"
+    "                    [--seed S] [--confidence C] [--weights W[,W...]]\n"
+    "                    [--weight-matrix FILE] [--input FORM] [table options]\n"
     "                    [FILE | -]\n";
 
 constexpr std::string_view kHelp =
@@ -55,6 +56,14 @@ constexpr std::string_view kHelp =
     "  --bootstrap N  bootstrap replicates of alpha (default 10000, 0: none)\n"
     "  --seed S       seed of the bootstrap's random numbers (default 1)\n"
     "  --confidence C confidence of the intervals, between 0 and 1 (default 0.95)\n"
+    "  --weights W    weighted figures (json, csv) for each scheme named: identity,\n"
+    "                 linear, quadratic, ordinal, radical, ratio, circular or\n"
+    "                 bipolar, comma-separated; weights are built over the sorted\n"
+    "                 codes of the whole data\n"
+    "  --weight-matrix FILE\n"
+    "                 weighted figures under a custom q x q matrix (block 'custom'):\n"
+    "                 one row per line in ascending code order, values in [0, 1],\n"
+    "                 1 on the diagonal\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -131,6 +140,26 @@ bool ApplyAnalysisValues(const std::optional<std::string>& format, const std::op
     return true;
 }
 
+// "--weights linear,quadratic": each scheme once, in the order given.
+bool ApplyWeightSchemes(const std::string& list, agreement::AnalysisOptions& options, std::ostream& err) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        const auto scheme = agreement::ParseWeightScheme(name);
+        if (!scheme || *scheme == agreement::WeightScheme::kCustom) {
+            err << "ratemark-cli: invalid value '" << name << "' for --weights (identity, linear, quadratic, "
+                   "ordinal, radical, ratio, circular or bipolar; a custom matrix comes with --weight-matrix)\n";
+            return false;
+        }
+        if (std::find(options.weights.begin(), options.weights.end(), *scheme) == options.weights.end()) {
+            options.weights.push_back(*scheme);
+        }
+        start = comma + 1;
+    }
+    return true;
+}
+
 // The option a parse error is about, as the user wrote it ("--metric: 1 required ...").
 std::string OptionOfError(const std::string& what) {
     const size_t colon = what.find(':');
@@ -194,7 +223,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     bool help = false;
     bool version = false;
     std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, inputForm, idColumn;
-    std::optional<std::string> unitColumn, coderColumn, codeColumn;
+    std::optional<std::string> unitColumn, coderColumn, codeColumn, weights, weightMatrix;
     std::vector<std::string> files;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
@@ -205,6 +234,8 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.add_option("--bootstrap", bootstrap);
     app.add_option("--seed", seed);
     app.add_option("--confidence", confidence);
+    app.add_option("--weights", weights);
+    app.add_option("--weight-matrix", weightMatrix);
     app.add_option("--input", inputForm);
     app.add_option("--id-column", idColumn);
     app.add_option("--unit-column", unitColumn);
@@ -248,6 +279,19 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     if (!ApplyAnalysisValues(format, metric, bootstrap, seed, confidence, options.analysis, err)) {
         err << kUsage;
         return kExitUsageError;
+    }
+    if (weights && !ApplyWeightSchemes(*weights, options.analysis.options, err)) {
+        err << kUsage;
+        return kExitUsageError;
+    }
+    if (weightMatrix) {
+        // A weight matrix is a few lines of numbers: anything near a megabyte is no matrix.
+        const DataInput matrix = ReadDataFile(*weightMatrix, size_t{1} << 20);
+        if (!matrix.text) {
+            err << "ratemark-cli: " << matrix.error << '\n';
+            return kExitUsageError;
+        }
+        options.analysis.options.customWeights = *matrix.text;
     }
     std::string fault;
     if (!ApplyInputValues(inputForm, idColumn, unitColumn, coderColumn, codeColumn, options.input, fault)) {
