@@ -16,6 +16,7 @@
 #include "analysis_output.h"
 #include "data_input.h"
 #include "input/text_encoding.h"
+#include "text/windows_1252.h"
 #include "input_choice.h"
 #include "ratemark_engine.h"
 #include "ratemark_version.h"

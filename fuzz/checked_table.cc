@@ -19,11 +19,7 @@ constexpr int64_t kMaxCells = 20000;
 std::string CheckWritten(const agreement::AnalysisRecord& record) {
     std::ostringstream json;
     WriteAnalysisJson(record, json);
-    try {
-        (void)nlohmann::json::parse(json.str());
-    } catch (const nlohmann::json::exception& error) {
-        return std::string("JSON does not parse: ") + error.what();
-    }
+    if (!nlohmann::json::accept(json.str())) return "JSON does not parse";
     std::ostringstream csv;
     WriteAnalysisCsv(record, csv);
     const std::string text = csv.str();
