@@ -184,7 +184,7 @@ std::optional<LongColumns> FindLongColumns(const CsvRecord& header, const TableO
     return LongColumns{*unit, *coder, *code};
 }
 
-TableReading Failed(TableError error) { return {Ratings{}, std::move(error)}; }
+TableReading Failed(TableError error) { return {Ratings{}, std::move(error), {}}; }
 
 // A cell that starts like no number: "gut", "x2", "n/a". "1.5", "2nd" and "-" stay faults,
 // so that a mistyped number is not quietly taken as a category.
@@ -366,7 +366,9 @@ TableReading ReadWide(TableRows& rows, const CsvRecord& header, const TableOptio
     }
     ratings.unitCount = static_cast<int32_t>(units);
     cells.Number(ratings, [&](size_t slot, int32_t code) { ratings.codes[slot] = code; });
-    return {std::move(ratings), std::nullopt};
+    std::vector<int32_t> codeColumns;
+    for (const size_t column : coderColumns) codeColumns.push_back(ColumnNumber(column));
+    return {std::move(ratings), std::nullopt, std::move(codeColumns)};
 }
 
 std::string MissingColumnText(const std::optional<std::string>& chosen, std::string_view role,
@@ -460,7 +462,7 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
         ratings.codes[static_cast<size_t>(entry.unit) * ratings.coderNames.size() +
                       static_cast<size_t>(entry.coder)] = entry.code;
     }
-    return {std::move(ratings), std::nullopt};
+    return {std::move(ratings), std::nullopt, {ColumnNumber(*codeColumn)}};
 }
 
 // A delimited text's records, its quoting faults named by line and column.
@@ -497,6 +499,10 @@ private:
 }  // namespace
 
 std::string QuotedValue(std::string_view value) { return Quoted(value); }
+
+TableReading FailedReading(TableFault fault, std::string message, std::string value) {
+    return Failed({fault, 0, 0, std::move(value), std::move(message)});
+}
 
 TableReading ReadTableRows(TableRows& rows, const TableOptions& options) {
     CsvRecord header;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/code_book.h"
 #include "input/csv_records.h"
@@ -82,6 +83,7 @@ enum class TableFault {
     kDamagedFile,         // a file that its format's reader cannot read
     kTooLarge,            // a file beyond the size a reader accepts
     kUnknownForm,         // a file whose form is neither named nor seen in its name
+    kNoSuchSheet,         // workbooks: no sheet of the name asked for
 };
 
 struct TableError {
@@ -95,6 +97,7 @@ struct TableError {
 struct TableReading {
     Ratings ratings;                  // filled when there is no error
     std::optional<TableError> error;
+    std::vector<int32_t> codeColumns{};  // the columns (from 1) whose cells were codes
 
     bool ok() const { return !error.has_value(); }
 };
@@ -116,6 +119,9 @@ public:
 };
 
 TableReading ReadTableRows(TableRows& rows, const TableOptions& options);
+
+// A reading that failed as a whole (a damaged file, a missing sheet): no line, no column.
+TableReading FailedReading(TableFault fault, std::string message, std::string value = "");
 
 // A value as a message shows it: in German quotes, cut after 40 bytes, control bytes as "?".
 std::string QuotedValue(std::string_view value);
