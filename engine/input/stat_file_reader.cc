@@ -197,9 +197,15 @@ bool IsMissingFor(const Variable& variable, double value) {
     return false;
 }
 
-// The value labels of the variables that held codes, the first label of a code winning.
+// The value labels of the variables that held codes, the first label of a code winning. A
+// value that any of them counts as missing is no category, even where a label names it.
 std::vector<std::pair<int32_t, std::string>> CategoryLabels(const Collected& collected,
                                                              const std::vector<int32_t>& codeColumns) {
+    const auto missingAnywhere = [&](double value) {
+        return std::any_of(codeColumns.begin(), codeColumns.end(), [&](int32_t column) {
+            return IsMissingFor(collected.variables[static_cast<size_t>(column) - 1], value);
+        });
+    };
     std::map<int32_t, std::string> labels;
     for (const int32_t column : codeColumns) {
         const Variable& variable = collected.variables[static_cast<size_t>(column) - 1];
@@ -207,7 +213,7 @@ std::vector<std::pair<int32_t, std::string>> CategoryLabels(const Collected& col
         if (variable.labelSet.empty() || set == collected.labelSets.end()) continue;
         for (const auto& [value, label] : set->second) {
             const CodeCell cell = ReadCodeCell(CodeTextOf(value));
-            if (cell.kind != CodeCellKind::kCode || IsMissingFor(variable, value)) continue;
+            if (cell.kind != CodeCellKind::kCode || missingAnywhere(value)) continue;
             labels.try_emplace(cell.code, label);
         }
     }
