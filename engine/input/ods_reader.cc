@@ -146,7 +146,8 @@ private:
 
     void EndCell() {
         inCell_ = false;
-        const std::string text(Trimmed(value_ ? *value_ : text_));
+        // An error shows its name (#DIV/0!) as text; its stored value means nothing.
+        const std::string text(Trimmed(value_ && !error_ ? *value_ : text_));
         if (error_) return Fail("Fehlerwert " + QuotedValue(text) + " statt eines Werts", TableFault::kNotInteger, text);
         if (!text.empty()) {
             if (column_ + cellRepeat_ - 1 > kLastColumn) return Fail("mehr Spalten, als ein Blatt haben kann");
