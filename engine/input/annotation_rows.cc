@@ -43,7 +43,8 @@ bool AnnotationRows::OneLabel(const std::vector<std::string>& labels, const Anno
     return false;
 }
 
-JsonLineRows::JsonLineRows(std::string_view text) : text_(text) {
+JsonLineRows::JsonLineRows(std::string_view text, std::vector<std::string_view> wanted)
+    : text_(text), wanted_(std::move(wanted)) {
     if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
 }
 
@@ -61,20 +62,18 @@ bool JsonLineRows::NextAnnotation(Annotation& annotation) {
         ++line_;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-        nlohmann::json record;
-        try {
-            record = nlohmann::json::parse(line.begin(), line.end());
-        } catch (const nlohmann::json::parse_error& error) {
-            fault_ = TableError{TableFault::kDamagedFile, line_, 0, "", JsonFault(line, error.byte, Place(line_, 0))};
+        const JsonLineReading reading = ReadJsonLine(line, wanted_, record_);
+        if (reading.notAnObject) {
+            Fail(TableFault::kDamagedFile, line_, "", "ein JSON-Objekt je Zeile erwartet");
+            return false;
+        }
+        if (!reading.ok) {
+            fault_ = TableError{TableFault::kDamagedFile, line_, 0, "", JsonFault(line, reading.errorByte, Place(line_, 0))};
             return false;
         }
         pending_.clear();
         nextPending_ = 0;
-        if (!record.is_object()) {
-            Fail(TableFault::kDamagedFile, line_, "", "ein JSON-Objekt je Zeile erwartet");
-            return false;
-        }
-        if (!FromRecord(record, line_, pending_)) return false;
+        if (!FromRecord(record_, line_, pending_)) return false;
     }
     annotation = std::move(pending_[nextPending_++]);
     return true;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "input/json_line_record.h"
 #include "input/table_reader.h"
 
 namespace ratemark {
@@ -44,17 +45,20 @@ private:
 // JSON Lines: one record a line, each giving any number of annotations; faults name the line.
 class JsonLineRows : public AnnotationRows {
 public:
-    explicit JsonLineRows(std::string_view text);
+    // `wanted`: the members a record is read for.
+    JsonLineRows(std::string_view text, std::vector<std::string_view> wanted);
     std::string Place(int64_t line, int32_t column) const override;
 
 protected:
     // The annotations of one record into `out`; false with fault_ set.
-    virtual bool FromRecord(const nlohmann::json& record, int64_t line, std::vector<Annotation>& out) = 0;
+    virtual bool FromRecord(const JsonLineRecord& record, int64_t line, std::vector<Annotation>& out) = 0;
 
 private:
     bool NextAnnotation(Annotation& annotation) final;
 
     std::string_view text_;
+    std::vector<std::string_view> wanted_;
+    JsonLineRecord record_;
     size_t position_ = 0;
     int64_t line_ = 0;
     std::vector<Annotation> pending_;

@@ -1,58 +1,49 @@
 #include "input/doccano_reader.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 #include "input/annotation_rows.h"
 
 namespace ratemark {
 namespace {
 
-using nlohmann::json;
-
-constexpr const char* kCoderKeys[] = {"user", "username", "annotator", "annotator_id", "user_id"};
-
-const json* Member(const json& object, std::string_view key) {
-    if (!object.is_object()) return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
+constexpr std::string_view kCoderKeys[] = {"user", "username", "annotator", "annotator_id", "user_id"};
 
 class DoccanoRows : public JsonLineRows {
 public:
-    using JsonLineRows::JsonLineRows;
+    explicit DoccanoRows(std::string_view text)
+        : JsonLineRows(text, {"id", "example_id", "label", "annotations", "user", "username", "annotator",
+                              "annotator_id", "user_id"}) {}
 
 protected:
-    bool FromRecord(const json& record, int64_t line, std::vector<Annotation>& out) override {
+    bool FromRecord(const JsonLineRecord& record, int64_t line, std::vector<Annotation>& out) override {
         Annotation annotation;
         annotation.line = line;
-        const json* id = Member(record, "id");
-        if (id == nullptr) id = Member(record, "example_id");
-        const auto unit = id ? CellText(*id) : std::nullopt;
-        if (!unit || unit->empty()) {
+        const JsonMember* id = record.Find("id");
+        if (id == nullptr) id = record.Find("example_id");
+        if (id == nullptr || !id->scalar || id->scalar->empty()) {
             Fail(TableFault::kEmptyUnit, line, "", "Einheit fehlt (kein \"id\")");
             return false;
         }
-        annotation.unit = *unit;
+        annotation.unit = *id->scalar;
 
-        if (const json* annotations = Member(record, "annotations"); annotations && annotations->is_array()) {
+        if (const JsonMember* annotations = record.Find("annotations"); annotations && annotations->isArray) {
             return FromPairs(*annotations, annotation, out);
         }
-        if (!CoderOf(record, annotation)) return false;
+        if (!CoderOf(record.members, annotation)) return false;
         std::vector<std::string> labels;
-        if (!LabelsOf(Member(record, "label"), annotation, labels)) return false;
+        if (!LabelsOf(record.Find("label"), annotation, labels)) return false;
         if (!OneLabel(labels, annotation, annotation.code)) return false;
         out.push_back(std::move(annotation));
         return true;
     }
 
 private:
-    bool CoderOf(const json& object, Annotation& annotation) {
-        for (const char* key : kCoderKeys) {
-            if (const json* value = Member(object, key)) {
-                if (auto text = CellText(*value); text && !text->empty()) {
-                    annotation.coder = std::move(*text);
-                    return true;
-                }
+    bool CoderOf(const std::vector<JsonMember>& object, Annotation& annotation) {
+        for (const std::string_view key : kCoderKeys) {
+            if (const JsonMember* value = FindIn(object, key); value && value->scalar && !value->scalar->empty()) {
+                annotation.coder = *value->scalar;
+                return true;
             }
         }
         Fail(TableFault::kEmptyCoderName, annotation.line, "",
@@ -60,34 +51,29 @@ private:
         return false;
     }
 
-    bool LabelsOf(const json* label, const Annotation& annotation, std::vector<std::string>& labels) {
+    bool LabelsOf(const JsonMember* label, const Annotation& annotation, std::vector<std::string>& labels) {
         if (label == nullptr) return true;
-        const auto add = [&](const json& value) {
-            auto text = CellText(value);
-            if (!text) {
-                Fail(TableFault::kNotInteger, annotation.line, annotation.unit,
-                     "Spannen-Labels ([Anfang, Ende, Label]) sind keine Codes je Einheit; nur "
-                     "Textklassifikation wird gelesen");
-                return false;
-            }
-            if (!text->empty()) labels.push_back(std::move(*text));
-            return true;
-        };
-        if (!label->is_array()) return add(*label);
-        for (const json& value : *label) {
-            if (!add(value)) return false;
+        if (label->nested || !label->objects.empty()) {
+            Fail(TableFault::kNotInteger, annotation.line, annotation.unit,
+                 "Spannen-Labels ([Anfang, Ende, Label]) sind keine Codes je Einheit; nur "
+                 "Textklassifikation wird gelesen");
+            return false;
+        }
+        if (label->scalar && !label->scalar->empty()) labels.push_back(*label->scalar);
+        for (const std::string& text : label->list) {
+            if (!text.empty()) labels.push_back(text);
         }
         return true;
     }
 
     // {"annotations": [{"label": 2, "user": 1}, ...]}: several coders on one line.
-    bool FromPairs(const json& annotations, const Annotation& unit, std::vector<Annotation>& out) {
+    bool FromPairs(const JsonMember& annotations, const Annotation& unit, std::vector<Annotation>& out) {
         std::vector<std::pair<std::string, std::vector<std::string>>> byCoder;
-        for (const json& pair : annotations) {
+        for (const std::vector<JsonMember>& pair : annotations.objects) {
             Annotation annotation = unit;
             if (!CoderOf(pair, annotation)) return false;
             std::vector<std::string> labels;
-            if (!LabelsOf(Member(pair, "label"), annotation, labels)) return false;
+            if (!LabelsOf(FindIn(pair, "label"), annotation, labels)) return false;
             auto found = std::find_if(byCoder.begin(), byCoder.end(),
                                       [&](const auto& entry) { return entry.first == annotation.coder; });
             if (found == byCoder.end()) {

@@ -1,54 +1,44 @@
 #include "input/prodigy_reader.h"
 
-#include <nlohmann/json.hpp>
-
 #include "input/annotation_rows.h"
 
 namespace ratemark {
 namespace {
 
-using nlohmann::json;
-
-const json* Member(const json& object, std::string_view key) {
-    if (!object.is_object()) return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::string TextOf(const json* value) {
-    if (value == nullptr) return "";
-    return CellText(*value).value_or("");
+std::string TextOf(const JsonMember* member) {
+    return member != nullptr && member->scalar ? *member->scalar : "";
 }
 
 class ProdigyRows : public JsonLineRows {
 public:
-    using JsonLineRows::JsonLineRows;
+    explicit ProdigyRows(std::string_view text)
+        : JsonLineRows(text, {"_input_hash", "_annotator_id", "_session_id", "answer", "options", "accept", "label"}) {}
 
 protected:
-    bool FromRecord(const json& record, int64_t line, std::vector<Annotation>& out) override {
-        const std::string answer = TextOf(Member(record, "answer"));
+    bool FromRecord(const JsonLineRecord& record, int64_t line, std::vector<Annotation>& out) override {
+        const std::string answer = TextOf(record.Find("answer"));
         if (answer == "ignore") return true;
         Annotation annotation;
         annotation.line = line;
-        annotation.unit = TextOf(Member(record, "_input_hash"));
+        annotation.unit = TextOf(record.Find("_input_hash"));
         if (annotation.unit.empty()) {
             Fail(TableFault::kEmptyUnit, line, "", "Einheit fehlt (kein \"_input_hash\")");
             return false;
         }
-        annotation.coder = TextOf(Member(record, "_annotator_id"));
-        if (annotation.coder.empty()) annotation.coder = TextOf(Member(record, "_session_id"));
+        annotation.coder = TextOf(record.Find("_annotator_id"));
+        if (annotation.coder.empty()) annotation.coder = TextOf(record.Find("_session_id"));
         if (annotation.coder.empty()) {
             Fail(TableFault::kEmptyCoderName, line, "", "Codierer fehlt (kein \"_annotator_id\" oder \"_session_id\")");
             return false;
         }
 
-        const json* options = Member(record, "options");
-        if (options != nullptr && options->is_array()) {
+        const JsonMember* options = record.Find("options");
+        if (options != nullptr && options->isArray) {
             if (answer != "accept") return true;  // a rejected choice task names no option
             std::vector<std::string> labels;
-            if (const json* accepted = Member(record, "accept"); accepted && accepted->is_array()) {
-                for (const json& id : *accepted) {
-                    if (auto text = CellText(id); text && !text->empty()) labels.push_back(std::move(*text));
+            if (const JsonMember* accepted = record.Find("accept")) {
+                for (const std::string& id : accepted->list) {
+                    if (!id.empty()) labels.push_back(id);
                 }
             }
             if (!OneLabel(labels, annotation, annotation.code)) return false;
@@ -58,7 +48,7 @@ protected:
                                                                 " ist weder accept, reject noch ignore");
                 return false;
             }
-            if (const std::string label = TextOf(Member(record, "label")); !label.empty()) {
+            if (const std::string label = TextOf(record.Find("label")); !label.empty()) {
                 annotation.unit += " " + label;
             }
             annotation.code = answer;
