@@ -123,6 +123,10 @@ TableReading ReadLabelStudio(std::string_view bytes, const TableOptions& options
         tasks = json::parse(bytes.begin(), bytes.end());
     } catch (const json::parse_error& error) {
         return FailedReading(TableFault::kDamagedFile, JsonFault(bytes, error.byte, ""));
+    } catch (const json::exception&) {
+        // The one other fault of parsing: a number beyond what a double holds (1e999).
+        return FailedReading(TableFault::kDamagedFile,
+                             "Die Datei ist kein lesbares JSON: eine Zahl liegt au\u00DFerhalb des Darstellbaren");
     }
     if (!tasks.is_array()) {
         return FailedReading(TableFault::kDamagedFile,

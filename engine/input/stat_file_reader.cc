@@ -12,6 +12,7 @@
 
 #include "input/cell_grid.h"
 #include "input/code_cell.h"
+#include "input/text_encoding.h"
 
 namespace ratemark {
 namespace {
@@ -75,11 +76,19 @@ struct Collected {
     std::string libraryMessage;
 };
 
+// The library hands on what the file says: a damaged file may leave a text out or give bytes
+// that are no UTF-8, read then as Windows-1252 as old files of these programs are.
+std::string TextOf(const char* text) {
+    if (text == nullptr) return "";
+    const std::string_view bytes(text);
+    return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+}
+
 int OnVariable(int index, readstat_variable_t* variable, const char* labelSet, void* context) {
     auto& collected = *static_cast<Collected*>(context);
     if (index != static_cast<int>(collected.variables.size())) return READSTAT_HANDLER_ABORT;
-    Variable entry{readstat_variable_get_name(variable), "", labelSet ? labelSet : "", {}};
-    if (const char* label = readstat_variable_get_label(variable)) entry.label = label;
+    Variable entry{TextOf(readstat_variable_get_name(variable)), TextOf(readstat_variable_get_label(variable)),
+                   labelSet ? labelSet : "", {}};
     const int ranges = readstat_variable_get_missing_ranges_count(variable);
     for (int i = 0; i < ranges; ++i) {
         const readstat_value_t low = readstat_variable_get_missing_range_lo(variable, i);
@@ -99,7 +108,7 @@ int OnValueLabel(const char* labelSet, readstat_value_t value, const char* label
         readstat_value_is_system_missing(value)) {
         return READSTAT_HANDLER_OK;
     }
-    collected.labelSets[labelSet ? labelSet : ""].emplace_back(readstat_double_value(value), label ? label : "");
+    collected.labelSets[labelSet ? labelSet : ""].emplace_back(readstat_double_value(value), TextOf(label));
     return READSTAT_HANDLER_OK;
 }
 
@@ -115,8 +124,8 @@ int OnValue(int caseIndex, readstat_variable_t* variable, readstat_value_t value
     }
     if (readstat_value_is_missing(value, variable)) return READSTAT_HANDLER_OK;
     if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
-        const char* text = readstat_string_value(value);
-        std::string_view trimmed = text ? text : "";
+        const std::string text = TextOf(readstat_string_value(value));
+        std::string_view trimmed = text;
         while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);  // SPSS pads
         while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
         if (!trimmed.empty()) collected.grid.Add(index, trimmed);
@@ -126,14 +135,19 @@ int OnValue(int caseIndex, readstat_variable_t* variable, readstat_value_t value
     return READSTAT_HANDLER_OK;
 }
 
+// The library's own words, in English, may quote the file's damaged bytes: those become "?",
+// and a long quote is cut, so that the message stays one readable line.
 void OnError(const char* message, void* context) {
     auto& collected = *static_cast<Collected*>(context);
-    if (message && collected.libraryMessage.empty()) {
-        collected.libraryMessage = message;
-        while (!collected.libraryMessage.empty() &&
-               (collected.libraryMessage.back() == '\n' || collected.libraryMessage.back() == ' ')) {
-            collected.libraryMessage.pop_back();
-        }
+    if (message == nullptr || !collected.libraryMessage.empty()) return;
+    constexpr size_t kLongest = 160;
+    for (const char* at = message; *at != '\0' && collected.libraryMessage.size() < kLongest; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        collected.libraryMessage.push_back(byte >= 0x20 && byte < 0x7F ? *at : '?');
+    }
+    while (!collected.libraryMessage.empty() &&
+           (collected.libraryMessage.back() == '?' || collected.libraryMessage.back() == ' ')) {
+        collected.libraryMessage.pop_back();
     }
 }
 
