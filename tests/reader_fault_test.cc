@@ -243,7 +243,14 @@ TEST(TableFile, RefusesAFileOverTheLimitBeforeReadingIt) {
     const TableReading reading = ReadTableFile(big.path(), std::nullopt, options);
     ASSERT_FALSE(reading.ok());
     EXPECT_EQ(reading.error->fault, TableFault::kTooLarge);
-    EXPECT_EQ(reading.error->message, "Die Datei ist 0 MiB gro\u00DF; gelesen werden h\u00F6" "chstens 0 MiB");
+    EXPECT_EQ(reading.error->message, "Die Datei ist 4100 Bytes gro\u00DF; gelesen werden h\u00F6" "chstens 1024 Bytes");
+
+    // A file with a hole: nothing of it is ever on disk, so only the size check can see it.
+    const TempFile hole("riesig.sav", "");
+    std::filesystem::resize_file(hole.path(), 2 * kLargestTableFile);
+    const TableReading huge = ReadTableFile(hole.path(), std::nullopt, {});
+    ASSERT_FALSE(huge.ok());
+    EXPECT_EQ(huge.error->message, "Die Datei ist 512 MiB gro\u00DF; gelesen werden h\u00F6" "chstens 256 MiB");
 }
 
 TEST(TableFile, TakesTheFormFromTheExtensionAndTheCodeBookFromItsFile) {

@@ -38,6 +38,11 @@ TableFormat JsonLinesFormat(std::string_view bytes) {
     return prodigy ? TableFormat::kProdigy : TableFormat::kDoccano;
 }
 
+// "300 MiB", or bytes below one MiB.
+std::string SizeText(uint64_t bytes) {
+    return bytes >= (uint64_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " Bytes";
+}
+
 struct FileBytes {
     std::string bytes;
     std::optional<TableError> error;
@@ -59,9 +64,8 @@ FileBytes ReadWhole(const std::string& path, size_t largest) {
     }
     if (static_cast<uint64_t>(status.st_size) > largest) {
         ::close(file);
-        return fail(TableFault::kTooLarge, "Die Datei ist " + std::to_string(status.st_size >> 20) +
-                                               " MiB gro\u00DF; gelesen werden h\u00F6chstens " +
-                                               std::to_string(largest >> 20) + " MiB");
+        return fail(TableFault::kTooLarge, "Die Datei ist " + SizeText(static_cast<uint64_t>(status.st_size)) +
+                                               " gro\u00DF; gelesen werden h\u00F6chstens " + SizeText(largest));
     }
     FileBytes read;
     read.bytes.resize(static_cast<size_t>(status.st_size));
@@ -97,7 +101,7 @@ std::optional<TableFormat> FormatOfPath(std::string_view path) {
 TableReading ReadTableBytes(std::string_view bytes, TableFormat format, const TableFileOptions& options) {
     if (bytes.size() > options.largestFile) {
         return FailedReading(TableFault::kTooLarge, "Die Datei ist gr\u00F6\u00DFer als " +
-                                                        std::to_string(options.largestFile >> 20) + " MiB");
+                                                        SizeText(options.largestFile));
     }
     const TableOptions& table = options.table;
     switch (format) {
