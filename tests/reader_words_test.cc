@@ -142,6 +142,22 @@ TEST(StatisticsFiles, ValueLabelsNameTheCategoriesButNotTheMissingOnes) {
     EXPECT_EQ(reading.ratings.codeOrigin, CodeOrigin::kNumbers);
 }
 
+TEST(StatisticsFiles, LabelledCoderAndUnitNumbersGiveTheirNames) {
+    using testing::StatVariable;
+    // The labels of one set name coders 1 and 2 and categories 1 and 2 alike: only the coder
+    // variable takes them as names; the code variable keeps its numbers.
+    const std::vector<StatVariable> variables = {
+        {"unit", "", {7, 7, 8}, {}, false, {}},
+        {"coder", "", {1, 2, 1}, {}, true, {}},
+        {"code", "", {2, 1, 2}, {}, true, {}}};
+    const std::string bytes = testing::WriteStatFile(testing::StatKind::kSav, variables, {{1, "Anna"}, {2, "Ben"}});
+    const TableReading reading = ReadTableBytes(bytes, TableFormat::kSpss, {});
+    ASSERT_TRUE(reading.ok()) << reading.error->message;
+    EXPECT_EQ(reading.ratings.coderNames, (std::vector<std::string>{"Anna", "Ben"}));
+    EXPECT_EQ(reading.ratings.unitIds, (std::vector<std::string>{"7", "8"}));
+    EXPECT_EQ(reading.ratings.codes, (std::vector<int32_t>{2, 1, 2, M}));
+}
+
 TEST(StatisticsFiles, NamesGiveWayToLabelsOnlyWhereTheySayNothing) {
     using testing::StatVariable;
     const std::vector<StatVariable> variables = {

@@ -280,18 +280,42 @@ TableReading ReadStatFile(std::string_view bytes, StatFormat format, const Table
     const std::vector<std::string> names = ColumnNames(collected.variables);
     for (size_t i = 0; i < names.size(); ++i) header.Add(static_cast<int32_t>(i), names[i]);
 
+    // Numbers with value labels in the unit and coder variables (coders 1, 2, 3 labelled Anna,
+    // Ben, Cem) name units and coders by their labels; code variables keep their numbers.
+    CsvRecord headerRecord;
+    header.Fill(0, 0, static_cast<int32_t>(names.size()), headerRecord);
+    using NamingLabels = std::vector<std::unordered_map<std::string, std::string>>;  // per column
+    NamingLabels namingLabels(names.size());
+    const std::vector<size_t> codeColumns = CodeColumnsOf(headerRecord, options);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto set = collected.labelSets.find(collected.variables[i].labelSet);
+        const bool codes = std::find(codeColumns.begin(), codeColumns.end(), i) != codeColumns.end();
+        if (codes || collected.variables[i].labelSet.empty() || set == collected.labelSets.end()) continue;
+        for (const auto& [value, label] : set->second) {
+            if (!label.empty()) namingLabels[i].try_emplace(CodeTextOf(value), label);
+        }
+    }
+
     class StatRows : public TableRows {
     public:
-        StatRows(const CellGrid& header, const CellGrid& cases, const std::vector<Variable>& variables)
+        StatRows(const CsvRecord& header, const CellGrid& cases, const std::vector<Variable>& variables,
+                 const NamingLabels& namingLabels)
             : header_(header), cases_(cases, 0, 0, static_cast<int32_t>(variables.size()), false, {}),
-              variables_(variables) {}
+              variables_(variables), namingLabels_(namingLabels) {}
         bool Next(CsvRecord& row) override {
             if (!headerGiven_) {
                 headerGiven_ = true;
-                header_.Fill(0, 0, static_cast<int32_t>(variables_.size()), row);
+                row = header_;
                 return true;
             }
-            return cases_.Next(row);
+            if (!cases_.Next(row)) return false;
+            for (size_t i = 0; i < row.size() && i < namingLabels_.size(); ++i) {
+                if (namingLabels_[i].empty()) continue;
+                if (const auto label = namingLabels_[i].find(row[i].text); label != namingLabels_[i].end()) {
+                    row[i].text = label->second;
+                }
+            }
+            return true;
         }
         std::optional<TableError> Fault() const override { return std::nullopt; }
         std::string Place(int64_t line, int32_t column) const override {
@@ -303,12 +327,13 @@ TableReading ReadStatFile(std::string_view bytes, StatFormat format, const Table
         }
 
     private:
-        const CellGrid& header_;
+        const CsvRecord& header_;
         GridRows cases_;
         const std::vector<Variable>& variables_;
+        const NamingLabels& namingLabels_;
         bool headerGiven_ = false;
     };
-    StatRows rows(header, collected.grid, collected.variables);
+    StatRows rows(headerRecord, collected.grid, collected.variables, namingLabels);
     TableReading reading = ReadTableRows(rows, options);
     if (reading.ok() && !options.codeBook && reading.ratings.codeOrigin == CodeOrigin::kNumbers) {
         reading.ratings.categoryLabels = CategoryLabels(collected, reading.codeColumns);

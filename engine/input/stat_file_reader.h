@@ -6,7 +6,8 @@
 // Coder names: a variable's name, unless the name says nothing (V1, VAR00001, var_3,
 // variable2: "v", "var" or "variable", an optional "_", digits) and the variable has a label;
 // then the label, as long as no other coder has it too. Value labels of the code variables
-// become the categories' labels. System-missing values, SPSS user-missing values and Stata's
+// become the categories' labels; those of the unit and coder variables (coders numbered 1, 2, 3
+// and labelled) name the units and coders. System-missing values, SPSS user-missing values and Stata's
 // and SAS's tagged missing values (.a to .z) are missing codes.
 #include <string_view>
 

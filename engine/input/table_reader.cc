@@ -500,6 +500,27 @@ private:
 
 std::string QuotedValue(std::string_view value) { return Quoted(value); }
 
+std::vector<size_t> CodeColumnsOf(const CsvRecord& header, const TableOptions& options) {
+    if (header.empty()) return {};
+    const bool isLong = options.layout == TableLayout::kLong ||
+                        (options.layout == TableLayout::kAuto && FindLongColumns(header, options));
+    if (isLong) {
+        const auto columns = FindLongColumns(header, options);
+        return columns ? std::vector<size_t>{columns->code} : std::vector<size_t>{};
+    }
+    std::optional<size_t> idColumn;
+    if (options.idColumn == IdColumn::kNamed) {
+        idColumn = FindColumn(header, options.idColumnName);
+    } else if (options.idColumn == IdColumn::kDetect && IsIdHeader(header.front().text)) {
+        idColumn = 0;
+    }
+    std::vector<size_t> columns;
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (i != idColumn) columns.push_back(i);
+    }
+    return columns;
+}
+
 TableReading FailedReading(TableFault fault, std::string message, std::string value) {
     return Failed({fault, 0, 0, std::move(value), std::move(message)});
 }

@@ -120,6 +120,11 @@ public:
 
 TableReading ReadTableRows(TableRows& rows, const TableOptions& options);
 
+// The columns (from 0) that ReadTableRows takes codes from under this header: every column but
+// the unit ids in a wide table, the code column in a long one; none where the header has no
+// columns the options ask for. Readers that label values use it to label only the others.
+std::vector<size_t> CodeColumnsOf(const CsvRecord& header, const TableOptions& options);
+
 // A reading that failed as a whole (a damaged file, a missing sheet): no line, no column.
 TableReading FailedReading(TableFault fault, std::string message, std::string value = "");
 
