@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 EXAMPLE ?= examples/gemeinsame-kategorien.txt
 
-.PHONY: all deps configure build test test-quick run run-cli screenshot bench package package-check clean check-sanitize fuzz golden
+.PHONY: all deps configure build test test-quick run run-cli screenshot bench package package-check clean check-sanitize fuzz fuzz-tables golden
 
 all: build
 
@@ -93,11 +93,23 @@ fuzz:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer table_fuzzer
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/table-corpus
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer study_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/study-corpus
 	$(FUZZ_DIR)/engine_fuzzer $(FUZZ_DIR)/corpus fuzz/corpus -dict=fuzz/data_text.dict \
 	  -max_total_time=$(SECONDS) -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
 	  -artifact_prefix=fuzz/regressions/ -print_final_stats=1
-	$(FUZZ_DIR)/table_fuzzer $(FUZZ_DIR)/table-corpus fuzz/table-corpus \
+	$(FUZZ_DIR)/study_fuzzer $(FUZZ_DIR)/study-corpus fuzz/study-corpus \
 	  -max_total_time=$(SECONDS) -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+	  -artifact_prefix=fuzz/study-regressions/ -print_final_stats=1
+
+# The same for the table files' readers (workbooks, statistics files, annotation exports);
+# findings land in fuzz/table-regressions/, which reader_tests replays.
+fuzz-tables:
+	@./scripts/install-deps.sh clang libclang-rt-14-dev
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target table_fuzzer
+	mkdir -p $(FUZZ_DIR)/table-corpus
+	$(FUZZ_DIR)/table_fuzzer $(FUZZ_DIR)/table-corpus fuzz/table-corpus \
+	  -max_total_time=$(SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
 	  -artifact_prefix=fuzz/table-regressions/ -print_final_stats=1

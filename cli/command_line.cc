@@ -223,8 +223,8 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.set_help_flag();  // --help prints our own text
     bool help = false;
     bool version = false;
-    std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, inputForm, idColumn;
-    std::optional<std::string> unitColumn, coderColumn, codeColumn, weights, weightMatrix;
+    std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, weightMatrix;
+    InputOptionValues inputValues;
     std::vector<std::string> files;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
@@ -237,11 +237,14 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.add_option("--confidence", confidence);
     app.add_option("--weights", weights);
     app.add_option("--weight-matrix", weightMatrix);
-    app.add_option("--input", inputForm);
-    app.add_option("--id-column", idColumn);
-    app.add_option("--unit-column", unitColumn);
-    app.add_option("--coder-column", coderColumn);
-    app.add_option("--code-column", codeColumn);
+    app.add_option("--input", inputValues.form);
+    app.add_option("--annotations", inputValues.annotations);
+    app.add_option("--sheet", inputValues.sheet);
+    app.add_option("--code-book", inputValues.codeBook);
+    app.add_option("--id-column", inputValues.idColumn);
+    app.add_option("--unit-column", inputValues.unitColumn);
+    app.add_option("--coder-column", inputValues.coderColumn);
+    app.add_option("--code-column", inputValues.codeColumn);
     app.add_option("file", files);
     // "-" alone names standard input; "--" ends the options.
     try {
@@ -295,7 +298,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         options.analysis.options.customWeights = *matrix.text;
     }
     std::string fault;
-    if (!ApplyInputValues(inputForm, idColumn, unitColumn, coderColumn, codeColumn, options.input, fault)) {
+    if (!ApplyInputValues(inputValues, options.input, fault)) {
         err << "ratemark-cli: " << fault << '\n' << kUsage;
         return kExitUsageError;
     }
@@ -339,6 +342,18 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             if (!table.ok()) {
                 if (!fromStandardInput) err << *options.inputPath << ": ";
                 err << table.error->message << '\n';
+                return kExitRunFailed;
+            }
+            // Words numbered in sorted order have no order a metric or a weight could use.
+            const agreement::AnalysisOptions& analysis = options.analysis.options;
+            const bool ordered = analysis.metric != agreement::AlphaMetric::kNominal ||
+                                 analysis.customWeights ||
+                                 std::any_of(analysis.weights.begin(), analysis.weights.end(), [](auto scheme) {
+                                     return scheme != agreement::WeightScheme::kIdentity;
+                                 });
+            if (ordered && table.ratings.CodeOrderArbitrary()) {
+                err << "ratemark-cli: the codes are words, numbered alphabetically; an ordinal, interval or "
+                       "ratio metric and weights need their order: give it with --code-book FILE\n";
                 return kExitRunFailed;
             }
             source.table = std::move(table.ratings);

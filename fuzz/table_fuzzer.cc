@@ -1,17 +1,18 @@
-// libFuzzer entry: any bytes are a table; the study of whatever reads is written and checked.
+// libFuzzer entry: the first byte picks a table form, the rest is the file (see
+// checked_table_read.h); workbooks, statistics files and annotation exports alike.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "checked_table.h"
+#include "checked_table_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fault =
-        ratemark::fuzzing::CheckedTable(std::string_view(reinterpret_cast<const char*>(data), size));
+        ratemark::fuzzing::CheckedTableRead(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!fault.empty()) {
-        std::fprintf(stderr, "checked table failed: %s\n", fault.c_str());
+        std::fprintf(stderr, "checked table read failed: %s\n", fault.c_str());
         std::abort();
     }
     return 0;

@@ -51,7 +51,7 @@ TEST(FuzzReplay, EverySavedInputPassesTheCheckedRun) {
 }
 
 TEST(FuzzReplay, EverySavedTableWritesValidOutput) {
-    const std::vector<fs::path> inputs = SavedInputs({"table-corpus", "table-regressions"});
+    const std::vector<fs::path> inputs = SavedInputs({"study-corpus", "study-regressions"});
     ASSERT_FALSE(inputs.empty()) << "the table seed corpus is missing";
     for (const fs::path& input : inputs) {
         EXPECT_EQ(ratemark::fuzzing::CheckedTable(ReadBytes(input)), "") << input.filename();

@@ -105,6 +105,7 @@ std::vector<WeightMatrix> WeightMatrices(const AnalysisOptions& options, std::sp
 AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     AnalysisRecord record;
     record.coderNames = ratings.coderNames;
+    record.categoryLabels = ratings.categoryLabels;
     record.confidence = options.confidence;
     record.metric = options.metric;
 

@@ -94,6 +94,8 @@ struct CoderFigures {
 
 struct AnalysisRecord {
     std::vector<std::string> coderNames;  // UTF-8
+    // Code -> label where the codes came with labels or were words (UTF-8).
+    std::vector<std::pair<int32_t, std::string>> categoryLabels;
     double confidence = 0.95;
     AlphaMetric metric = AlphaMetric::kNominal;
     StudyFigures study;

@@ -304,6 +304,13 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
     head["units"] = record.study.units;
     head["pairable_units"] = record.study.pairableUnits;
     head["categories"] = record.study.categories;
+    if (!record.categoryLabels.empty()) {
+        Json labels = Json::array();
+        for (const auto& [code, label] : record.categoryLabels) {
+            labels.push_back(Json::object({{"code", code}, {"label", label}}));
+        }
+        head["category_labels"] = std::move(labels);
+    }
     head["confidence"] = record.confidence;
     head["study"] = StudyObject(record);
     std::string out;
