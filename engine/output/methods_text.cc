@@ -51,17 +51,28 @@ private:
         }
     }
 
-    // "<name> = .612, 95% CI [.500, .720]", "<name> = .612 (<why no interval>)" or
-    // "<name> is not defined (<why>)".
-    void Figure(const std::function<void()>& name, const SourcedFigure& sourced, std::optional<StatSymbol> symbol = {}) {
-        const agreement::Figure& figure = sourced.figure;
+    // "<name> <symbol> is not defined (<why>)".
+    void NotDefined(const std::function<void()>& name, std::optional<StatSymbol> symbol, const agreement::Reason& why) {
         name();
+        if (symbol) {
+            w_.Text(" ");
+            w_.Symbol(*symbol);
+        }
+        w_.Say(" ist nicht definiert (", " is not defined (");
+        w_.Reason(why);
+        w_.Text(")");
+    }
+
+    // "<name> = .612, 95% CI [.500, .720] (<aside>)", "<name> = .612 (<aside>; <why no
+    // interval>)" or "<name> is not defined (<why>)".
+    void Figure(const std::function<void()>& name, const SourcedFigure& sourced, std::optional<StatSymbol> symbol = {},
+                const std::function<void()>& aside = {}) {
+        const agreement::Figure& figure = sourced.figure;
         if (!figure.estimate) {
-            w_.Say(" ist nicht definiert (", " is not defined (");
-            w_.Reason(figure.reason);
-            w_.Text(")");
+            NotDefined(name, symbol, figure.reason);
             return;
         }
+        name();
         if (symbol) {
             w_.Text(" ");
             w_.Statistic(*symbol, sourced.source + "/estimate", *figure.estimate);
@@ -72,11 +83,14 @@ private:
         if (figure.ci) {
             w_.Text(", ");
             w_.Interval(facts_.confidencePercent, sourced.ciSource, *figure.ci);
-        } else if (!figure.reason.empty()) {
-            w_.Text(" (");
-            w_.Reason(figure.reason);
-            w_.Text(")");
         }
+        const bool why = !figure.ci && !figure.reason.empty();
+        if (!aside && !why) return;
+        w_.Text(" (");
+        if (aside) aside();
+        if (aside && why) w_.Text("; ");
+        if (why) w_.Reason(figure.reason);
+        w_.Text(")");
     }
 
     void Data() {
@@ -254,7 +268,8 @@ private:
             w_.Symbol(StatSymbol::kT);
             w_.Say("-Verteilung mit ", " distribution with ");
             w_.DegreesOfFreedom(kSourceDegreesOfFreedom, facts_.units - 1);
-            w_.Say(" Freiheitsgraden", " degrees of freedom");
+            const bool one = facts_.units == 2;
+            w_.Say(one ? " Freiheitsgrad" : " Freiheitsgraden", one ? " degree of freedom" : " degrees of freedom");
         }
         if (facts_.cohenKappa.pairs == 1) {
             w_.Say("; das von Cohens ", "; that of Cohen's ");
@@ -274,12 +289,7 @@ private:
     }
 
     void AlphaFigures() {
-        Figure(
-            [&] {
-                w_.Say("Krippendorffs ", "Krippendorff's ");
-                w_.Symbol(StatSymbol::kAlpha);
-            },
-            facts_.alpha);
+        Figure([&] { w_.Say("Krippendorffs", "Krippendorff's"); }, facts_.alpha, StatSymbol::kAlpha);
         const agreement::AlphaBootstrap& bootstrap = facts_.bootstrap;
         if (facts_.alpha.figure.ci && bootstrap.belowPoint8 && bootstrap.belowPoint667) {
             w_.Say("; der Anteil der Bootstrap-Stichproben mit ", "; the share of bootstrap samples with ");
@@ -299,12 +309,10 @@ private:
         Figure([&] { w_.Say("Die beobachtete Übereinstimmung", "The observed agreement"); }, facts_.percentAgreement,
                StatSymbol::kPo);
         w_.Text("; ");
-        Figure([&] { w_.Text("Fleiss'"); }, facts_.fleissKappa, StatSymbol::kKappa);
-        if (facts_.fleissKappa.figure.estimate && facts_.fleissKappa.figure.pe) {
-            w_.Text(" (");
-            w_.Statistic(StatSymbol::kPe, facts_.fleissKappa.source + "/pe", *facts_.fleissKappa.figure.pe);
-            w_.Text(")");
-        }
+        const SourcedFigure& fleiss = facts_.fleissKappa;
+        std::function<void()> expected;
+        if (fleiss.figure.pe) expected = [&] { w_.Statistic(StatSymbol::kPe, fleiss.source + "/pe", *fleiss.figure.pe); };
+        Figure([&] { w_.Text("Fleiss'"); }, fleiss, StatSymbol::kKappa, expected);
         w_.Text("; ");
         Figure([&] { w_.Say("Gwets AC1", "Gwet's AC1"); }, facts_.gwetAc1);
         w_.Text(". ");
@@ -314,22 +322,14 @@ private:
     // the defined ones, and `mean` (Light's kappa) where given.
     void OverPairs(const std::function<void()>& name, const PairRange& range, const SourcedFigure* mean) {
         if (range.pairs == 0) {
-            name();
-            w_.Say(" ist nicht definiert (", " is not defined (");
-            w_.Reason(agreement::kFewerThanTwoCoders);
-            w_.Text(")");
+            NotDefined(name, StatSymbol::kKappa, agreement::kFewerThanTwoCoders);
             return;
         }
         if (range.pairs == 1) {
             if (range.lowest) {
                 Figure(name, *range.lowest, StatSymbol::kKappa);
             } else {
-                name();
-                w_.Text(" ");
-                w_.Symbol(StatSymbol::kKappa);
-                w_.Say(" ist nicht definiert (", " is not defined (");
-                w_.Reason(range.firstMissingReason);
-                w_.Text(")");
+                NotDefined(name, StatSymbol::kKappa, range.firstMissingReason);
             }
             return;
         }
@@ -390,17 +390,17 @@ private:
                 w_.Text("). ");
                 continue;
             }
-            w_.Say(": gewichtetes Fleiss' ", ", the weighted Fleiss' ");
-            w_.Symbol(StatSymbol::kKappa);
+            w_.Say(": gewichtetes Fleiss'", ", the weighted Fleiss'");
             const SourcedFigure& fleiss = weighted.fleissKappa;
-            Figure([] {}, fleiss);
-            if (fleiss.figure.estimate && fleiss.figure.pa && fleiss.figure.pe) {
-                w_.Text(" (");
-                w_.Statistic(StatSymbol::kPo, fleiss.source + "/pa", *fleiss.figure.pa);
-                w_.Text(", ");
-                w_.Statistic(StatSymbol::kPe, fleiss.source + "/pe", *fleiss.figure.pe);
-                w_.Text(")");
+            std::function<void()> agreements;
+            if (fleiss.figure.pa && fleiss.figure.pe) {
+                agreements = [&] {
+                    w_.Statistic(StatSymbol::kPo, fleiss.source + "/pa", *fleiss.figure.pa);
+                    w_.Text(", ");
+                    w_.Statistic(StatSymbol::kPe, fleiss.source + "/pe", *fleiss.figure.pe);
+                };
             }
+            Figure([] {}, fleiss, StatSymbol::kKappa, agreements);
             w_.Text("; ");
             Figure([&] { w_.Say("Gwets AC2", "Gwet's AC2"); }, weighted.gwetAc2);
             w_.Text("; ");
