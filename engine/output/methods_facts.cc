@@ -1,5 +1,6 @@
 #include "output/methods_facts.h"
 
+#include <cmath>
 #include <string>
 
 #include "output/figure_catalogue.h"
@@ -15,24 +16,29 @@ SourcedFigure Sourced(const Figure& figure, std::string source) {
     return {Presentable(figure), std::move(source), std::move(ci)};
 }
 
-// The pairs' figure at `pick`, each at "/pairs/<i>/<path>".
+// The pairs' figure at `pick`, each at "/pairs/<i>/<path>". A study may have millions of
+// pairs: only the lowest, the highest and the first missing one are copied.
 template <typename Pick>
 PairRange RangeOverPairs(const AnalysisRecord& record, const std::string& path, Pick pick) {
     PairRange range;
     range.pairs = record.pairs.size();
+    std::optional<size_t> lowest, highest, firstMissing;
     for (size_t i = 0; i < record.pairs.size(); ++i) {
         const Figure* figure = pick(record.pairs[i]);
         if (figure == nullptr) continue;
-        SourcedFigure sourced = Sourced(*figure, "/pairs/" + std::to_string(i) + "/" + path);
-        if (!sourced.figure.estimate) {
-            if (range.firstMissingReason.empty()) range.firstMissingReason = sourced.figure.reason;
+        if (!figure->estimate || !std::isfinite(*figure->estimate)) {
+            if (!firstMissing) firstMissing = i;
             continue;
         }
         ++range.defined;
-        const double value = *sourced.figure.estimate;
-        if (!range.lowest || value < *range.lowest->figure.estimate) range.lowest = sourced;
-        if (!range.highest || value > *range.highest->figure.estimate) range.highest = sourced;
+        const double value = *figure->estimate;
+        if (!lowest || value < *pick(record.pairs[*lowest])->estimate) lowest = i;
+        if (!highest || value > *pick(record.pairs[*highest])->estimate) highest = i;
     }
+    const auto sourced = [&](size_t i) { return Sourced(*pick(record.pairs[i]), "/pairs/" + std::to_string(i) + "/" + path); };
+    if (lowest) range.lowest = sourced(*lowest);
+    if (highest) range.highest = sourced(*highest);
+    if (firstMissing) range.firstMissingReason = sourced(*firstMissing).figure.reason;
     return range;
 }
 

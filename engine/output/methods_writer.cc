@@ -1,7 +1,6 @@
 #include "output/methods_writer.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "output/methods_facts.h"
 

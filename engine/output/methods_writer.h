@@ -21,7 +21,7 @@ public:
     bool German() const { return options_.language == MethodsLanguage::kGerman; }
     MethodsFormat Format() const { return options_.format; }
 
-    // Words (escaped for LaTeX); the first of the pair in German, the second in English.
+    // Words (escaped for Markdown and LaTeX); of a pair, the first in German, the second in English.
     void Text(std::string_view text);
     void Say(std::string_view german, std::string_view english) { Text(German() ? german : english); }
     // Markup written as it stands, in the given format only.
