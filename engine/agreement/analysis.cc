@@ -125,7 +125,11 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     } else {
         const ObservedAgreement observed = ObserveAgreement(counts);
         study.percentAgreement = StudyPercentAgreement(counts, observed, critical).figure;
-        study.fleissKappa = FleissKappa(counts, observed, critical).figure;
+        // p_a and p_e go with kappa: a methods text reports the two beside it.
+        const MultiRaterFigure fleiss = FleissKappa(counts, observed, critical);
+        study.fleissKappa = fleiss.figure;
+        study.fleissKappa.pa = fleiss.observed;
+        study.fleissKappa.pe = fleiss.expected;
         study.gwetAc1 = GwetAc1(counts, observed, critical).figure;
         study.brennanPrediger = BrennanPrediger(counts, observed, critical).figure;
         study.congerKappa = CongerKappa(ratings, counts, observed).figure;
