@@ -131,15 +131,18 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
 void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic) {
     record.study.hubertCohenKappa = classic.hubertCohenKappa;
     record.study.hubertScottPi = classic.hubertScottPi;
-    for (PairFigures& pair : record.pairs) {
-        pair.cohenKappaCommonCategories = Figure::NotDefined(classic.missingPairReason);
-    }
     const auto coders = static_cast<int64_t>(record.coderNames.size());
+    std::vector<char> attached(record.pairs.size(), 0);
     for (const ClassicPairKappa& kappa : classic.pairKappas) {
         const int64_t a = std::min(kappa.firstCoder, kappa.secondCoder);
         const int64_t b = std::max(kappa.firstCoder, kappa.secondCoder);
         if (a < 0 || b >= coders || a == b) continue;
-        record.pairs[static_cast<size_t>(IndexOf(coders, a, b))].cohenKappaCommonCategories = kappa.kappa;
+        const auto index = static_cast<size_t>(IndexOf(coders, a, b));
+        record.pairs[index].cohenKappaCommonCategories = kappa.kappa;
+        attached[index] = 1;
+    }
+    for (size_t i = 0; i < record.pairs.size(); ++i) {
+        if (!attached[i]) record.pairs[i].cohenKappaCommonCategories = Figure::NotDefined(classic.missingPairReason);
     }
 }
 

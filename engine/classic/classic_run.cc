@@ -97,6 +97,7 @@ private:
         int32_t pairCount = 0;
         const AllPairs allPairs(ratings.CoderCount());
         const int64_t pairTotal = allPairs.size();
+        pairs.reserve(static_cast<size_t>(pairTotal));
         int64_t pairsVisited = 0;
         for (const CoderPair coders : allPairs) {
             if (StopRequested()) return;

@@ -15,9 +15,10 @@ namespace {
 // never a category.
 CoderCategories CollectCategories(const Ratings& data, int32_t coder) {
     CoderCategories result;
-    for (int32_t row = 0; row < data.unitCount; ++row) {
-        const int32_t code = data.Code(row, coder);
-        if (code != kMissingCode && result.Find(code) < 0) result.Add(code);
+    const size_t stride = data.coderNames.size();
+    const int32_t* code = data.codes.data() + coder;
+    for (int32_t row = 0; row < data.unitCount; ++row, code += stride) {
+        if (*code != kMissingCode && result.Find(*code) < 0) result.Add(*code);
     }
     return result;
 }
@@ -59,11 +60,7 @@ std::vector<int32_t> AxisOfCodes(std::span<const int32_t> codes, const CoderCate
 
 }  // namespace
 
-int32_t CoderCategories::Find(int32_t code) const {
-    if (codes_.size() <= kLinearLimit) {
-        const auto found = std::find(codes_.begin(), codes_.end(), code);
-        return found == codes_.end() ? -1 : static_cast<int32_t>(found - codes_.begin());
-    }
+int32_t CoderCategories::FindInMap(int32_t code) const {
     const auto found = positions_.find(code);
     return found == positions_.end() ? -1 : found->second;
 }
@@ -117,9 +114,13 @@ CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
 
     // Matched entries are remembered by position, not by overwriting codes, so that every
     // 32-bit code is a valid category.
+    const size_t most = std::min(rowCodes.size(), columnCoder.Codes().size());
     std::vector<int32_t> common;
     std::vector<int32_t> commonInRowList;
     std::vector<int32_t> commonInColumnList;
+    common.reserve(most);
+    commonInRowList.reserve(most);
+    commonInColumnList.reserve(most);
     for (size_t i = 0; i < rowCodes.size(); ++i) {
         const int32_t found = columnCoder.Find(rowCodes[i]);
         if (found < 0) continue;

@@ -22,10 +22,18 @@ class CoderCategories {
 public:
     std::span<const int32_t> Codes() const { return codes_; }
     // Position of `code` in Codes(), or -1.
-    int32_t Find(int32_t code) const;
+    int32_t Find(int32_t code) const {
+        if (codes_.size() > kLinearLimit) return FindInMap(code);
+        for (size_t i = 0; i < codes_.size(); ++i) {
+            if (codes_[i] == code) return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
     void Add(int32_t code);
 
 private:
+    int32_t FindInMap(int32_t code) const;
+
     // Few codes are searched in the list; beyond, the map keeps their positions.
     static constexpr size_t kLinearLimit = 16;
     std::vector<int32_t> codes_;
