@@ -20,6 +20,7 @@
 #include "app_icons.h"
 #include "classic_overview.h"
 #include "command_texts.h"
+#include "compute_controller.h"
 #include "help_window.h"
 #include "lock_key_indicators.h"
 #include "overview_pane.h"
@@ -58,7 +59,10 @@ QKeySequence Keys(QKeyCombination combination) { return QKeySequence(combination
 
 CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), view_(new CRatemarkView(dialogs, this)),
-      document_(new CRatemarkDoc(*view_, dialogs, this)), helpFiles_(ratemark::HelpFileCandidates()) {
+      document_(new CRatemarkDoc(dialogs, this)), controller_(new ratemark::ComputeController(dialogs, this)),
+      helpFiles_(ratemark::HelpFileCandidates()) {
+    // The editor shows the document's text; the document knows nothing of the editor.
+    view_->ShowDocument(document_->TextDocument());
     setCentralWidget(view_);
     createOverview();
     createActions();
@@ -68,11 +72,13 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     connect(view_->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(view_, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateEditActions);
     connect(view_, &QPlainTextEdit::copyAvailable, this, &CMainFrame::updateEditActions);
-    connect(view_, &CRatemarkView::computeStarted, this, &CMainFrame::OnComputeStarted);
-    connect(view_, &CRatemarkView::overviewReady, this, &CMainFrame::OnOverviewReady);
-    connect(view_, &CRatemarkView::computeFinished, this, &CMainFrame::OnComputeFinished);
-    connect(view_, &CRatemarkView::computeProgress, this, &CMainFrame::OnComputeProgress);
-    connect(view_, &CRatemarkView::computeCancelled, this, &CMainFrame::OnComputeCancelled);
+    using ratemark::ComputeController;
+    connect(controller_, &ComputeController::computeStarted, this, &CMainFrame::OnComputeStarted);
+    connect(controller_, &ComputeController::reportReady, view_, &CRatemarkView::PutReport);
+    connect(controller_, &ComputeController::overviewReady, this, &CMainFrame::OnOverviewReady);
+    connect(controller_, &ComputeController::computeFinished, this, &CMainFrame::OnComputeFinished);
+    connect(controller_, &ComputeController::computeProgress, this, &CMainFrame::OnComputeProgress);
+    connect(controller_, &ComputeController::computeCancelled, this, &CMainFrame::OnComputeCancelled);
 
     document_->OnNewDocument();
     setCurrentFile(QString());
@@ -207,7 +213,7 @@ void CMainFrame::createActions() {
     QAction* computeAct = MakeCommand(this, "compute", texts::kCompute, texts::kPromptCompute,
                                       {Keys(Qt::Key_F5), Keys(Qt::CTRL | Qt::Key_R)});
     computeAct->setIcon(ToolBarIcon(ToolIcon::Compute));
-    connect(computeAct, &QAction::triggered, view_, &CRatemarkView::OnCompute);
+    connect(computeAct, &QAction::triggered, this, &CMainFrame::OnCompute);
     computeMenu->addAction(computeAct);
     // The settings of the new figures (metric, bootstrap, confidence, seed).
     QAction* analysisSettingsAct =
@@ -272,7 +278,7 @@ void CMainFrame::createStatusBar() {
     // A Compute's progress and its cancel button, shown only while it runs.
     runProgress_ = new ratemark::RunProgressBar(statusBar());
     statusBar()->addPermanentWidget(runProgress_);
-    connect(runProgress_, &ratemark::RunProgressBar::cancelRequested, view_, &CRatemarkView::CancelCompute);
+    connect(runProgress_, &ratemark::RunProgressBar::cancelRequested, controller_, &ratemark::ComputeController::Cancel);
 }
 
 void CMainFrame::readSettings() {
@@ -303,7 +309,7 @@ bool CMainFrame::maybeSave() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (view_->IsComputing()) {
+    if (controller_->IsComputing()) {
         statusBar()->showMessage(QStringLiteral("Die Berechnung läuft noch; bitte warten."), 5000);
         event->ignore();
         return;
@@ -351,7 +357,7 @@ void CMainFrame::OnFileImport() {
     const ratemark::DataTextFromTable dataText = ratemark::ImportedDataText(table.ratings, names);
     if (!dataText.error.isEmpty()) return refuse(dataText.error);
     document_->OnNewDocument();
-    view_->ReplaceText(dataText.text);
+    view_->ReplaceText(dataText.text);  // one Undo step back to the empty document
     setCurrentFile(QString());
 }
 
@@ -416,7 +422,14 @@ void CMainFrame::OnDescription() {
     helpWindow_->activateWindow();
 }
 
+void CMainFrame::OnCompute() {
+    if (controller_->IsComputing()) return;
+    controller_->Start(view_->Text());
+}
+
 void CMainFrame::OnComputeStarted() {
+    // The text stays read-only until the report is in.
+    view_->setReadOnly(true);
     for (QAction* action : std::as_const(documentActs_)) action->setEnabled(false);
     updateEditActions();
     view_->viewport()->setCursor(Qt::BusyCursor);
@@ -449,10 +462,10 @@ void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
 }
 
 void CMainFrame::OnPairActivated(int first, int second) {
-    const ratemark::PairHeading heading =
-        ratemark::ClassicPairHeading(overview_->HeatMap().Figures().coders, first, second);
-    if (view_->ShowReportBlock(heading.text, heading.occurrence)) {
-        statusBar()->showMessage(heading.text, 5000);
+    const ratemark::OverviewFigures& figures = overview_->HeatMap().Figures();
+    const int index = ratemark::PairBlockIndex(figures.CoderCount(), first, second);
+    if (view_->ShowReportBlock(index, figures.reportBlocks.count)) {
+        statusBar()->showMessage(QStringLiteral("Paar %1 (Spalten), %2 (Zeilen)").arg(figures.coders.at(first), figures.coders.at(second)), 5000);
     } else {
         statusBar()->showMessage(
             QStringLiteral("Der Block dieses Paares steht nicht im Editor; vollständig steht der Bericht in RATEMARK_OUT.txt."), 8000);
@@ -468,6 +481,7 @@ void CMainFrame::OnNextPane() {
 }
 
 void CMainFrame::OnComputeFinished(int hiddenMessages) {
+    view_->setReadOnly(false);
     runProgress_->Stop();
     for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
     updateEditActions();

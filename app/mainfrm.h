@@ -15,6 +15,7 @@ class QDockWidget;
 class QPrinter;
 
 namespace ratemark {
+class ComputeController;
 class HelpWindow;
 class OverviewPane;
 class UserDialogs;
@@ -34,6 +35,7 @@ public:
 
     CRatemarkView& View() { return *view_; }
     CRatemarkDoc& Document() { return *document_; }
+    ratemark::ComputeController& Controller() { return *controller_; }
     ratemark::OverviewPane& Overview() { return *overview_; }
     ratemark::RunProgressBar& ProgressBar() { return *runProgress_; }
     QDockWidget& OverviewDock() { return *overviewDock_; }
@@ -58,6 +60,7 @@ private slots:
     void OnFilePrintSetup();
     void OnOpenRecentFile();
     void OnDescription();
+    void OnCompute();
     void OnComputeStarted();
     void OnOverviewReady(const ratemark::OverviewFigures& figures);
     void OnComputeFinished(int hiddenMessages);
@@ -83,6 +86,7 @@ private:
     ratemark::UserDialogs& dialogs_;
     CRatemarkView* view_;
     CRatemarkDoc* document_;
+    ratemark::ComputeController* controller_;
     std::unique_ptr<QPrinter> printer_;
     QDockWidget* overviewDock_ = nullptr;
     ratemark::OverviewPane* overview_ = nullptr;

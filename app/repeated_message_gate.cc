@@ -8,16 +8,16 @@ void RepeatedMessageGate::StartRun() {
     hiddenCount_ = 0;
 }
 
-RepeatedMessageGate::Decision RepeatedMessageGate::Decide(const QString& text) {
-    if (hidden_.contains(text)) {
+RepeatedMessageGate::Decision RepeatedMessageGate::Decide(RunEventKind kind) {
+    if (hidden_.contains(kind)) {
         ++hiddenCount_;
         return Decision::Hide;
     }
-    if (shown_.contains(text)) return Decision::ShowOfferingToHideRepeats;
-    shown_.insert(text);
+    if (shown_.contains(kind)) return Decision::ShowOfferingToHideRepeats;
+    shown_.insert(kind);
     return Decision::Show;
 }
 
-void RepeatedMessageGate::HideRepeatsOf(const QString& text) { hidden_.insert(text); }
+void RepeatedMessageGate::HideRepeatsOf(RunEventKind kind) { hidden_.insert(kind); }
 
 }  // namespace ratemark

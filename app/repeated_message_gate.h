@@ -1,8 +1,9 @@
 #pragma once
 // One run can show the same hint hundreds of times (one per coder pair); the user may hide
-// the repeats of a message for the rest of the run.
+// the repeats of a kind of message for the rest of the run.
 #include <QSet>
-#include <QString>
+
+#include "run_events.h"
 
 namespace ratemark {
 
@@ -11,17 +12,17 @@ public:
     enum class Decision {
         Show,                     // first time in this run
         ShowOfferingToHideRepeats,
-        Hide,                     // the user asked not to see this message again in this run
+        Hide,                     // the user asked not to see this kind again in this run
     };
 
     void StartRun();
-    Decision Decide(const QString& text);
-    void HideRepeatsOf(const QString& text);
+    Decision Decide(RunEventKind kind);
+    void HideRepeatsOf(RunEventKind kind);
     int HiddenCount() const { return hiddenCount_; }
 
 private:
-    QSet<QString> shown_;
-    QSet<QString> hidden_;
+    QSet<RunEventKind> shown_;
+    QSet<RunEventKind> hidden_;
     int hiddenCount_ = 0;
 };
 

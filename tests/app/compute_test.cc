@@ -181,7 +181,7 @@ void ComputeTest::tooLargeReportShowsItsBeginningAndEnd() {
     fixture.Open(path);
     const QString data = fixture.View().Text();
     const qint64 limit = 1000;
-    fixture.View().SetReportDisplayLimit(limit);
+    fixture.Controller().SetReportDisplayLimit(limit);
 
     fixture.Trigger("compute");
     fixture.WaitForCompute();
@@ -203,7 +203,7 @@ void ComputeTest::documentCommandsWaitWhileComputing() {
     fixture.Open(ExampleFile("gemeinsame-kategorien.txt"));
     fixture.Trigger("compute");
     // The run waits for its first hint to be shown, which needs the event loop: still running.
-    QVERIFY(fixture.View().IsComputing());
+    QVERIFY(fixture.Controller().IsComputing());
     QVERIFY(fixture.View().isReadOnly());
     for (const char* name : {"compute", "fileNew", "fileOpen", "fileSave", "editPaste", "editUndo"}) {
         QVERIFY2(!fixture.Action(name)->isEnabled(), name);

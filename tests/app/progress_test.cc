@@ -151,7 +151,7 @@ void ProgressTest::progressReachesStatusBar() {
     ratemark::RunProgressBar& bar = fixture.frame->ProgressBar();
     QVERIFY(bar.isHidden());
     QList<ratemark::RunProgress> seen;
-    QObject::connect(&fixture.View(), &CRatemarkView::computeProgress, &bar,
+    QObject::connect(&fixture.Controller(), &ratemark::ComputeController::computeProgress, &bar,
                      [&seen](const ratemark::RunProgress& progress) { seen.append(progress); });
     fixture.View().ReplaceText(CodesText(12, 40, 4));  // 66 pairs
     fixture.Trigger("compute");
@@ -191,7 +191,7 @@ void ProgressTest::cancelledComputeChangesNothing() {
     QElapsedTimer sinceCancel;
     qsizetype messagesBeforeCancel = -1;
     ratemark::RunProgressBar& bar = fixture.frame->ProgressBar();
-    QObject::connect(&fixture.View(), &CRatemarkView::computeProgress, &bar,
+    QObject::connect(&fixture.Controller(), &ratemark::ComputeController::computeProgress, &bar,
                      [&](const ratemark::RunProgress& progress) {
                          if (progress.done >= 10 && !sinceCancel.isValid()) {
                              sinceCancel.start();

@@ -186,6 +186,8 @@ void WindowTest::editorIsFixedPitchFromTheStart() {
     const QFontInfo font(fixture.View().font());
     QVERIFY(font.fixedPitch());
     QCOMPARE(font.pointSize(), 10);
+    // The text is laid out in that font too: the document the editor shows takes it.
+    QVERIFY(QFontInfo(fixture.View().document()->defaultFont()).fixedPitch());
     // Typed code columns line up: "1" is as wide as a blank.
     const QFontMetrics metrics(fixture.View().font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("111")), metrics.horizontalAdvance(QStringLiteral("   ")));
