@@ -12,6 +12,7 @@
 #include "analysis_settings.h"
 #include "compute_run.h"
 #include "report_file.h"
+#include "study_stamp.h"
 #include "user_dialogs.h"
 
 namespace ratemark {
@@ -22,6 +23,7 @@ struct ComputeJob {
     QString reportPath;
     qint64 reportDisplayLimit = 0;
     agreement::AnalysisOptions analysisOptions;  // read from the settings when the run starts
+    StudyStamp stamp;
     ComputeOutcome outcome;
     std::atomic<bool> abandoned = false;  // the controller is going away: show no more messages
     // Progress reaches the window through one queued call at a time: the latest count waits
@@ -43,7 +45,7 @@ ComputeController::~ComputeController() {
     delete thread_;
 }
 
-void ComputeController::Start(const QString& dataText) {
+void ComputeController::Start(const QString& dataText, const QString& dataFile) {
     if (IsComputing()) return;
 
     job_ = std::make_shared<ComputeJob>();
@@ -52,6 +54,7 @@ void ComputeController::Start(const QString& dataText) {
     job_->reportPath = QDir::current().absoluteFilePath(QString::fromLatin1(kReportFileName));
     job_->reportDisplayLimit = reportDisplayLimit_;
     job_->analysisOptions = CurrentAnalysisOptions(QSettings());
+    job_->stamp = StampNow(dataFile, job_->analysisOptions);
     messageGate_.StartRun();
 
     // The engine runs on a thread of its own, so that the window keeps painting during a long run.
@@ -139,7 +142,9 @@ void ComputeController::Finish(const ComputeJob& job) {
             }
             emit reportReady(report.text);
         }
-        emit overviewReady(job.outcome.overview);
+        OverviewFigures figures = job.outcome.overview;
+        figures.stamp = job.stamp;
+        emit overviewReady(figures);
     }
     emit computeFinished(messageGate_.HiddenCount());
 }

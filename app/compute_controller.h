@@ -32,8 +32,8 @@ public:
 
 public slots:
     // Runs the study over `dataText` (the editor's text, "\n" line ends) on a worker thread;
-    // nothing when a run is under way.
-    void Start(const QString& dataText);
+    // nothing when a run is under way. `dataFile` names the text in the figures' exports.
+    void Start(const QString& dataText, const QString& dataFile = QString());
     // Asks the running Compute to stop at its next step; nothing when none runs.
     void Cancel();
 

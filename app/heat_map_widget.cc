@@ -20,7 +20,7 @@ constexpr int kMaxCell = 44;
 constexpr int kExportCell = 40;
 constexpr int kLegendBarHeight = 12;
 // Room for the widest legend line: the scale, then the marks of undefined and own cells.
-constexpr int kLegendWidth = 340;
+constexpr int kLegendWidth = 420;
 const QString kMeanHeading = QStringLiteral("Mittel");
 
 // A pair's name as the report's heading writes it.
@@ -44,6 +44,11 @@ void PaintCell(QPainter& painter, const QRect& rect, const std::optional<double>
 
 }  // namespace
 
+double HeatMapPaperWidthMm(const QSize& exportSize) {
+    constexpr double kTextWidthMm = 170.0;  // A4 less its margins
+    return std::min(exportSize.width() * 25.4 / 96.0, kTextWidthMm);
+}
+
 QString FormatFigure(double value) { return QString::number(value, 'g', 6); }
 
 QString FormatCellValue(double value) {
@@ -56,6 +61,10 @@ HeatMapWidget::HeatMapWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QString HeatMapWidget::Title() const {
+    return QStringLiteral("kappa (Cohen), alle von beiden codierten Einheiten");
 }
 
 void HeatMapWidget::SetFigures(const OverviewFigures& figures) {
@@ -230,7 +239,7 @@ void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
     const int barWidth = std::min(legend.width() - 2 * kMargin, 320);
     const QRect bar(legend.left() + kMargin, legend.top() + metrics.height() + kMargin, barWidth, kLegendBarHeight);
     painter.drawText(QRect(legend.left() + kMargin, legend.top(), legend.width(), metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("kappa (Cohen) je Paar; 0 = Zufallsniveau"));
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("kappa (Cohen), alle von beiden codierten Einheiten; 0 = Zufallsniveau"));
     QLinearGradient gradient(bar.topLeft(), bar.topRight());
     for (const double stop : {-1.0, -0.5, 0.0, 0.5, 1.0}) gradient.setColorAt((stop + 1) / 2, KappaColour(stop));
     painter.fillRect(bar, gradient);

@@ -37,6 +37,8 @@ public:
     // The mean column's heading, which changes the order when clicked.
     QRect MeanHeadingRect() const;
 
+    // What the map shows, as its label and the exports' title name it.
+    QString Title() const;
     // Paints the whole map into `size` (for the screen and for export).
     void Paint(QPainter& painter, const QSize& size) const;
     // A size at which every cell has room for its value.
@@ -76,6 +78,11 @@ private:
     Order order_ = Order::AsInData;
     QList<int> shown_;
 };
+
+// Exported heat maps are printed at this resolution, and as wide as on a 96-dpi screen but
+// never wider than a page's text width.
+inline constexpr int kHeatMapExportDpi = 300;
+double HeatMapPaperWidthMm(const QSize& exportSize);
 
 // Texts of the overview, one place for the pane, the heat map and the tests.
 QString FormatFigure(double value);     // all digits: "0.619048"

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include "analysis_settings_dialog.h"
@@ -79,6 +80,10 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     connect(controller_, &ComputeController::computeFinished, this, &CMainFrame::OnComputeFinished);
     connect(controller_, &ComputeController::computeProgress, this, &CMainFrame::OnComputeProgress);
     connect(controller_, &ComputeController::computeCancelled, this, &CMainFrame::OnComputeCancelled);
+    // The overview belongs to the text it was computed from: another study clears it, a change
+    // of the text (an Undo of the report too) marks it stale.
+    connect(document_, &CRatemarkDoc::replaced, overview_, &ratemark::OverviewPane::Clear);
+    connect(&document_->TextDocument(), &QTextDocument::contentsChanged, overview_, &ratemark::OverviewPane::MarkStale);
 
     document_->OnNewDocument();
     setCurrentFile(QString());
@@ -424,7 +429,7 @@ void CMainFrame::OnDescription() {
 
 void CMainFrame::OnCompute() {
     if (controller_->IsComputing()) return;
-    controller_->Start(view_->Text());
+    controller_->Start(view_->Text(), shownName());
 }
 
 void CMainFrame::OnComputeStarted() {
@@ -446,7 +451,7 @@ void CMainFrame::OnComputeCancelled() {
 void CMainFrame::OnAnalysisSettings() {
     QSettings settings;
     ratemark::AnalysisSettingsDialog dialog(settings, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) overview_->MarkStale();
 }
 
 void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
@@ -463,12 +468,24 @@ void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
 
 void CMainFrame::OnPairActivated(int first, int second) {
     const ratemark::OverviewFigures& figures = overview_->HeatMap().Figures();
+    const ratemark::ReportPairBlocks& blocks = figures.reportBlocks;
+    const QString pair = QStringLiteral("%1/%2").arg(figures.coders.at(first), figures.coders.at(second));
     const int index = ratemark::PairBlockIndex(figures.CoderCount(), first, second);
-    if (view_->ShowReportBlock(index, figures.reportBlocks.count)) {
-        statusBar()->showMessage(QStringLiteral("Paar %1 (Spalten), %2 (Zeilen)").arg(figures.coders.at(first), figures.coders.at(second)), 5000);
+    if (view_->ShowReportBlock(index, blocks.count)) {
+        statusBar()->showMessage(QStringLiteral("Paar %1 im Bericht").arg(pair), 5000);
+    } else if (index >= blocks.count && blocks.endsAt) {
+        statusBar()->showMessage(QStringLiteral("Paar %1 nicht im Bericht: der Bericht endet bei Paar %2/%3.")
+                                     .arg(pair, figures.coders.at(blocks.endsAt->columnCoder),
+                                          figures.coders.at(blocks.endsAt->rowCoder)),
+                                 8000);
+    } else if (blocks.count == 0) {
+        statusBar()->showMessage(QStringLiteral("Paar %1 nicht im Bericht: der Bericht hat keine Paarblöcke.").arg(pair), 8000);
     } else {
         statusBar()->showMessage(
-            QStringLiteral("Der Block dieses Paares steht nicht im Editor; vollständig steht der Bericht in RATEMARK_OUT.txt."), 8000);
+            QStringLiteral("Der Block von Paar %1 steht nicht im Editor (Bericht gekürzt oder entfernt); vollständig "
+                           "steht der Bericht in RATEMARK_OUT.txt.")
+                .arg(pair),
+            8000);
     }
 }
 

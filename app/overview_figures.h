@@ -10,6 +10,7 @@
 
 #include "agreement/analysis.h"
 #include "classic_overview.h"
+#include "study_stamp.h"
 
 namespace ratemark {
 
@@ -52,6 +53,8 @@ struct OverviewFigures {
     // The record the figures were taken from, for the exports (CSV, JSON); none for figures
     // made by hand.
     std::shared_ptr<const agreement::AnalysisRecord> record;
+    // Where the figures came from, for the exports; none for figures made by hand.
+    std::optional<StudyStamp> stamp;
 
     // Room for `names`' pairs, all still without figures.
     void SetCoders(const QStringList& names);

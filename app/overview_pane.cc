@@ -23,6 +23,7 @@
 
 #include "output/csv_writer.h"
 #include "output/json_writer.h"
+#include "study_stamp.h"
 #include "user_dialogs.h"
 
 namespace ratemark {
@@ -38,8 +39,16 @@ QTableWidgetItem* Item(const QString& text, Qt::Alignment alignment = Qt::AlignL
 }  // namespace
 
 OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), studyTable_(new QTableWidget(0, 3, this)), heatMap_(new HeatMapWidget),
-      order_(new QComboBox(this)) {
+    : QWidget(parent), dialogs_(dialogs), stateLabel_(new QLabel(this)), reportNote_(new QLabel(this)), studyTable_(new QTableWidget(0, 3, this)),
+      heatMap_(new HeatMapWidget), order_(new QComboBox(this)) {
+    stateLabel_->setObjectName(QStringLiteral("overviewState"));
+    stateLabel_->setWordWrap(true);
+    stateLabel_->setMargin(4);
+    reportNote_->setObjectName(QStringLiteral("reportNote"));
+    reportNote_->setWordWrap(true);
+    reportNote_->setMargin(4);
+    reportNote_->setStyleSheet(QStringLiteral("QLabel { background: #e7f0fa; color: #10324f; }"));
+
     studyTable_->setObjectName(QStringLiteral("studyTable"));
     studyTable_->setHorizontalHeaderLabels({QStringLiteral("Kennzahl"), QStringLiteral("Wert"), QStringLiteral("KI")});
     studyTable_->horizontalHeaderItem(2)->setToolTip(QStringLiteral("Konfidenzintervall"));
@@ -96,18 +105,85 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     exportBar->addStretch();
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(stateLabel_);
+    layout->addWidget(reportNote_);
     layout->addWidget(studyTable_);
-    layout->addWidget(new QLabel(QStringLiteral("Paarweises kappa (Cohen); ein Klick zeigt das Paar im Bericht:"), this));
+    auto* mapLabel = new QLabel(heatMap_->Title() + QStringLiteral(" – ein Klick zeigt das Paar im Bericht:"), this);
+    mapLabel->setObjectName(QStringLiteral("heatMapLabel"));
+    mapLabel->setWordWrap(true);
+    layout->addWidget(mapLabel);
     layout->addLayout(mapBar);
     layout->addWidget(scroll, 1);
     layout->addLayout(exportBar);
+    setState(State::Empty);
 }
 
 void OverviewPane::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
-    for (QAction* action : exportActions_) action->setEnabled(figures.record != nullptr || !figures.coders.isEmpty());
     fillStudyTable(figures.study);
     heatMap_->SetFigures(figures);
+    const QString note = reportEndNote();
+    reportNote_->setText(note);
+    reportNote_->setVisible(!note.isEmpty());
+    setState(State::Current);
+}
+
+QString OverviewPane::reportEndNote() const {
+    const ReportPairBlocks& blocks = figures_.reportBlocks;
+    if (figures_.coders.size() < 2) return {};
+    if (blocks.count == 0) {
+        return QStringLiteral("Der Bericht im Editor hat keinen Block eines Paares (siehe Meldungen); "
+                              "die Übersicht zeigt die Kennzahlen aller Paare.");
+    }
+    if (!blocks.endsAt) return {};
+    const QString pair = QStringLiteral("%1/%2").arg(figures_.coders.value(blocks.endsAt->columnCoder),
+                                                     figures_.coders.value(blocks.endsAt->rowCoder));
+    const QString why = blocks.endReason == RunEventKind::kTooManyCategories
+                            ? QStringLiteral("dort gibt es mehr Kategorien, als der Bericht fassen kann")
+                            : QStringLiteral("dort ist die Übereinstimmung über die gemeinsamen Kategorien nicht "
+                                             "größer als die zufällig erwartete (kappa ≤ 0)");
+    return QStringLiteral("Der Bericht endet bei Paar %1: %2. Für die Paare danach hat der Bericht keinen Block; "
+                          "die Übersicht zeigt die Kennzahlen aller Paare.")
+        .arg(pair, why);
+}
+
+void OverviewPane::Clear() {
+    SetFigures(OverviewFigures{});
+    setState(State::Empty);
+}
+
+void OverviewPane::MarkStale() {
+    if (state_ == State::Current) setState(State::Stale);
+}
+
+void OverviewPane::setState(State state) {
+    state_ = state;
+    for (QAction* action : exportActions_) action->setEnabled(state == State::Current);
+    switch (state) {
+    case State::Empty:
+        stateLabel_->setText(QStringLiteral("Noch keine Kennzahlen für diesen Text – berechnen mit F5."));
+        stateLabel_->setStyleSheet(QString());
+        stateLabel_->show();
+        break;
+    case State::Current:
+        stateLabel_->hide();
+        break;
+    case State::Stale:
+        stateLabel_->setText(QStringLiteral("veraltet – neu berechnen (F5): Text oder Einstellungen haben sich seit "
+                                            "der Berechnung geändert."));
+        stateLabel_->setStyleSheet(QStringLiteral("QLabel { background: #fff3bf; color: #5c3c00; font-weight: bold; }"));
+        stateLabel_->show();
+        break;
+    }
+    heatMap_->setEnabled(state != State::Empty);
+}
+
+bool OverviewPane::canExport(const QString& path) {
+    if (state_ == State::Current && (figures_.record || !figures_.coders.isEmpty())) return true;
+    reportExportFailure(path, state_ == State::Stale
+                                  ? QStringLiteral("Die Übersicht ist veraltet: erst neu berechnen (F5).")
+                                  : QStringLiteral("Es gibt noch keine Kennzahlen: erst Berechnen."));
+    return false;
 }
 
 void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
@@ -129,13 +205,32 @@ void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
     }
 }
 
-bool OverviewPane::ExportPng(const QString& path) {
-    const QSize size = heatMap_->ExportSize();
-    QImage image(size, QImage::Format_RGB32);
+QString OverviewPane::stampLine() const { return figures_.stamp ? StampLine(*figures_.stamp) : QString(); }
+
+QImage OverviewPane::PaperImage() const {
+    const QSize natural = heatMap_->ExportSize();
+    const double widthMm = HeatMapPaperWidthMm(natural);
+    const double scale = widthMm / 25.4 * kHeatMapExportDpi / natural.width();
+    QImage image(QSize(qRound(natural.width() * scale), qRound(natural.height() * scale)), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(kHeatMapExportDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     {
         QPainter painter(&image);
-        heatMap_->Paint(painter, size);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        heatMap_->Paint(painter, natural);
     }
+    image.setText(QStringLiteral("Title"), heatMap_->Title());
+    image.setText(QStringLiteral("Description"), stampLine());
+    image.setText(QStringLiteral("Software"), QStringLiteral("Ratemark"));
+    return image;
+}
+
+bool OverviewPane::ExportPng(const QString& path) {
+    if (!canExport(path)) return false;
+    const QImage image = PaperImage();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
         reportExportFailure(path, file.errorString());
@@ -145,6 +240,7 @@ bool OverviewPane::ExportPng(const QString& path) {
 }
 
 bool OverviewPane::ExportSvg(const QString& path) {
+    if (!canExport(path)) return false;
     const QSize size = heatMap_->ExportSize();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -155,7 +251,10 @@ bool OverviewPane::ExportSvg(const QString& path) {
     svg.setOutputDevice(&file);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(QStringLiteral("kappa (Cohen) je Paar"));
+    // The declared size is the printed one: as on screen, at most a page's text width.
+    svg.setResolution(qRound(size.width() * 25.4 / HeatMapPaperWidthMm(size)));
+    svg.setTitle(heatMap_->Title());
+    svg.setDescription(stampLine());
     {
         QPainter painter(&svg);
         heatMap_->Paint(painter, size);
@@ -178,6 +277,7 @@ void OverviewPane::OnExportSvg() {
 }
 
 bool OverviewPane::exportText(const QString& path, const std::function<void(std::ostream&)>& write) {
+    if (!canExport(path)) return false;
     if (!figures_.record) {
         reportExportFailure(path, QStringLiteral("Es gibt noch keine Kennzahlen: erst Berechnen."));
         return false;
@@ -195,11 +295,19 @@ bool OverviewPane::exportText(const QString& path, const std::function<void(std:
 }
 
 bool OverviewPane::ExportCsv(const QString& path) {
-    return exportText(path, [this](std::ostream& out) { WriteAnalysisCsv(*figures_.record, out); });
+    return exportText(path, [this](std::ostream& out) {
+        std::ostringstream csv;
+        WriteAnalysisCsv(*figures_.record, csv);
+        out << (figures_.stamp ? CsvWithStamp(csv.str(), *figures_.stamp) : csv.str());
+    });
 }
 
 bool OverviewPane::ExportJson(const QString& path) {
-    return exportText(path, [this](std::ostream& out) { WriteAnalysisJson(*figures_.record, out); });
+    return exportText(path, [this](std::ostream& out) {
+        std::ostringstream json;
+        WriteAnalysisJson(*figures_.record, json);
+        out << (figures_.stamp ? JsonWithStamp(json.str(), *figures_.stamp) : json.str());
+    });
 }
 
 QString OverviewPane::studyTableHtml() const {
@@ -218,26 +326,34 @@ QString OverviewPane::studyTableHtml() const {
 }
 
 bool OverviewPane::ExportPdf(const QString& path) {
+    if (!canExport(path)) return false;
+    const QString title = QStringLiteral("Ratemark – Übereinstimmung der Codierer");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Ratemark"));
+    printer.setPageMargins(QMarginsF(20, 15, 20, 15), QPageLayout::Millimeter);
+    printer.setDocName(title);
+    printer.setCreator(QStringLiteral("Ratemark"));
 
+    // The overview first, then the report's pair blocks in a small fixed-pitch font, page after page.
     QTextDocument document;
-    const QSize size = heatMap_->ExportSize();
-    QImage map(size, QImage::Format_RGB32);
-    {
-        QPainter painter(&map);
-        heatMap_->Paint(painter, size);
-    }
+    QFont body = document.defaultFont();
+    body.setPointSize(9);
+    document.setDefaultFont(body);
+    const QImage map = PaperImage();
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("heatmap.png")), map);
+    const double mapWidthMm = HeatMapPaperWidthMm(heatMap_->ExportSize());
+    const int mapWidth = qRound(mapWidthMm / 25.4 * 96.0);
     const QString report = reportText_ ? reportText_() : QString();
-    const int mapWidth = std::min(size.width(), 600);
-    document.setHtml(QStringLiteral("<h2>Übersicht</h2>%1<p>Paarweises kappa (Cohen):</p>"
-                                    "<p><img src=\"heatmap.png\" width=\"%2\"></p>"
-                                    "<h2>Bericht</h2><pre>%3</pre>")
-                         .arg(studyTableHtml(), QString::number(mapWidth), report.toHtmlEscaped()));
+    const QString note = reportEndNote();
+    document.setHtml(QStringLiteral("<h1>%1</h1><p>%2</p><h2>Übersicht</h2>%3%4"
+                                    "<p><b>%5</b></p><p><img src=\"heatmap.png\" width=\"%6\"></p>"
+                                    "<h2>Bericht</h2><pre style=\"font-size: 7pt\">%7</pre>")
+                         .arg(title.toHtmlEscaped(), stampLine().toHtmlEscaped(), studyTableHtml(),
+                              note.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(note.toHtmlEscaped()),
+                              heatMap_->Title().toHtmlEscaped(), QString::number(mapWidth),
+                              report.isEmpty() ? QStringLiteral("(kein Bericht)") : report.toHtmlEscaped()));
     document.print(&printer);
     if (printer.printerState() == QPrinter::Error || !QFileInfo(path).isFile()) {
         reportExportFailure(path, QStringLiteral("Die PDF-Datei wurde nicht geschrieben."));

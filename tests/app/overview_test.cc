@@ -1,7 +1,11 @@
 // The overview pane: the heat map's colours and order, a click that shows the pair's block in
 // the report, the study table and the heat map's export.
 #include <QDockWidget>
+#include <QDateTime>
+#include <QDialog>
+#include <QLabel>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -10,7 +14,9 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTableWidget>
+#include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
@@ -41,6 +47,19 @@ OverviewFigures FourCoders() {
 
 QPoint CellCentre(const HeatMapWidget& map, int row, int column) { return map.CellRect(row, column).center(); }
 
+// Accepts the next modal dialog as soon as it shows, so that its exec() returns.
+void AcceptNextDialog() {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        poll->deleteLater();
+        dialog->accept();
+    });
+    poll->start();
+}
+
 }  // namespace
 
 class OverviewTest : public QObject {
@@ -56,6 +75,9 @@ private slots:
     void heatMapExportsAsPngAndSvg();
     void nextPaneMovesBetweenEditorAndOverview();
     void figuresExportAsCsvJsonAndPdf();
+    void overviewBelongsToItsDocument_data();
+    void overviewBelongsToItsDocument();
+    void reportEndingAtAChanceLevelPairIsSaidInWords();
 };
 
 void OverviewTest::coloursRunFromRedThroughWhiteToBlue() {
@@ -197,13 +219,36 @@ void OverviewTest::heatMapExportsAsPngAndSvg() {
     pane.OnExportSvg();
     QCOMPARE(fixture.dialogs.exportFilters, QStringList({"PNG-Bilder (*.png)", "SVG-Bilder (*.svg)"}));
 
-    // The picture holds every cell with room for its value.
+    // The picture holds every cell with room for its value, at 300 dpi and the printed size:
+    // as on screen, never wider than a page's text.
     const QImage image(png);
-    QCOMPARE(image.size(), pane.HeatMap().ExportSize());
+    const QSize natural = pane.HeatMap().ExportSize();
+    QCOMPARE(image.dotsPerMeterX(), qRound(300 / 0.0254));
+    const double widthMm = image.width() / (image.dotsPerMeterX() / 1000.0);
+    QVERIFY2(std::abs(widthMm - HeatMapPaperWidthMm(natural)) < 0.5, qPrintable(QString::number(widthMm)));
+    QVERIFY(widthMm <= 170.5);
+    QCOMPARE(image.height() * natural.width() / natural.height() / 4, image.width() / 4);  // not distorted
+    QCOMPARE(image.text(QStringLiteral("Title")), pane.HeatMap().Title());
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
-    QCOMPARE(renderer.viewBox().size(), pane.HeatMap().ExportSize());
+    QCOMPARE(renderer.viewBox().size(), natural);
     QVERIFY(ReadBytes(svg).contains("-0.40"));
+    // The SVG declares its printed size in millimetres, the same as the PNG's.
+    const QRegularExpressionMatch declared =
+        QRegularExpression(QStringLiteral("width=\"([0-9.]+)mm\"")).match(QString::fromUtf8(ReadBytes(svg)));
+    QVERIFY(declared.hasMatch());
+    QVERIFY2(std::abs(declared.captured(1).toDouble() - HeatMapPaperWidthMm(natural)) < 2, qPrintable(declared.captured(1)));
+    QVERIFY(ReadBytes(svg).contains(pane.HeatMap().Title().toUtf8()));
+
+    // Fifty coders: still a page's width, not the 75 cm of a screen-sized picture.
+    OverviewFigures fifty;
+    QStringList names;
+    for (int coder = 0; coder < 50; ++coder) names.append(QStringLiteral("C%1").arg(coder));
+    fifty.SetCoders(names);
+    pane.SetFigures(fifty);
+    const QImage large = pane.PaperImage();
+    QVERIFY(large.width() / (large.dotsPerMeterX() / 1000.0) <= 170.5);
+    pane.SetFigures(FourCoders());
 
     // A file that cannot be written is reported, and nothing is left behind.
     QVERIFY(!pane.ExportPng(fixture.scratch.FilePath(QStringLiteral("kein/karte.png"))));
@@ -254,6 +299,29 @@ void OverviewTest::figuresExportAsCsvJsonAndPdf() {
     QCOMPARE(figures.value(QStringLiteral("format")).toString(), QStringLiteral("ratemark-analysis"));
     QCOMPARE(figures.value(QStringLiteral("pairs")).toArray().size(), 3);
 
+    // Every export names its data file, the date, the program's version and the settings.
+    const QJsonObject source = figures.value(QStringLiteral("source")).toObject();
+    QCOMPARE(source.value(QStringLiteral("data_file")).toString(), QStringLiteral("gemeinsame-kategorien.txt"));
+    QCOMPARE(source.value(QStringLiteral("ratemark_version")).toString(), QCoreApplication::applicationVersion());
+    const QDateTime computedAt = QDateTime::fromString(source.value(QStringLiteral("computed_at")).toString(), Qt::ISODate);
+    QVERIFY(computedAt.isValid() && std::abs(computedAt.secsTo(QDateTime::currentDateTime())) < 600);
+    const QJsonObject settings = source.value(QStringLiteral("settings")).toObject();
+    QCOMPARE(settings.value(QStringLiteral("metric")).toString(), QStringLiteral("nominal"));
+    QCOMPARE(settings.value(QStringLiteral("bootstrap_replicates")).toInt(), 10000);
+    QCOMPARE(settings.value(QStringLiteral("seed")).toInt(), 1);
+    QCOMPARE(settings.value(QStringLiteral("confidence")).toDouble(), 0.95);
+    const QList<QByteArray> csvLines = ReadBytes(csv).split('\n');
+    QVERIFY(csvLines.contains("source,,,data_file,,,,,,,,,gemeinsame-kategorien.txt"));
+    QVERIFY(csvLines.contains("source,,,confidence,,,,,,,,,0.95"));
+    for (const QByteArray& line : csvLines) {
+        if (!line.isEmpty()) QCOMPARE(line.count(',') - line.count("\""), 12);  // 13 columns (no quoted commas here)
+    }
+    const QString png = fixture.scratch.FilePath(QStringLiteral("karte.png"));
+    const QString svg = fixture.scratch.FilePath(QStringLiteral("karte.svg"));
+    QVERIFY(pane.ExportPng(png) && pane.ExportSvg(svg));
+    QVERIFY(QImage(png).text(QStringLiteral("Description")).startsWith(QStringLiteral("gemeinsame-kategorien.txt, berechnet am ")));
+    QVERIFY(ReadBytes(svg).contains("gemeinsame-kategorien.txt, berechnet am "));
+
     // The PDF holds the overview's figures and the report.
     QVERIFY(ReadBytes(pdf).startsWith("%PDF"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -262,10 +330,110 @@ void OverviewTest::figuresExportAsCsvJsonAndPdf() {
     process.start(pdftotext, {pdf, QStringLiteral("-")});
     QVERIFY(process.waitForFinished(30000));
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    // A titled report: the title and the source first, the overview before the report.
+    QVERIFY2(text.simplified().startsWith(QString::fromUtf8("Ratemark – Übereinstimmung der Codierer")), qPrintable(text.left(200)));
+    QVERIFY(text.contains(QStringLiteral("gemeinsame-kategorien.txt, berechnet am ")));
+    QVERIFY(text.indexOf(QStringLiteral("kappa (Fleiss)")) < text.indexOf(QStringLiteral("=== Paar A (Spalten), B (Zeilen) ===")));
     QVERIFY(text.contains(QStringLiteral("kappa (Fleiss)")));
     QVERIFY(text.contains(FormatFigure(*pane.HeatMap().Figures().Pair(0, 1).kappa).left(5)));
     QVERIFY(text.contains(QStringLiteral("=== Paar A (Spalten), C (Zeilen) ===")));
     QVERIFY(text.contains(QString::fromUtf8("kappa (Cohen) über alle Paare")));
+}
+
+void OverviewTest::overviewBelongsToItsDocument_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("expectedState");
+    const int empty = static_cast<int>(OverviewPane::State::Empty);
+    const int stale = static_cast<int>(OverviewPane::State::Stale);
+    // Another study in the editor: its figures are not there yet.
+    QTest::newRow("open") << QStringLiteral("open") << empty;
+    QTest::newRow("new") << QStringLiteral("new") << empty;
+    QTest::newRow("import") << QStringLiteral("import") << empty;
+    // The same study changed: the figures stay in view, marked.
+    QTest::newRow("undo of the report") << QStringLiteral("undo") << stale;
+    QTest::newRow("a code edited") << QStringLiteral("edit") << stale;
+    QTest::newRow("settings") << QStringLiteral("settings") << stale;
+}
+
+void OverviewTest::overviewBelongsToItsDocument() {
+    QFETCH(QString, step);
+    QFETCH(int, expectedState);
+    FrameFixture fixture;
+    fixture.dialogs.saveChanges = UserDialogs::SaveChanges::Discard;
+    fixture.Open(ExampleFile("gemeinsame-kategorien.txt"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    OverviewPane& pane = fixture.frame->Overview();
+    QCOMPARE(pane.CurrentState(), OverviewPane::State::Current);
+    QVERIFY(!pane.StateLabel().isVisible());
+    QVERIFY(fixture.Action("exportJson")->isEnabled());
+
+    if (step == QStringLiteral("open")) {
+        fixture.Open(ExampleFile("zwei-codierer.txt"));
+    } else if (step == QStringLiteral("new")) {
+        fixture.Trigger("fileNew");
+    } else if (step == QStringLiteral("import")) {
+        fixture.dialogs.fileNamesToOpen.enqueue(ExampleFile("studie.csv"));
+        fixture.Trigger("fileImport");
+        QVERIFY(fixture.View().Text().startsWith(QStringLiteral("Anna")) || !fixture.View().Text().isEmpty());
+    } else if (step == QStringLiteral("undo")) {
+        fixture.Trigger("editUndo");
+    } else if (step == QStringLiteral("edit")) {
+        QTextCursor cursor(fixture.View().document());
+        cursor.movePosition(QTextCursor::Down);
+        cursor.insertText(QStringLiteral("1 1 1\n"));
+    } else if (step == QStringLiteral("settings")) {
+        AcceptNextDialog();
+        fixture.Trigger("analysisSettings");
+    }
+    QCOMPARE(static_cast<int>(pane.CurrentState()), expectedState);
+    QVERIFY(pane.StateLabel().isVisible());
+    if (expectedState == static_cast<int>(OverviewPane::State::Stale)) {
+        QVERIFY(pane.StateLabel().text().startsWith(QString::fromUtf8("veraltet – neu berechnen (F5)")));
+        QVERIFY(pane.HeatMap().Figures().CoderCount() == 3);  // still in view
+    } else {
+        QCOMPARE(pane.HeatMap().Figures().CoderCount(), 0);
+        QCOMPARE(pane.StudyTable().rowCount(), 0);
+    }
+    // Nothing that no longer belongs to the text can be exported.
+    for (QAction* action : pane.ExportActions()) QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    const QString json = fixture.scratch.FilePath(QStringLiteral("alt.json"));
+    const qsizetype messages = fixture.dialogs.messages.size();
+    QVERIFY(!pane.ExportJson(json));
+    QVERIFY(!QFile::exists(json));
+    QCOMPARE(fixture.dialogs.messages.size(), messages + 1);
+
+    // A new Compute makes the overview the text's again.
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    if (pane.HeatMap().Figures().CoderCount() > 0) {
+        QCOMPARE(pane.CurrentState(), OverviewPane::State::Current);
+        QVERIFY(fixture.Action("exportJson")->isEnabled());
+    }
+}
+
+void OverviewTest::reportEndingAtAChanceLevelPairIsSaidInWords() {
+    FrameFixture fixture;
+    // A and B agree less than chance: the report stops after their block.
+    fixture.View().ReplaceText(QStringLiteral("A B C\n1 2 1\n2 1 2\n1 2 1\n3 3 3\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    OverviewPane& pane = fixture.frame->Overview();
+    QVERIFY(pane.ReportNote().isVisible());
+    QVERIFY2(pane.ReportNote().text().startsWith(QStringLiteral("Der Bericht endet bei Paar A/B: ")), qPrintable(pane.ReportNote().text()));
+    QVERIFY(pane.ReportNote().text().contains(QStringLiteral("zufällig erwartete")));
+    HeatMapWidget& map = pane.HeatMap();
+    QVERIFY(*map.Figures().Pair(0, 1).kappa < 0);
+
+    // A later pair has no block: the click says where the report ends.
+    QTest::mouseClick(&map, Qt::LeftButton, {}, CellCentre(map, 2, 0));  // A/C
+    QCOMPARE(fixture.frame->statusBar()->currentMessage(),
+             QStringLiteral("Paar A/C nicht im Bericht: der Bericht endet bei Paar A/B."));
+    // The pair it ends at has its block.
+    QTest::mouseClick(&map, Qt::LeftButton, {}, CellCentre(map, 1, 0));
+    QCOMPARE(fixture.View().textCursor().selectedText(), QStringLiteral("=== Paar A (Spalten), B (Zeilen) ==="));
+    // The heat map says which kappa it shows: every unit both coded, not the report's common categories.
+    QVERIFY(map.Title().startsWith(QStringLiteral("kappa (Cohen), alle von beiden codierten Einheiten")));
 }
 
 QTEST_MAIN(OverviewTest)
