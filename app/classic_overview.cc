@@ -9,6 +9,13 @@ int PairBlockIndex(int coderCount, int first, int second) {
     return first * coderCount - first * (first + 1) / 2 + (second - first - 1);
 }
 
+bool ReportHasPairFigures(const RunResult& run) {
+    if (!run.reportWritten) return false;
+    if (!run.run.pairs.empty()) return true;
+    // A report that stops at its first pair, agreeing less than chance, still shows that pair.
+    return ReportPairBlocksOf(run).endReason == RunEventKind::kKappaNotPositive;
+}
+
 ReportPairBlocks ReportPairBlocksOf(const RunResult& run) {
     ReportPairBlocks blocks;
     if (!run.reportWritten) return blocks;

@@ -23,6 +23,10 @@ struct ReportPairBlocks {
 // The pair's place in the loop order, first < second.
 int PairBlockIndex(int coderCount, int first, int second);
 
+// Whether a run's report holds a pair's figures, written whole: only such a report goes below
+// the data; a failed run leaves the text as it was.
+bool ReportHasPairFigures(const RunResult& run);
+
 // The blocks of a run's report: none where the data could not be read or the report was not
 // written.
 ReportPairBlocks ReportPairBlocksOf(const RunResult& run);

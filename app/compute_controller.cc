@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "analysis_settings.h"
+#include "classic_overview.h"
 #include "compute_run.h"
 #include "report_file.h"
 #include "study_stamp.h"
@@ -136,15 +137,17 @@ void ComputeController::Finish(const ComputeJob& job) {
     if (job.outcome.run.reportWritten) {
         if (!report.readable) {
             dialogs_.ShowMessage(QStringLiteral("Fehler: Out-File nicht da!"));
-        } else {
+        } else if (ReportHasPairFigures(job.outcome.run)) {
             if (report.shortened) {
                 dialogs_.ShowMessage(ShortenedReportMessage(job.reportPath, report.fileSize, job.reportDisplayLimit));
             }
             emit reportReady(report.text);
         }
-        OverviewFigures figures = job.outcome.overview;
-        figures.stamp = job.stamp;
-        emit overviewReady(figures);
+        if (job.outcome.overview.record) {  // none where the text could not be read as ratings
+            OverviewFigures figures = job.outcome.overview;
+            figures.stamp = job.stamp;
+            emit overviewReady(figures);
+        }
     }
     emit computeFinished(messageGate_.HiddenCount());
 }

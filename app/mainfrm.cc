@@ -339,14 +339,18 @@ void CMainFrame::OnFileOpen() {
     if (!path.isEmpty()) LoadFile(path);
 }
 
-// The table becomes a new, untitled document: saving it never writes over the table file.
 void CMainFrame::OnFileImport() {
     if (!maybeSave()) return;
     const QString path = dialogs_.AskImportFileName();
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) importTable(path);
+}
+
+// The table becomes a new, untitled document: saving it never writes over the table file.
+bool CMainFrame::importTable(const QString& path) {
     const QString fileName = QFileInfo(path).fileName();
     const auto refuse = [&](const QString& why) {
         dialogs_.ShowMessage(QStringLiteral("„%1“ kann nicht importiert werden:\n%2").arg(fileName, why));
+        return false;
     };
     const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
     if (!file.ok) return refuse(file.error);
@@ -356,7 +360,7 @@ void CMainFrame::OnFileImport() {
     QStringList names = table.shortNames;
     if (names != table.names) {
         const std::optional<QStringList> accepted = dialogs_.AskCoderNames(table.names, table.shortNames);
-        if (!accepted) return;
+        if (!accepted) return false;
         names = *accepted;
     }
     const ratemark::DataTextFromTable dataText = ratemark::ImportedDataText(table.ratings, names);
@@ -364,9 +368,21 @@ void CMainFrame::OnFileImport() {
     document_->OnNewDocument();
     view_->ReplaceText(dataText.text);  // one Undo step back to the empty document
     setCurrentFile(QString());
+    statusBar()->showMessage(QStringLiteral("„%1“ importiert: ein neuer, noch ungespeicherter Datentext.").arg(fileName), 8000);
+    return true;
 }
 
 bool CMainFrame::LoadFile(const QString& path) {
+    // A table opened as text would make a failed Compute and, once saved, a damaged table.
+    const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
+    const QString fileName = QFileInfo(path).fileName();
+    if (file.ok && ratemark::LooksLikeTable(file.bytes, fileName)) {
+        switch (dialogs_.AskOpenTable(fileName)) {
+        case ratemark::UserDialogs::OpenTable::Import: importTable(path); return true;
+        case ratemark::UserDialogs::OpenTable::Cancel: return true;
+        case ratemark::UserDialogs::OpenTable::AsText: break;
+        }
+    }
     if (!document_->Load(path)) return false;
     setCurrentFile(document_->Path());
     return true;

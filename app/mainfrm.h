@@ -30,7 +30,8 @@ public:
     explicit CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Opens the file as the document, as the command line asks. Tells the user when it cannot.
+    // Opens the file as the document, as the command line asks; a table is offered for import
+    // instead. False, and the user told why, when the file cannot be read.
     bool LoadFile(const QString& path);
 
     CRatemarkView& View() { return *view_; }
@@ -77,6 +78,7 @@ private:
     void readSettings();
     void writeSettings();
     bool maybeSave();
+    bool importTable(const QString& path);
     bool saveFile(const QString& path);
     void setCurrentFile(const QString& path);
     void updateRecentFileActions();

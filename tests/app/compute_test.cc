@@ -103,38 +103,40 @@ void ComputeTest::computeReplacesTheEarlierReport() {
 void ComputeTest::computeShowsEngineMessagesInOrder_data() {
     QTest::addColumn<QString>("data");
     QTest::addColumn<QStringList>("expectedBoxes");
+    QTest::addColumn<bool>("reportAppended");  // a failed run leaves the text as it was
 
     // A failure and the messages that only repeat it share one box, the cause first.
     QTest::newRow("empty editor") << QString()
                                   << QStringList{QStringLiteral("Keine Codierernamen vorhanden!\n\nDaraus folgen:\n"
                                                                 "Fehler beim Einlesen des Inputfiles!\n"
                                                                 "Keine Variablen vorhanden!\n"
-                                                                "Fehler bei Erstellung der Kreuztabellen!")};
+                                                                "Fehler bei Erstellung der Kreuztabellen!")} << false;
     QTest::newRow("one coder") << QStringLiteral("A\n1\n2\n")
-                               << QStringList{QStringLiteral("Fehler bei Erstellung der Kreuztabellen!")};
+                               << QStringList{QStringLiteral("Fehler bei Erstellung der Kreuztabellen!")} << false;
     QTest::newRow("name too long") << QStringLiteral("ABCDEFGHIJ B\n1 1\n2 2\n")
                                    << QStringList{QString::fromUtf8("Codierername länger als 9 Zeichen: ABCDEFGHIJ\n\n"
                                                                     "Daraus folgen:\nFehler beim Einlesen des Inputfiles!\n"
                                                                     "Keine Variablen vorhanden!\n"
-                                                                    "Fehler bei Erstellung der Kreuztabellen!")};
+                                                                    "Fehler bei Erstellung der Kreuztabellen!")} << false;
     // A box shown while a pair is computed names the pair.
     QTest::newRow("no common category") << QStringLiteral("A B\n1 2\n1 2\n")
                                         << QStringList{QString::fromUtf8("Paar A (Spalten), B (Zeilen):\n"
                                                                          "Keine gemeinsamen Kategorien, keine Kreuztabelle möglich!\n\n"
-                                                                         "Daraus folgt:\nFehler bei Erstellung der Kreuztabellen!")};
+                                                                         "Daraus folgt:\nFehler bei Erstellung der Kreuztabellen!")} << false;
     QTest::newRow("kappa below chance") << QStringLiteral("A B C\n1 2 1\n2 1 2\n1 2 1\n3 3 3\n")
                                         << QStringList{QString::fromUtf8("Paar A (Spalten), B (Zeilen):\n"
                                                                          "Tatsächliche Übereinstummung kleiner als erwartete "
                                                                          "Übereinstimmung: Kappa ist 0!\n\nDaraus folgen:\n"
                                                                          "Fehler bei Berechnung von kappa, Ende!\n"
-                                                                         "Fehler bei Erstellung der Kreuztabellen!")};
+                                                                         "Fehler bei Erstellung der Kreuztabellen!")} << true;
     QTest::newRow("characters Windows-1252 lacks")
-        << QString::fromUtf8("Ωmega Müller\n1 1\n2 2\n1 2\n") << QStringList();
+        << QString::fromUtf8("Ωmega Müller\n1 1\n2 2\n1 2\n") << QStringList() << true;
 }
 
 void ComputeTest::computeShowsEngineMessagesInOrder() {
     QFETCH(QString, data);
     QFETCH(QStringList, expectedBoxes);
+    QFETCH(bool, reportAppended);
     FrameFixture fixture;
     fixture.View().ReplaceText(data);
 
@@ -143,7 +145,7 @@ void ComputeTest::computeShowsEngineMessagesInOrder() {
     // The engine gets the text as Windows-1252 with CR LF; the editor keeps its own characters.
     const EngineOutput expected = RunEngine(ratemark::EncodeWindows1252Lossy(QString(data).replace(u'\n', QStringLiteral("\r\n"))));
     QCOMPARE(fixture.dialogs.messages, expectedBoxes);
-    QCOMPARE(fixture.View().Text(), data + expected.report);
+    QCOMPARE(fixture.View().Text(), reportAppended ? data + expected.report : data);
 }
 
 void ComputeTest::repeatedHintsCanBeHiddenForTheRun() {
