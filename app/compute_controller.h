@@ -1,15 +1,18 @@
 #pragma once
 // A Compute from start to end, without the editor: the worker thread that runs the study over
-// a data text, its run control (progress and cancel) and the notices the run shows. The editor
-// hands it the text and takes the report back through its signals.
+// a data text, its run control (progress and cancel) and the notices the run gives. The editor
+// hands it the text and takes the report back through its signals. The run never waits for the
+// user: its notices become the Meldungen list at its end, and at most one box, for a run that
+// failed, asks for the user's attention.
 #include <memory>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
-#include "repeated_message_gate.h"
 #include "report_display.h"
 #include "run_control.h"
+#include "run_messages.h"
 
 class QThread;
 
@@ -45,18 +48,18 @@ signals:
     void reportReady(const QString& report);
     // The figures of a run whose report was written, for the overview; after reportReady.
     void overviewReady(const ratemark::OverviewFigures& figures);
-    // `hiddenMessages`: repeats of messages the user chose not to see again in this run.
-    void computeFinished(int hiddenMessages);
+    // The run's hints and failures, in the order the run gave them; before a failure's box.
+    void messagesReady(const QList<ratemark::RunMessage>& messages);
+    // The run is over; `messageCount` messages were listed.
+    void computeFinished(int messageCount);
     // After computeFinished, when the run was cancelled: text and report file are unchanged.
     void computeCancelled();
 
 private:
-    void ShowNotice(const EngineNotice& notice);
     void Finish(const ComputeJob& job);
 
     UserDialogs& dialogs_;
     qint64 reportDisplayLimit_ = kReportDisplayLimit;
-    RepeatedMessageGate messageGate_;
     QThread* thread_ = nullptr;
     std::shared_ptr<ComputeJob> job_;
 };

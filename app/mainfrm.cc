@@ -24,6 +24,7 @@
 #include "compute_controller.h"
 #include "help_window.h"
 #include "lock_key_indicators.h"
+#include "messages_pane.h"
 #include "overview_pane.h"
 #include "report_in_text.h"
 #include "ratemarkdoc.h"
@@ -66,6 +67,7 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     view_->ShowDocument(document_->TextDocument());
     setCentralWidget(view_);
     createOverview();
+    createMessages();
     createActions();
     createStatusBar();
     readSettings();
@@ -80,6 +82,8 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     connect(controller_, &ComputeController::computeFinished, this, &CMainFrame::OnComputeFinished);
     connect(controller_, &ComputeController::computeProgress, this, &CMainFrame::OnComputeProgress);
     connect(controller_, &ComputeController::computeCancelled, this, &CMainFrame::OnComputeCancelled);
+    connect(controller_, &ComputeController::messagesReady, this, &CMainFrame::OnMessagesReady);
+    connect(document_, &CRatemarkDoc::replaced, messages_, [this] { messages_->SetMessages({}); });
     // The overview belongs to the text it was computed from: another study clears it, a change
     // of the text (an Undo of the report too) marks it stale.
     connect(document_, &CRatemarkDoc::replaced, overview_, &ratemark::OverviewPane::Clear);
@@ -203,6 +207,13 @@ void CMainFrame::createActions() {
     overviewAct->setToolTip(Utf8(texts::kPromptViewOverview).section(u'\n', 1, 1));
     viewMenu->addAction(overviewAct);
 
+    QAction* messagesAct = messagesDock_->toggleViewAction();
+    messagesAct->setObjectName(QStringLiteral("viewMessages"));
+    messagesAct->setText(QStringLiteral("&Meldungen"));
+    messagesAct->setStatusTip(QStringLiteral("Blendet die Meldungen der letzten Berechnung ein oder aus."));
+    messagesAct->setToolTip(QStringLiteral("Meldungen"));
+    viewMenu->addAction(messagesAct);
+
     QMenu* helpMenu = menuBar()->addMenu(Utf8(texts::kMenuHelp));
     QAction* aboutAct = MakeCommand(this, "appAbout", texts::kAppAbout, texts::kPromptAppAbout);
     aboutAct->setIcon(ToolBarIcon(ToolIcon::About));
@@ -271,6 +282,16 @@ void CMainFrame::createOverview() {
         for (const ratemark::TextSpan& span : ratemark::FindReports(text)) reports += text.mid(span.start, span.end - span.start);
         return reports.trimmed();
     });
+}
+
+void CMainFrame::createMessages() {
+    messages_ = new ratemark::MessagesPane;
+    messagesDock_ = new QDockWidget(QStringLiteral("Meldungen"), this);
+    messagesDock_->setObjectName(QStringLiteral("messagesDock"));
+    messagesDock_->setWidget(messages_);
+    addDockWidget(Qt::BottomDockWidgetArea, messagesDock_);
+    messagesDock_->hide();  // until a run has something to say
+    connect(messages_, &ratemark::MessagesPane::messageActivated, this, &CMainFrame::OnMessageActivated);
 }
 
 void CMainFrame::createStatusBar() {
@@ -513,18 +534,42 @@ void CMainFrame::OnNextPane() {
     }
 }
 
-void CMainFrame::OnComputeFinished(int hiddenMessages) {
+void CMainFrame::OnComputeFinished(int messageCount) {
     view_->setReadOnly(false);
     runProgress_->Stop();
     for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
     updateEditActions();
     view_->viewport()->unsetCursor();
-    if (hiddenMessages == 1) {
-        statusBar()->showMessage(QStringLiteral("1 wiederholte Meldung wurde nicht gezeigt."));
-    } else if (hiddenMessages > 1) {
-        statusBar()->showMessage(QStringLiteral("%1 wiederholte Meldungen wurden nicht gezeigt.").arg(hiddenMessages));
+    if (messageCount == 1) {
+        statusBar()->showMessage(QStringLiteral("Berechnung fertig: 1 Meldung unter „Meldungen“."));
+    } else if (messageCount > 1) {
+        statusBar()->showMessage(QStringLiteral("Berechnung fertig: %1 Meldungen unter „Meldungen“.").arg(messageCount));
     } else {
         statusBar()->clearMessage();
+    }
+}
+
+void CMainFrame::OnMessagesReady(const QList<ratemark::RunMessage>& messages) {
+    messages_->SetMessages(messages);
+    if (messages.isEmpty()) return;
+    messagesDock_->show();
+    // A failure in the data: the cursor goes to its line.
+    for (const ratemark::RunMessage& message : messages) {
+        if (message.severity == ratemark::RunMessage::Severity::Failure && message.textLine) {
+            view_->GoToLine(*message.textLine, message.word);
+            break;
+        }
+    }
+}
+
+void CMainFrame::OnMessageActivated(const ratemark::RunMessage& message) {
+    if (message.textLine) {
+        view_->GoToLine(*message.textLine, message.word);
+        view_->setFocus();
+    } else if (message.pair && overview_->HeatMap().Figures().CoderCount() > message.pair->rowCoder) {
+        OnPairActivated(message.pair->columnCoder, message.pair->rowCoder);
+    } else if (message.pair) {
+        statusBar()->showMessage(QStringLiteral("Dieses Paar steht nicht im Bericht."), 8000);
     }
 }
 

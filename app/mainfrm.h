@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QMainWindow>
 
+#include "run_messages.h"
+
 class CRatemarkDoc;
 class CRatemarkView;
 class QAction;
@@ -17,6 +19,7 @@ class QPrinter;
 namespace ratemark {
 class ComputeController;
 class HelpWindow;
+class MessagesPane;
 class OverviewPane;
 class UserDialogs;
 struct OverviewFigures;
@@ -40,6 +43,8 @@ public:
     ratemark::OverviewPane& Overview() { return *overview_; }
     ratemark::RunProgressBar& ProgressBar() { return *runProgress_; }
     QDockWidget& OverviewDock() { return *overviewDock_; }
+    ratemark::MessagesPane& Messages() { return *messages_; }
+    QDockWidget& MessagesDock() { return *messagesDock_; }
     // The description's window, once Description has opened it.
     ratemark::HelpWindow* Description() const { return helpWindow_; }
     // Where Description looks for "Hilfe.txt", in order.
@@ -64,7 +69,9 @@ private slots:
     void OnCompute();
     void OnComputeStarted();
     void OnOverviewReady(const ratemark::OverviewFigures& figures);
-    void OnComputeFinished(int hiddenMessages);
+    void OnComputeFinished(int messageCount);
+    void OnMessagesReady(const QList<ratemark::RunMessage>& messages);
+    void OnMessageActivated(const ratemark::RunMessage& message);
     void OnPairActivated(int first, int second);
     void OnNextPane();
     void OnComputeProgress(const ratemark::RunProgress& progress);
@@ -74,6 +81,7 @@ private slots:
 private:
     void createActions();
     void createOverview();
+    void createMessages();
     void createStatusBar();
     void readSettings();
     void writeSettings();
@@ -93,6 +101,8 @@ private:
     QDockWidget* overviewDock_ = nullptr;
     ratemark::OverviewPane* overview_ = nullptr;
     bool overviewShownOnce_ = false;
+    QDockWidget* messagesDock_ = nullptr;
+    ratemark::MessagesPane* messages_ = nullptr;
     ratemark::HelpWindow* helpWindow_ = nullptr;
     QStringList helpFiles_;
 

@@ -1,15 +1,42 @@
 #include "ratemarkview.h"
 
 #include <QFontDatabase>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 #include "editor_text.h"
 #include "report_in_text.h"
 
-CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent) : TablePasteEditor(dialogs, parent) {
+// The strip left of the text that numbers its lines, so that "Zeile 3" can be found.
+class LineNumberArea : public QWidget {
+public:
+    explicit LineNumberArea(CRatemarkView* view) : QWidget(view), view_(view) {
+        setObjectName(QStringLiteral("lineNumbers"));
+        setAccessibleName(QStringLiteral("Zeilennummern"));
+    }
+    QSize sizeHint() const override { return QSize(view_->LineNumberWidth(), 0); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { view_->PaintLineNumbers(event); }
+
+private:
+    CRatemarkView* view_;
+};
+
+CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent)
+    : TablePasteEditor(dialogs, parent), lineNumbers_(new LineNumberArea(this)) {
+    setObjectName(QStringLiteral("editor"));
+    setAccessibleName(QStringLiteral("Datentext und Bericht"));
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(LineNumberWidth(), 0, 0, 0); });
+    connect(this, &QPlainTextEdit::updateRequest, this, &CRatemarkView::UpdateLineNumberArea);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, lineNumbers_, qOverload<>(&QWidget::update));
+    setViewportMargins(LineNumberWidth(), 0, 0, 0);
     // Code columns line up while they are typed, not only once a report is there.
     setFont(ComputeFont());
     // Long lines wrap at the window's edge: no horizontal scrolling.
@@ -21,6 +48,63 @@ CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent) : 
 void CRatemarkView::ShowDocument(QTextDocument& document) {
     setDocument(&document);
     document.setDefaultFont(font());
+    setViewportMargins(LineNumberWidth(), 0, 0, 0);
+}
+
+int CRatemarkView::LineNumberWidth() const {
+    int digits = 1;
+    for (int lines = std::max(1, blockCount()); lines >= 10; lines /= 10) ++digits;
+    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 3);
+}
+
+void CRatemarkView::resizeEvent(QResizeEvent* event) {
+    TablePasteEditor::resizeEvent(event);
+    const QRect area = contentsRect();
+    lineNumbers_->setGeometry(QRect(area.left(), area.top(), LineNumberWidth(), area.height()));
+}
+
+void CRatemarkView::UpdateLineNumberArea(const QRect& rect, int dy) {
+    if (dy != 0) {
+        lineNumbers_->scroll(0, dy);
+    } else {
+        lineNumbers_->update(0, rect.y(), lineNumbers_->width(), rect.height());
+    }
+}
+
+void CRatemarkView::PaintLineNumbers(QPaintEvent* event) {
+    QPainter painter(lineNumbers_);
+    painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setFont(font());
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    const int current = textCursor().blockNumber();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const int height = qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && top + height >= event->rect().top()) {
+            QFont number = font();
+            number.setBold(block.blockNumber() == current);
+            painter.setFont(number);
+            painter.drawText(0, top, lineNumbers_->width() - 4, fontMetrics().height(), Qt::AlignRight,
+                             QString::number(block.blockNumber() + 1));
+        }
+        block = block.next();
+        top += height;
+    }
+}
+
+void CRatemarkView::GoToLine(int line, const QString& word) {
+    const QTextBlock block = document()->findBlockByNumber(std::clamp(line, 0, std::max(0, blockCount() - 1)));
+    QTextCursor cursor(block);
+    const qsizetype at = word.isEmpty() ? -1 : block.text().indexOf(word);
+    if (at >= 0) {
+        cursor.setPosition(block.position() + static_cast<int>(at));
+        cursor.setPosition(block.position() + static_cast<int>(at + word.size()), QTextCursor::KeepAnchor);
+    } else {
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    }
+    setTextCursor(cursor);
+    centerCursor();
 }
 
 QString CRatemarkView::Text() const { return ratemark::EditorText(*document()); }

@@ -25,7 +25,24 @@ public:
     // writes them) at the top of the editor, its heading selected. False when the editor does
     // not hold that block (no report, or a shortened one).
     bool ShowReportBlock(int index, int count);
+    // Puts the cursor on line `line` (from 0) of the text, selecting `word` there where it stands
+    // on the line and the whole line otherwise, and shows it in the middle of the editor.
+    void GoToLine(int line, const QString& word = QString());
+
+    // The width the line numbers take at the editor's left edge.
+    int LineNumberWidth() const;
+
     // 10-point Courier, or the system's fixed-pitch font at 10 points where Courier is missing
     // or is not fixed-pitch: the report's tables line up only in a fixed-pitch font.
     static QFont ComputeFont();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class LineNumberArea;
+    void PaintLineNumbers(QPaintEvent* event);
+    void UpdateLineNumberArea(const QRect& rect, int dy);
+
+    QWidget* lineNumbers_;
 };

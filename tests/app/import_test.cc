@@ -11,6 +11,7 @@
 #include "coder_name_shortening.h"
 #include "coder_names_dialog.h"
 #include "frame_fixture.h"
+#include "messages_pane.h"
 #include "table_import.h"
 #include "pasted_cells.h"
 #include "widget_dialogs.h"
@@ -163,7 +164,8 @@ void ImportTest::importGivesTheStudysDataText() {
     fixture.Trigger("compute");
     fixture.WaitForCompute();
     QCOMPARE(fixture.View().Text(), QString::fromUtf8(study) + RunEngine(study).report);
-    QCOMPARE(fixture.dialogs.messages, RunEngine(study).messages);
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    QCOMPARE(fixture.frame->Messages().Messages().size(), RunEngine(study).messages.size());
 }
 
 void ImportTest::longNamesAreShownBeforeAnyRename() {

@@ -15,10 +15,10 @@
 #include "document_codec.h"
 #include "document_file.h"
 #include "recent_files.h"
-#include "repeated_message_gate.h"
 #include "engine_notices.h"
 #include "report_display.h"
 #include "report_in_text.h"
+#include "run_messages.h"
 #include "text_file.h"
 
 using namespace ratemark;
@@ -41,13 +41,14 @@ private slots:
     void largeReportShowsBeginningAndEnd();
     void descriptionComesFromFirstReadableCandidate();
     void recentFilesKeepFourNewestFirst();
-    void repeatedMessagesCanBeHiddenForOneRun();
     void atomicSaveAndChangeDetection();
     void computationReadsBackOnlyAWholeReport();
     void newReportReplacesEarlierOnes_data();
     void newReportReplacesEarlierOnes();
     void followOnMessagesJoinTheirCauseAndHintsNameTheirPair();
     void pairBlocksAreFoundByTheirPlaceInTheReport();
+    void failureTextsSayWhatWasExpectedAndFound_data();
+    void failureTextsSayWhatWasExpectedAndFound();
     void overviewHoldsTheCommandLinesFigures();
     void overviewTellsWhyFiguresAreMissing();
 };
@@ -198,25 +199,6 @@ void LogicTest::recentFilesKeepFourNewestFirst() {
     QCOMPARE(ReadRecentFiles(settings), files);
     WriteRecentFiles(settings, {QStringLiteral("/x")});
     QCOMPARE(ReadRecentFiles(settings), QStringList({"/x"}));
-}
-
-void LogicTest::repeatedMessagesCanBeHiddenForOneRun() {
-    using Decision = RepeatedMessageGate::Decision;
-    const RunEventKind hint = RunEventKind::kCategoryCountsDiffer;
-    const RunEventKind failure = RunEventKind::kNoCommonCategories;
-    RepeatedMessageGate gate;
-    gate.StartRun();
-    QCOMPARE(gate.Decide(hint), Decision::Show);
-    QCOMPARE(gate.Decide(failure), Decision::Show);
-    QCOMPARE(gate.Decide(hint), Decision::ShowOfferingToHideRepeats);
-    gate.HideRepeatsOf(hint);
-    QCOMPARE(gate.Decide(hint), Decision::Hide);
-    QCOMPARE(gate.Decide(failure), Decision::ShowOfferingToHideRepeats);
-    QCOMPARE(gate.HiddenCount(), 1);
-
-    gate.StartRun();  // a new run shows everything again
-    QCOMPARE(gate.Decide(hint), Decision::Show);
-    QCOMPARE(gate.HiddenCount(), 0);
 }
 
 void LogicTest::atomicSaveAndChangeDetection() {
@@ -399,6 +381,62 @@ void LogicTest::pairBlocksAreFoundByTheirPlaceInTheReport() {
     QCOMPARE(HeadingAt(shown, PairBlockHeading(shown, 0, count)), ExpectedHeading(many, 0, 1));
     QCOMPARE(HeadingAt(shown, PairBlockHeading(shown, count - 1, count)), ExpectedHeading(many, 10, 11));
     QVERIFY(found > 2 && found < count);
+}
+
+void LogicTest::failureTextsSayWhatWasExpectedAndFound_data() {
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("line");     // the message's line in the list
+    QTest::addColumn<int>("textLine");     // where the cursor goes, from 0; -1: nowhere
+    QTest::addColumn<QString>("word");
+    const QString notACode = QString::fromUtf8(" ist keine ganze Zahl – Codes sind ganze Zahlen wie 1 oder 12, ein fehlender Code ist 999.");
+    QTest::newRow("a row one code short") << QStringLiteral("A B C D E\n1 2 3 4 5\n1 2 3 4\n1 2 3 4 5\n")
+                                          << QStringLiteral("Zeile 3 hat 4 Codes, erwartet 5 (einer je Codierer).") << 2 << QString();
+    QTest::newRow("a row one code long") << QStringLiteral("A B C\n1 2 3\n1 2 3 1\n2 2 2\n")
+                                         << QStringLiteral("Zeile 3 hat 4 Codes, erwartet 3 (einer je Codierer).") << 2 << QString();
+    QTest::newRow("1e3 in the first row") << QStringLiteral("A B\n1e3 2\n")
+                                          << QString::fromUtf8("Zeile 2 (Datenzeile 1): „1e3“") + notACode << 1 << QStringLiteral("1e3");
+    QTest::newRow("x mid-row") << QStringLiteral("A B C\n1 2 3\n1 x 2\n")
+                               << QString::fromUtf8("Zeile 3 (Datenzeile 2): „x“") + notACode << 2 << QStringLiteral("x");
+    QTest::newRow("a CSV opened as text") << QStringLiteral("A,B,C\n1,1,1\n")
+                                          << QString::fromUtf8("Zeile 2 (Datenzeile 1): „1,1,1“ ist keine ganze Zahl – Codes sind ganze "
+                                                               "Zahlen wie 1 oder 12, ein fehlender Code ist 999; ist die Datei eine "
+                                                               "Tabelle (CSV)? Dann „Datei > Importieren...“.")
+                                          << 1 << QStringLiteral("1,1,1");
+    QTest::newRow("empty") << QString()
+                           << QString::fromUtf8("Der Text ist leer: erwartet werden in der ersten Zeile die Namen der Codierer "
+                                                "(z. B. „A B C“), darunter je Einheit eine Zeile Codes.")
+                           << 0 << QString();
+    QTest::newRow("name too long") << QStringLiteral("ABCDEFGHIJ B\n1 1\n")
+                                   << QString::fromUtf8("Der Codierername „ABCDEFGHIJ“ hat 10 Zeichen, erlaubt sind höchstens 9.")
+                                   << 0 << QStringLiteral("ABCDEFGHIJ");
+    QTest::newRow("one coder") << QStringLiteral("A\n1\n2\n") << QStringLiteral("Kein Paar: es braucht mindestens zwei Codierer.")
+                               << -1 << QString();
+    QTest::newRow("no common category") << QStringLiteral("A B\n1 2\n1 2\n")
+                                        << QStringLiteral("Paar A/B: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht.")
+                                        << -1 << QString();
+}
+
+void LogicTest::failureTextsSayWhatWasExpectedAndFound() {
+    QFETCH(QString, data);
+    QFETCH(QString, line);
+    QFETCH(int, textLine);
+    QFETCH(QString, word);
+    QTemporaryDir dir;
+    QList<EngineNotice> notices;
+    const auto keep = [&notices](const EngineNotice& notice) { notices.append(notice); };
+    const ComputeOutcome outcome =
+        RunComputation(QString(data).replace(u'\n', QStringLiteral("\r\n")).toUtf8(), keep, dir.filePath(QStringLiteral("RATEMARK_OUT.txt")));
+    QStringList coders;
+    for (const std::string& name : outcome.run.run.header.coderNames) coders.append(QString::fromStdString(name));
+    QList<RunMessage> failures;
+    for (const EngineNotice& notice : notices) {
+        const RunMessage message = MessageFor(notice, data, coders);
+        if (message.severity == RunMessage::Severity::Failure) failures.append(message);
+    }
+    QCOMPARE(failures.size(), 1);  // its follow-ons joined it
+    QCOMPARE(failures.constFirst().line, line);
+    QCOMPARE(failures.constFirst().textLine.value_or(-1), textLine);
+    QCOMPARE(failures.constFirst().word, word);
 }
 
 // The figures the command line writes as JSON for the same text.

@@ -13,6 +13,7 @@
 #include "analysis_settings.h"
 #include "analysis_settings_dialog.h"
 #include "frame_fixture.h"
+#include "messages_pane.h"
 #include "run_progress_bar.h"
 
 using ratemark::agreement::AlphaMetric;
@@ -211,8 +212,10 @@ void ProgressTest::cancelledComputeChangesNothing() {
     QCOMPARE(fixture.View().document()->availableUndoSteps(), undoSteps);
     QCOMPARE(ratemark::testing::ReadBytes(reportPath), earlierReport);
     QCOMPARE(QDir(fixture.scratch.Path()).entryList(QDir::Files), QStringList{QStringLiteral("RATEMARK_OUT.txt")});
-    // The hints of the pairs before Abbrechen were shown; nothing after it, no failure either.
+    // No box, no failure, and the Meldungen stay as they were.
     QCOMPARE(fixture.dialogs.messages.size(), messagesBeforeCancel);
+    QCOMPARE(fixture.dialogs.messages.size(), 0);
+    QVERIFY(fixture.frame->Messages().Messages().isEmpty());
     QVERIFY(bar.isHidden());
     QCOMPARE(fixture.frame->statusBar()->currentMessage(),
              QStringLiteral("Berechnung abgebrochen; Text und Bericht sind unverändert."));

@@ -104,7 +104,7 @@ void WindowTest::menusHoldTheCommandsInOrder() {
                               .split(u'|'));
     QCOMPARE(menus.at(1), QString::fromUtf8("&Rückgängig\tStrg+Z|-|&Ausschneiden\tStrg+X|&Kopieren\tStrg+C|&Einfügen\tStrg+V")
                               .split(u'|'));
-    QCOMPARE(menus.at(2), QString::fromUtf8("&Symbolleiste|Status&leiste|&Übersicht").split(u'|'));
+    QCOMPARE(menus.at(2), QString::fromUtf8("&Symbolleiste|Status&leiste|&Übersicht|&Meldungen").split(u'|'));
     QCOMPARE(menus.at(3), QString::fromUtf8("&Info über Ratemark...|&Beschreibung\tF1").split(u'|'));
     QCOMPARE(menus.at(4), QString::fromUtf8("&Ratemarkerreliabilität\tF5|&Einstellungen...").split(u'|'));
 }
