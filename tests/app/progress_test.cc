@@ -118,7 +118,11 @@ void ProgressTest::dialogShowsAndStoresSettings() {
 
     {
         ratemark::AnalysisSettingsDialog dialog(settings);
-        QCOMPARE(dialog.Metric().currentText(), QStringLiteral("interval"));
+        QCOMPARE(dialog.Metric().currentText(), QStringLiteral("intervall"));
+        // The metrics by their German names.
+        QStringList metrics;
+        for (int i = 0; i < dialog.Metric().count(); ++i) metrics.append(dialog.Metric().itemText(i));
+        QCOMPARE(metrics, QString::fromUtf8("nominal|ordinal|intervall|verhältnis").split(u'|'));
         QCOMPARE(dialog.Replicates().value(), 500);
         QCOMPARE(dialog.Confidence().value(), 0.9);
         QCOMPARE(dialog.Confidence().text(), QStringLiteral("0.900"));  // a decimal point in any locale
@@ -129,7 +133,7 @@ void ProgressTest::dialogShowsAndStoresSettings() {
     QCOMPARE(ratemark::CurrentAnalysisOptions(settings).bootstrapReplicates, 500);  // Cancel keeps nothing
 
     ratemark::AnalysisSettingsDialog dialog(settings);
-    dialog.Metric().setCurrentText(QStringLiteral("ratio"));
+    dialog.Metric().setCurrentText(QString::fromUtf8("verhältnis"));
     dialog.Replicates().setValue(0);
     dialog.Confidence().setValue(0.99);
     dialog.Seed().setText(QStringLiteral("18446744073709551616"));  // one beyond 64 bits: not taken
