@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QFontInfo>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +17,12 @@ namespace ratemark {
 namespace {
 
 constexpr int kMargin = 6;
-constexpr int kMinCell = 7;
+// Below this a cell is no longer a target for the pointer; the map scrolls instead.
+constexpr int kMinCell = 12;
+// From this size on a cell shows its value.
+constexpr int kValueCell = 28;
+// The sizes zooming steps through.
+constexpr int kZoomSteps[] = {12, 16, 20, 24, 28, 34, 40, 48, 60, 72};
 constexpr int kSmallestLabelPixels = 7;
 constexpr int kMaxCell = 44;
 constexpr int kExportCell = 40;
@@ -26,6 +34,16 @@ const QString kMeanHeading = QStringLiteral("Mittel");
 // A pair's name as the report's heading writes it.
 QString PairName(const OverviewFigures& figures, int first, int second) {
     return QStringLiteral("Paar %1 (Spalten), %2 (Zeilen)").arg(figures.coders.at(first), figures.coders.at(second));
+}
+
+// The font for values in cells of `cell` pixels: the widget's, smaller where "-0.00" would not fit.
+QFont ValueFont(const QFont& base, int cell) {
+    QFont font = base;
+    for (int pixels = QFontInfo(base).pixelSize(); pixels > 7; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("-0.00")) + 4 <= cell) break;
+    }
+    return font;
 }
 
 void PaintCell(QPainter& painter, const QRect& rect, const std::optional<double>& value, bool showValue) {
@@ -59,6 +77,8 @@ QString FormatCellValue(double value) {
 
 HeatMapWidget::HeatMapWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Heatmap: kappa (Cohen) je Paar; Pfeiltasten wählen ein Paar, Eingabe zeigt es im Bericht"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -69,6 +89,7 @@ QString HeatMapWidget::Title() const {
 
 void HeatMapWidget::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
+    current_ = {};
     UpdateShownCoders();
     updateGeometry();
     update();
@@ -104,7 +125,7 @@ int HeatMapWidget::LabelWidth(const QFont& font) const {
 
 int HeatMapWidget::LegendHeight() const { return kLegendBarHeight + 3 * fontMetrics().height() + 4 * kMargin; }
 
-HeatMapWidget::Layout HeatMapWidget::LayoutFor(const QSize& size) const {
+HeatMapWidget::Layout HeatMapWidget::LayoutFor(const QSize& size, int fixedCell) const {
     Layout layout;
     const int n = figures_.CoderCount();
     const int legendHeight = LegendHeight();
@@ -115,7 +136,8 @@ HeatMapWidget::Layout HeatMapWidget::LayoutFor(const QSize& size) const {
         return layout;
     }
     const auto cellFor = [&](int labelWidth) {
-        const int byWidth = (size.width() - 3 * kMargin - labelWidth) / (n + 1);
+        if (fixedCell > 0) return fixedCell;
+        const int byWidth = (size.width() - 4 * kMargin - labelWidth) / (n + 1);
         const int byHeight = (size.height() - 3 * kMargin - labelWidth - legendHeight) / n;
         return std::clamp(std::min(byWidth, byHeight), kMinCell, kMaxCell);
     };
@@ -133,22 +155,47 @@ HeatMapWidget::Layout HeatMapWidget::LayoutFor(const QSize& size) const {
     return layout;
 }
 
-QSize HeatMapWidget::sizeHint() const {
-    const int n = std::max(figures_.CoderCount(), 1);
-    const int cell = std::clamp(480 / n, kMinCell, 32);
-    const int labels = LabelWidth(font());
-    return QSize(std::max(3 * kMargin + labels + (n + 1) * cell, kLegendWidth),
-                 3 * kMargin + labels + n * cell + LegendHeight());
+HeatMapWidget::Layout HeatMapWidget::CurrentLayout() const { return LayoutFor(size(), zoomCell_); }
+
+QSize HeatMapWidget::SizeForCell(int cell) const {
+    const Layout layout = LayoutFor(QSize(kLegendWidth, kLegendWidth), cell);
+    if (figures_.CoderCount() == 0) return QSize(kLegendWidth, LegendHeight() + 2 * kMargin);
+    return QSize(std::max(layout.meanColumn.right() + 1 + kMargin, kLegendWidth), layout.legend.bottom() + 1 + kMargin);
 }
 
-QSize HeatMapWidget::minimumSizeHint() const {
+QSize HeatMapWidget::sizeHint() const {
+    if (zoomCell_ > 0) return SizeForCell(zoomCell_);
     const int n = std::max(figures_.CoderCount(), 1);
-    QFont small = font();
-    small.setPixelSize(kSmallestLabelPixels);
-    const int labels = LabelWidth(n * fontMetrics().height() > 400 ? small : font());
-    return QSize(std::max(3 * kMargin + labels + (n + 1) * kMinCell, kLegendWidth),
-                 3 * kMargin + labels + n * kMinCell + LegendHeight());
+    return SizeForCell(std::clamp(480 / n, kMinCell, 32));
 }
+
+QSize HeatMapWidget::minimumSizeHint() const { return SizeForCell(zoomCell_ > 0 ? zoomCell_ : kMinCell); }
+
+int HeatMapWidget::CellSize() const { return CurrentLayout().cell; }
+
+void HeatMapWidget::SetZoom(int cell) {
+    zoomCell_ = cell <= 0 ? 0 : std::clamp(cell, kZoomSteps[0], kZoomSteps[std::size(kZoomSteps) - 1]);
+    updateGeometry();
+    update();
+    emit zoomChanged(zoomCell_);
+}
+
+void HeatMapWidget::ZoomIn() {
+    const int cell = CellSize();
+    for (const int step : kZoomSteps) {
+        if (step > cell) return SetZoom(step);
+    }
+}
+
+void HeatMapWidget::ZoomOut() {
+    const int cell = CellSize();
+    for (auto step = std::rbegin(kZoomSteps); step != std::rend(kZoomSteps); ++step) {
+        if (*step < cell) return SetZoom(*step);
+    }
+    SetZoom(kZoomSteps[0]);
+}
+
+void HeatMapWidget::ZoomToFit() { SetZoom(0); }
 
 QSize HeatMapWidget::ExportSize() const {
     const int n = std::max(figures_.CoderCount(), 1);
@@ -159,7 +206,7 @@ QSize HeatMapWidget::ExportSize() const {
 }
 
 QRect HeatMapWidget::CellRect(int row, int column) const {
-    const Layout layout = LayoutFor(size());
+    const Layout layout = CurrentLayout();
     const int n = figures_.CoderCount();
     if (row < 0 || row >= n || column < 0 || column > n) return {};
     const int left = column == n ? layout.meanColumn.left() : layout.grid.left() + column * layout.cell;
@@ -167,12 +214,12 @@ QRect HeatMapWidget::CellRect(int row, int column) const {
 }
 
 QRect HeatMapWidget::MeanHeadingRect() const {
-    const Layout layout = LayoutFor(size());
+    const Layout layout = CurrentLayout();
     return QRect(layout.meanColumn.left(), kMargin, layout.cell, layout.headingHeight);
 }
 
 HeatMapWidget::Cell HeatMapWidget::CellAt(const QPoint& point) const {
-    const Layout layout = LayoutFor(size());
+    const Layout layout = CurrentLayout();
     if (layout.cell == 0 || point.y() < layout.grid.top() || point.y() > layout.grid.bottom()) return {};
     const int row = (point.y() - layout.grid.top()) / layout.cell;
     if (layout.grid.contains(point)) return {row, (point.x() - layout.grid.left()) / layout.cell};
@@ -180,8 +227,9 @@ HeatMapWidget::Cell HeatMapWidget::CellAt(const QPoint& point) const {
     return {};
 }
 
-void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
-    const Layout layout = LayoutFor(size);
+void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const { PaintLayout(painter, LayoutFor(size, 0), size); }
+
+void HeatMapWidget::PaintLayout(QPainter& painter, const Layout& layout, const QSize& size) const {
     const int n = figures_.CoderCount();
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     painter.setFont(font());
@@ -194,8 +242,9 @@ void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
     }
 
     const int cell = layout.cell;
-    // A value goes into its cell only where it is legible.
-    const bool showValues = cell >= metrics.horizontalAdvance(QStringLiteral("-0.00")) + 4 && cell >= metrics.height();
+    // A value goes into its cell only where it is legible, in a font that fits the cell.
+    const bool showValues = cell >= kValueCell;
+    painter.setFont(ValueFont(font(), cell));
     for (int row = 0; row < n; ++row) {
         const int a = shown_.at(row);
         const int top = layout.grid.top() + row * cell;
@@ -209,6 +258,16 @@ void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
             }
         }
         PaintCell(painter, QRect(layout.meanColumn.left(), top, cell, cell), figures_.coderMeans.at(a), showValues);
+    }
+
+    // The cell the keyboard is on.
+    if (current_.row >= 0 && current_.row < n && current_.column >= 0 && current_.column <= n && hasFocus()) {
+        const int left = current_.column == n ? layout.meanColumn.left() : layout.grid.left() + current_.column * cell;
+        const QRect focus(left, layout.grid.top() + current_.row * cell, cell, cell);
+        painter.setPen(QPen(Qt::black, 3));
+        painter.drawRect(focus.adjusted(1, 1, -2, -2));
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(focus.adjusted(3, 3, -4, -4));
     }
 
     // The names: rows on the left, columns above, turned to read upwards.
@@ -267,7 +326,7 @@ void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
 
 void HeatMapWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Paint(painter, size());
+    PaintLayout(painter, CurrentLayout(), size());
 }
 
 QString HeatMapWidget::ToolTipAt(const QPoint& point) const {
@@ -275,8 +334,16 @@ QString HeatMapWidget::ToolTipAt(const QPoint& point) const {
         return QStringLiteral("Klicken ordnet die Codierer nach ihrem mittleren kappa (aufsteigend, absteigend, wie in den Daten).");
     }
     const Cell cell = CellAt(point);
+    QString text = CellText(cell);
+    if (cell.row >= 0 && cell.column < figures_.CoderCount() && cell.row != cell.column) {
+        text += QStringLiteral("\nKlicken zeigt den Block des Paares im Bericht.");
+    }
+    return text;
+}
+
+QString HeatMapWidget::CellText(const Cell& cell) const {
     const int n = figures_.CoderCount();
-    if (cell.row < 0) return {};
+    if (cell.row < 0 || cell.row >= n || cell.column < 0 || cell.column > n) return {};
     const int a = shown_.at(cell.row);
     if (cell.column == n) {
         int pairs = 0;
@@ -299,8 +366,69 @@ QString HeatMapWidget::ToolTipAt(const QPoint& point) const {
         lines.append(detail.value ? QStringLiteral("%1 = %2").arg(detail.label, FormatFigure(*detail.value))
                                   : QStringLiteral("%1: nicht definiert").arg(detail.label));
     }
-    lines.append(QStringLiteral("Klicken zeigt den Block des Paares im Bericht."));
     return lines.join(u'\n');
+}
+
+void HeatMapWidget::SetCurrentCell(int row, int column) {
+    const int n = figures_.CoderCount();
+    if (n == 0) return;
+    current_ = {std::clamp(row, 0, n - 1), std::clamp(column, 0, n)};
+    setAccessibleDescription(CellText(current_));
+    update();
+    emit currentCellChanged(current_.row, current_.column);
+}
+
+void HeatMapWidget::ActivateCurrentCell() {
+    const int n = figures_.CoderCount();
+    if (current_.row < 0 || current_.column < 0 || current_.column >= n) return;
+    const int a = shown_.at(current_.row);
+    const int b = shown_.at(current_.column);
+    if (a != b) emit pairActivated(std::min(a, b), std::max(a, b));
+}
+
+void HeatMapWidget::keyPressEvent(QKeyEvent* event) {
+    const int n = figures_.CoderCount();
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (control && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)) return ZoomIn();
+    if (control && event->key() == Qt::Key_Minus) return ZoomOut();
+    if (control && event->key() == Qt::Key_0) return ZoomToFit();
+    if (n == 0) return QWidget::keyPressEvent(event);
+    const Cell at = current_.row < 0 ? Cell{0, std::min(1, n - 1)} : current_;
+    switch (event->key()) {
+    case Qt::Key_Left: return SetCurrentCell(at.row, at.column - 1);
+    case Qt::Key_Right: return SetCurrentCell(at.row, at.column + 1);
+    case Qt::Key_Up: return SetCurrentCell(at.row - 1, at.column);
+    case Qt::Key_Down: return SetCurrentCell(at.row + 1, at.column);
+    case Qt::Key_Home: return SetCurrentCell(at.row, 0);
+    case Qt::Key_End: return SetCurrentCell(at.row, n);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current_.row < 0) SetCurrentCell(at.row, at.column);
+        return ActivateCurrentCell();
+    default: return QWidget::keyPressEvent(event);
+    }
+}
+
+void HeatMapWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (current_.row < 0 && figures_.CoderCount() > 1) {
+        SetCurrentCell(0, 1);
+    } else {
+        update();
+    }
+}
+
+void HeatMapWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void HeatMapWidget::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) return QWidget::wheelEvent(event);  // the scroll area scrolls
+    if (event->angleDelta().y() > 0) ZoomIn();
+    if (event->angleDelta().y() < 0) ZoomOut();
+    event->accept();
 }
 
 bool HeatMapWidget::event(QEvent* event) {
@@ -335,11 +463,9 @@ void HeatMapWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const Cell cell = CellAt(point);
-    if (cell.row < 0 || cell.column >= figures_.CoderCount()) return;
-    const int a = shown_.at(cell.row);
-    const int b = shown_.at(cell.column);
-    if (a == b) return;
-    emit pairActivated(std::min(a, b), std::max(a, b));
+    if (cell.row < 0) return;
+    SetCurrentCell(cell.row, cell.column);
+    ActivateCurrentCell();
 }
 
 }  // namespace ratemark

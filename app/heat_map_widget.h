@@ -39,8 +39,23 @@ public:
 
     // What the map shows, as its label and the exports' title name it.
     QString Title() const;
-    // Paints the whole map into `size` (for the screen and for export).
+    // Paints the whole map, fitted into `size` (for export).
     void Paint(QPainter& painter, const QSize& size) const;
+
+    // Zoom: a cell of `cell` pixels, or 0 to fit the widget (the start). Below 28 pixels cells
+    // show no values.
+    void SetZoom(int cell);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToFit();
+    bool IsFitting() const { return zoomCell_ == 0; }
+    int CellSize() const;
+
+    // The cell the keyboard is on (arrows move it, Enter shows its pair in the report).
+    Cell CurrentCell() const { return current_; }
+    void SetCurrentCell(int row, int column);
+    // What a cell's tool tip tells: the pair's figures, or a coder's mean.
+    QString CellText(const Cell& cell) const;
     // A size at which every cell has room for its value.
     QSize ExportSize() const;
 
@@ -51,12 +66,18 @@ signals:
     // A pair's cell was clicked: the pair's coders, first < second.
     void pairActivated(int first, int second);
     void orderChanged(ratemark::HeatMapWidget::Order order);
+    void currentCellChanged(int row, int column);
+    void zoomChanged(int cell);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Layout {
@@ -68,7 +89,12 @@ private:
         int labelWidth = 0;
         int headingHeight = 0;
     };
-    Layout LayoutFor(const QSize& size) const;
+    // The layout in `size`, cells fitted to it or, where `fixedCell` > 0, of that size.
+    Layout LayoutFor(const QSize& size, int fixedCell) const;
+    Layout CurrentLayout() const;
+    QSize SizeForCell(int cell) const;
+    void PaintLayout(QPainter& painter, const Layout& layout, const QSize& size) const;
+    void ActivateCurrentCell();
     int LabelWidth(const QFont& font) const;
     int LegendHeight() const;
     QString ToolTipAt(const QPoint& point) const;
@@ -77,6 +103,8 @@ private:
     OverviewFigures figures_;
     Order order_ = Order::AsInData;
     QList<int> shown_;
+    int zoomCell_ = 0;
+    Cell current_;
 };
 
 // Exported heat maps are printed at this resolution, and as wide as on a 96-dpi screen but

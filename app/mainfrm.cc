@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSettings>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -289,6 +290,8 @@ void CMainFrame::createMessages() {
     messagesDock_ = new QDockWidget(QStringLiteral("Meldungen"), this);
     messagesDock_->setObjectName(QStringLiteral("messagesDock"));
     messagesDock_->setWidget(messages_);
+    // Under the editor; the overview keeps the window's whole height on the right.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, messagesDock_);
     messagesDock_->hide();  // until a run has something to say
     connect(messages_, &ratemark::MessagesPane::messageActivated, this, &CMainFrame::OnMessageActivated);
@@ -310,13 +313,29 @@ void CMainFrame::createStatusBar() {
 void CMainFrame::readSettings() {
     QSettings settings;
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(800, 600);
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(DefaultSize());
+    // Where the user put the panes and how large; they still wait for a Compute to show.
+    const QByteArray state = settings.value(QStringLiteral("windowState")).toByteArray();
+    if (!state.isEmpty() && restoreState(state)) {
+        overviewShownOnce_ = true;  // sized by the user, not by the first figures
+        messagesShownOnce_ = true;
+        overviewDock_->hide();
+        messagesDock_->hide();
+    }
     updateRecentFileActions();
+}
+
+QSize CMainFrame::DefaultSize() const {
+    // Room for the data, the report and the overview side by side, where the screen has it.
+    const QScreen* screen = this->screen();
+    const QSize available = screen != nullptr ? screen->availableSize() : QSize(1280, 860);
+    return QSize(std::min(1280, available.width() * 9 / 10), std::min(860, available.height() * 9 / 10));
 }
 
 void CMainFrame::writeSettings() {
     QSettings settings;
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("windowState"), saveState());
 }
 
 QPrinter& CMainFrame::Printer() {
@@ -553,6 +572,10 @@ void CMainFrame::OnMessagesReady(const QList<ratemark::RunMessage>& messages) {
     messages_->SetMessages(messages);
     if (messages.isEmpty()) return;
     messagesDock_->show();
+    if (!messagesShownOnce_ && !messagesDock_->isFloating()) {
+        resizeDocks({messagesDock_}, {std::max(6 * fontMetrics().height(), height() / 6)}, Qt::Vertical);
+    }
+    messagesShownOnce_ = true;
     // A failure in the data: the cursor goes to its line.
     for (const ratemark::RunMessage& message : messages) {
         if (message.severity == ratemark::RunMessage::Severity::Failure && message.textLine) {

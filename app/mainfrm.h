@@ -51,6 +51,8 @@ public:
     void SetHelpFiles(const QStringList& candidates) { helpFiles_ = candidates; }
     // The one printer of the session: Print Setup's choices hold for Print and Print Preview.
     QPrinter& Printer();
+    // The size of a first start: at least 1200 x 800 where the screen allows.
+    QSize DefaultSize() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +105,7 @@ private:
     bool overviewShownOnce_ = false;
     QDockWidget* messagesDock_ = nullptr;
     ratemark::MessagesPane* messages_ = nullptr;
+    bool messagesShownOnce_ = false;
     ratemark::HelpWindow* helpWindow_ = nullptr;
     QStringList helpFiles_;
 

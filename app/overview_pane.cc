@@ -2,7 +2,11 @@
 
 #include <sstream>
 
+#include <algorithm>
+
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPrinter>
 #include <QTextDocument>
@@ -39,8 +43,10 @@ QTableWidgetItem* Item(const QString& text, Qt::Alignment alignment = Qt::AlignL
 }  // namespace
 
 OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), stateLabel_(new QLabel(this)), reportNote_(new QLabel(this)), studyTable_(new QTableWidget(0, 3, this)),
-      heatMap_(new HeatMapWidget), order_(new QComboBox(this)) {
+    : QWidget(parent), dialogs_(dialogs), stateLabel_(new QLabel(this)), reportNote_(new QLabel(this)),
+      studyTable_(new QTableWidget(0, 3, this)), heatMap_(new HeatMapWidget), order_(new QComboBox(this)),
+      pairDetail_(new QLabel(this)), scroll_(new QScrollArea(this)) {
+    setAccessibleName(QStringLiteral("Übersicht der Kennzahlen"));
     stateLabel_->setObjectName(QStringLiteral("overviewState"));
     stateLabel_->setWordWrap(true);
     stateLabel_->setMargin(4);
@@ -49,25 +55,57 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     reportNote_->setMargin(4);
     reportNote_->setStyleSheet(QStringLiteral("QLabel { background: #e7f0fa; color: #10324f; }"));
 
+    // Long labels and reasons wrap inside their cells; the figures keep columns wide enough to read.
     studyTable_->setObjectName(QStringLiteral("studyTable"));
+    studyTable_->setAccessibleName(QStringLiteral("Kennzahlen der Studie"));
     studyTable_->setHorizontalHeaderLabels({QStringLiteral("Kennzahl"), QStringLiteral("Wert"), QStringLiteral("KI")});
     studyTable_->horizontalHeaderItem(2)->setToolTip(QStringLiteral("Konfidenzintervall"));
     studyTable_->verticalHeader()->hide();
-    studyTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    studyTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    QHeaderView* header = studyTable_->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->setSectionResizeMode(2, QHeaderView::Fixed);
+    header->resizeSection(1, fontMetrics().horizontalAdvance(QStringLiteral("-0.000000")) + 16);
+    header->resizeSection(2, fontMetrics().horizontalAdvance(QStringLiteral("[-0.00000; -0.00000]")) + 16);
     studyTable_->setWordWrap(true);
+    studyTable_->setTextElideMode(Qt::ElideNone);
     studyTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     studyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    studyTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     studyTable_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     studyTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(header, &QHeaderView::sectionResized, studyTable_, [this] { studyTable_->resizeRowsToContents(); });
+    // Copied as a table for a spreadsheet or a paper: Ctrl+C or the context menu.
+    auto* copyTable = new QAction(QStringLiteral("Tabelle &kopieren (Text mit Tabulatoren)"), studyTable_);
+    copyTable->setObjectName(QStringLiteral("copyStudyTable"));
+    copyTable->setShortcuts(QKeySequence::Copy);
+    copyTable->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyTable, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(StudyTableTsv()); });
+    studyTable_->addAction(copyTable);
+    studyTable_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     heatMap_->setObjectName(QStringLiteral("heatMap"));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(heatMap_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    scroll_->setObjectName(QStringLiteral("heatMapScroll"));
+    scroll_->setWidget(heatMap_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setMinimumHeight(240);
+    scroll_->setAccessibleName(QStringLiteral("Heatmap-Bereich"));
+    scroll_->setFocusPolicy(Qt::NoFocus);  // one stop for the keyboard: the map itself
+    connect(heatMap_, &HeatMapWidget::currentCellChanged, this, [this](int row, int column) {
+        const QRect cell = heatMap_->CellRect(row, column);
+        scroll_->ensureVisible(cell.center().x(), cell.center().y(), cell.width(), cell.height());
+        pairDetail_->setText(heatMap_->CellText({row, column}).replace(u'\n', QStringLiteral("; ")));
+    });
+    auto* copyMap = new QAction(QStringLiteral("Heatmap als &Bild kopieren"), heatMap_);
+    copyMap->setObjectName(QStringLiteral("copyHeatMap"));
+    copyMap->setShortcuts(QKeySequence::Copy);
+    copyMap->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyMap, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setImage(PaperImage()); });
+    heatMap_->addAction(copyMap);
 
     order_->setObjectName(QStringLiteral("heatMapOrder"));
+    order_->setAccessibleName(QStringLiteral("Reihenfolge der Codierer in der Heatmap"));
     order_->addItems({QStringLiteral("wie in den Daten"), QStringLiteral("nach Mittel, aufsteigend"),
                       QStringLiteral("nach Mittel, absteigend")});
     connect(order_, &QComboBox::currentIndexChanged, this,
@@ -75,9 +113,29 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     connect(heatMap_, &HeatMapWidget::orderChanged, this,
             [this](HeatMapWidget::Order order) { order_->setCurrentIndex(static_cast<int>(order)); });
 
+    // Zoom: buttons, Ctrl + wheel, Ctrl + plus/minus/0 on the map.
+    const auto zoomButton = [this](const char* name, const QString& text, const QString& tip, void (HeatMapWidget::*slot)()) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        connect(button, &QToolButton::clicked, heatMap_, slot);
+        return button;
+    };
+    QToolButton* zoomOut = zoomButton("zoomOut", QStringLiteral("−"), QStringLiteral("Heatmap verkleinern (Strg+Minus)"), &HeatMapWidget::ZoomOut);
+    QToolButton* zoomIn = zoomButton("zoomIn", QStringLiteral("+"), QStringLiteral("Heatmap vergrößern (Strg+Plus)"), &HeatMapWidget::ZoomIn);
+    QToolButton* zoomFit = zoomButton("zoomFit", QStringLiteral("Einpassen"), QStringLiteral("Heatmap einpassen (Strg+0)"), &HeatMapWidget::ZoomToFit);
+
+    pairDetail_->setObjectName(QStringLiteral("pairDetail"));
+    pairDetail_->setWordWrap(true);
+    pairDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pairDetail_->setText(QStringLiteral("Pfeiltasten wählen ein Paar, Eingabe zeigt es im Bericht."));
+
     auto* exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("overviewExport"));
     exportButton->setText(QStringLiteral("E&xportieren"));
+    exportButton->setAccessibleName(QStringLiteral("Übersicht exportieren"));
     exportButton->setPopupMode(QToolButton::InstantPopup);
     exportButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* exportMenu = new QMenu(exportButton);
@@ -89,10 +147,21 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     };
     addExport("exportCsv", QStringLiteral("Kennzahlen als &CSV..."), &OverviewPane::OnExportCsv);
     addExport("exportJson", QStringLiteral("Kennzahlen als &JSON..."), &OverviewPane::OnExportJson);
-    addExport("exportPng", QStringLiteral("Heatmap als P&NG..."), &OverviewPane::OnExportPng);
+    addExport("exportPng", QStringLiteral("Heatmap als P&NG (300 dpi)..."), &OverviewPane::OnExportPng);
     addExport("exportSvg", QStringLiteral("Heatmap als &SVG..."), &OverviewPane::OnExportSvg);
     addExport("exportPdf", QStringLiteral("Bericht und Übersicht als &PDF..."), &OverviewPane::OnExportPdf);
     exportButton->setMenu(exportMenu);
+    // The map's context menu: copy, zoom and its exports.
+    for (const auto& [text, slot] : {std::pair{QStringLiteral("Vergrößern"), &HeatMapWidget::ZoomIn},
+                                     std::pair{QStringLiteral("Verkleinern"), &HeatMapWidget::ZoomOut},
+                                     std::pair{QStringLiteral("Einpassen"), &HeatMapWidget::ZoomToFit}}) {
+        auto* action = new QAction(text, heatMap_);
+        connect(action, &QAction::triggered, heatMap_, slot);
+        heatMap_->addAction(action);
+    }
+    heatMap_->addAction(exportActions_.at(2));
+    heatMap_->addAction(exportActions_.at(3));
+    heatMap_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* orderLabel = new QLabel(QStringLiteral("Reihen&folge:"), this);
     orderLabel->setBuddy(order_);
@@ -100,6 +169,9 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     mapBar->addWidget(orderLabel);
     mapBar->addWidget(order_);
     mapBar->addStretch();
+    mapBar->addWidget(zoomOut);
+    mapBar->addWidget(zoomIn);
+    mapBar->addWidget(zoomFit);
     auto* exportBar = new QHBoxLayout;
     exportBar->addWidget(exportButton);
     exportBar->addStretch();
@@ -111,11 +183,33 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     auto* mapLabel = new QLabel(heatMap_->Title() + QStringLiteral(" – ein Klick zeigt das Paar im Bericht:"), this);
     mapLabel->setObjectName(QStringLiteral("heatMapLabel"));
     mapLabel->setWordWrap(true);
+    mapLabel->setBuddy(heatMap_);
     layout->addWidget(mapLabel);
     layout->addLayout(mapBar);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(pairDetail_);
     layout->addLayout(exportBar);
     setState(State::Empty);
+}
+
+QString OverviewPane::StudyTableTsv() const {
+    // The rows the user selected, or all of them; full digits, the interval in two columns.
+    QList<int> rows;
+    for (const QModelIndex& index : studyTable_->selectionModel()->selectedRows()) rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty()) {
+        for (int row = 0; row < figures_.study.size(); ++row) rows.append(row);
+    }
+    QString tsv = QStringLiteral("Kennzahl\tWert\tKI unten\tKI oben\tnicht definiert, weil\n");
+    const auto number = [](const std::optional<double>& value) { return value ? FormatFigure(*value) : QString(); };
+    for (const int row : rows) {
+        if (row >= figures_.study.size()) continue;
+        const StudyFigure& figure = figures_.study.at(row);
+        tsv += QStringList{figure.label, number(figure.estimate), number(figure.low), number(figure.high), figure.reason}
+                   .join(u'\t') +
+               u'\n';
+    }
+    return tsv;
 }
 
 void OverviewPane::SetFigures(const OverviewFigures& figures) {
@@ -192,9 +286,10 @@ void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
         const StudyFigure& figure = study.at(row);
         studyTable_->setItem(row, 0, Item(figure.label));
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+        studyTable_->setSpan(row, 1, 1, figure.estimate ? 1 : 2);
         if (!figure.estimate) {
+            // The reason takes both figure columns and wraps there.
             studyTable_->setItem(row, 1, Item(QStringLiteral("nicht definiert – %1").arg(figure.reason)));
-            studyTable_->setItem(row, 2, Item(QString()));
             continue;
         }
         studyTable_->setItem(row, 1, Item(FormatFigure(*figure.estimate), right));
@@ -203,6 +298,7 @@ void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
                                      : QStringLiteral("–");
         studyTable_->setItem(row, 2, Item(interval, figure.low ? right : Qt::AlignCenter));
     }
+    studyTable_->resizeRowsToContents();
 }
 
 QString OverviewPane::stampLine() const { return figures_.stamp ? StampLine(*figures_.stamp) : QString(); }

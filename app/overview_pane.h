@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QTableWidget;
 
 namespace ratemark {
@@ -46,6 +47,10 @@ public:
     const QLabel& ReportNote() const { return *reportNote_; }
 
     QTableWidget& StudyTable() { return *studyTable_; }
+    // The study table as text with tabs for a spreadsheet or a paper: the selected rows, or all.
+    QString StudyTableTsv() const;
+    // What the pane tells of the heat map's current cell.
+    const QLabel& PairDetail() const { return *pairDetail_; }
     // CSV, JSON, PNG, SVG and PDF, as the pane's Exportieren button offers them.
     QList<QAction*> ExportActions() const { return exportActions_; }
     HeatMapWidget& HeatMap() { return *heatMap_; }
@@ -87,6 +92,8 @@ private:
     QTableWidget* studyTable_;
     HeatMapWidget* heatMap_;
     QComboBox* order_;
+    QLabel* pairDetail_;
+    QScrollArea* scroll_;
     QList<QAction*> exportActions_;
     OverviewFigures figures_;
     State state_ = State::Empty;

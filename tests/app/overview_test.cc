@@ -1,7 +1,11 @@
 // The overview pane: the heat map's colours and order, a click that shows the pair's block in
 // the report, the study table and the heat map's export.
 #include <QDockWidget>
+#include <QAccessible>
+#include <QClipboard>
 #include <QDateTime>
+#include <QHeaderView>
+#include <QScrollArea>
 #include <QDialog>
 #include <QLabel>
 #include <QJsonArray>
@@ -17,6 +21,8 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <QToolTip>
 #include <QtTest>
 
@@ -78,6 +84,12 @@ private slots:
     void overviewBelongsToItsDocument_data();
     void overviewBelongsToItsDocument();
     void reportEndingAtAChanceLevelPairIsSaidInWords();
+    void heatMapIsDrivenByTheKeyboard();
+    void heatMapZoomsAndShowsValuesFrom28Pixels();
+    void studyTableWrapsLongTexts();
+    void tableAndHeatMapAreCopiedForAPaper();
+    void everyControlHasAnAccessibleName();
+    void windowStartsLargeAndRemembersItsPanes();
 };
 
 void OverviewTest::coloursRunFromRedThroughWhiteToBlue() {
@@ -434,6 +446,226 @@ void OverviewTest::reportEndingAtAChanceLevelPairIsSaidInWords() {
     QCOMPARE(fixture.View().textCursor().selectedText(), QStringLiteral("=== Paar A (Spalten), B (Zeilen) ==="));
     // The heat map says which kappa it shows: every unit both coded, not the report's common categories.
     QVERIFY(map.Title().startsWith(QStringLiteral("kappa (Cohen), alle von beiden codierten Einheiten")));
+}
+
+// Arrows move the current cell, Enter shows its pair; the pane tells the pair's figures.
+void OverviewTest::heatMapIsDrivenByTheKeyboard() {
+    ScriptedDialogs dialogs;
+    OverviewPane pane(dialogs);
+    pane.resize(500, 700);
+    pane.SetFigures(FourCoders());
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    HeatMapWidget& map = pane.HeatMap();
+    QCOMPARE(map.focusPolicy(), Qt::StrongFocus);
+    QSignalSpy activated(&map, &HeatMapWidget::pairActivated);
+    map.setFocus();
+    QTRY_VERIFY(map.hasFocus());
+    QCOMPARE(map.CurrentCell().row, 0);  // the first pair once the map has the focus
+    QCOMPARE(map.CurrentCell().column, 1);
+
+    QTest::keyClick(&map, Qt::Key_Right);
+    QTest::keyClick(&map, Qt::Key_Down);
+    QCOMPARE(map.CurrentCell().row, 1);
+    QCOMPARE(map.CurrentCell().column, 2);
+    QVERIFY2(pane.PairDetail().text().startsWith(QStringLiteral("Paar B (Spalten), C (Zeilen); kappa (Cohen) = -0.4")),
+             qPrintable(pane.PairDetail().text()));
+    QVERIFY(map.accessibleDescription().contains(QStringLiteral("kappa (Cohen) = -0.4")));
+    QTest::keyClick(&map, Qt::Key_Return);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.at(0), QVariantList({1, 2}));
+
+    // The diagonal names no pair; the edges hold the cell; End goes to the mean.
+    QTest::keyClick(&map, Qt::Key_Left);
+    QTest::keyClick(&map, Qt::Key_Up);
+    QTest::keyClick(&map, Qt::Key_Left);
+    QTest::keyClick(&map, Qt::Key_Left);
+    QCOMPARE(map.CurrentCell().row, 0);
+    QCOMPARE(map.CurrentCell().column, 0);
+    QTest::keyClick(&map, Qt::Key_Enter);
+    QCOMPARE(activated.size(), 1);
+    QTest::keyClick(&map, Qt::Key_End);
+    QCOMPARE(map.CurrentCell().column, 4);
+    QVERIFY(pane.PairDetail().text().startsWith(QStringLiteral("A: mittleres kappa (Cohen)")));
+
+    // In the order by mean the keys follow the rows as shown.
+    map.SetOrder(HeatMapWidget::Order::MeanAscending);  // B, C, A, D
+    map.SetCurrentCell(0, 2);
+    QTest::keyClick(&map, Qt::Key_Space);
+    QCOMPARE(activated.constLast(), QVariantList({0, 1}));
+}
+
+// Zoom through Ctrl + wheel, the keys and the pane's buttons; values appear in cells of 28
+// pixels and more, never in smaller ones; fifty coders scroll instead of shrinking to dots.
+void OverviewTest::heatMapZoomsAndShowsValuesFrom28Pixels() {
+    ScriptedDialogs dialogs;
+    OverviewPane pane(dialogs);
+    pane.resize(420, 800);
+    OverviewFigures figures = FourCoders();
+    pane.SetFigures(figures);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    HeatMapWidget& map = pane.HeatMap();
+    QVERIFY(map.IsFitting());
+    QVERIFY2(map.CellSize() >= 28, qPrintable(QString::number(map.CellSize())));  // a few coders: values in view
+
+    // Text pixels in a cell: some of the value's dark or light strokes on the cell's colour.
+    const auto textPixels = [&map](int row, int column) {
+        QImage image(map.size(), QImage::Format_RGB32);
+        map.render(&image);
+        const QRect cell = map.CellRect(row, column).adjusted(2, 2, -3, -3);
+        const QColor background(image.pixel(cell.topLeft()));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) count += QColor(image.pixel(x, y)) != background;
+        }
+        return count;
+    };
+    map.SetZoom(28);
+    QCOMPARE(map.CellSize(), 28);
+    QVERIFY(textPixels(0, 1) > 5);
+    map.SetZoom(24);
+    QCOMPARE(textPixels(0, 1), 0);
+
+    map.setFocus();
+    const int before = map.CellSize();
+    const QPoint centre = map.CellRect(1, 1).center();
+    QWheelEvent up(centre, map.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&map, &up);
+    QVERIFY(map.CellSize() > before);
+    QTest::keyClick(&map, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(map.CellSize(), before);
+    pane.findChild<QToolButton*>(QStringLiteral("zoomIn"))->click();
+    QVERIFY(map.CellSize() > before);
+    pane.findChild<QToolButton*>(QStringLiteral("zoomFit"))->click();
+    QVERIFY(map.IsFitting());
+
+    // Fifty coders in the same pane: cells no smaller than 12 pixels, the map scrolls.
+    QStringList names;
+    for (int coder = 0; coder < 50; ++coder) names.append(QStringLiteral("Cod%1").arg(coder));
+    OverviewFigures fifty;
+    fifty.SetCoders(names);
+    for (int a = 0; a < 50; ++a) {
+        for (int b = a + 1; b < 50; ++b) fifty.SetPair(a, b, {0.5, {}, {}});
+    }
+    fifty.ComputeCoderMeans();
+    pane.SetFigures(fifty);
+    QCoreApplication::processEvents();
+    QVERIFY(map.CellSize() >= 12);
+    auto* scroll = pane.findChild<QScrollArea*>(QStringLiteral("heatMapScroll"));
+    QTRY_VERIFY(map.width() > scroll->viewport()->width());
+    map.SetZoom(28);
+    QCoreApplication::processEvents();
+    QCOMPARE(map.CellSize(), 28);
+    QVERIFY(map.height() >= 50 * 28);
+    // Keys move through the whole map and the view follows the current cell.
+    map.setFocus();
+    map.SetCurrentCell(49, 48);
+    QCoreApplication::processEvents();
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
+}
+
+void OverviewTest::studyTableWrapsLongTexts() {
+    ScriptedDialogs dialogs;
+    OverviewPane pane(dialogs);
+    pane.resize(360, 700);
+    OverviewFigures figures = FourCoders();
+    const QString reason = QStringLiteral("ein sehr langer Grund, der in keine Spalte passt, ").repeated(4);
+    figures.study.append({QStringLiteral("kappa (Cohen) über alle Paare, eine Bezeichnung, die länger als die Spalte ist"),
+                          std::nullopt, {}, {}, reason});
+    figures.study.append({QStringLiteral("alpha"), -0.123456, -0.987654, 0.876543, {}});
+    pane.SetFigures(figures);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const QTableWidget& table = pane.StudyTable();
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
+    const int line = table.fontMetrics().height();
+    QVERIFY2(table.rowHeight(3) > 3 * line, qPrintable(QString::number(table.rowHeight(3))));  // wrapped, all of it
+    QCOMPARE(table.columnSpan(3, 1), 2);  // the reason has both figure columns
+    // The figures stay whole: no "…".
+    const QFontMetrics metrics(table.font());
+    QVERIFY(table.columnWidth(1) >= metrics.horizontalAdvance(QStringLiteral("-0.123456")));
+    QVERIFY(table.columnWidth(2) >= metrics.horizontalAdvance(QStringLiteral("[-0.987654; 0.876543]")));
+    QCOMPARE(table.textElideMode(), Qt::ElideNone);
+}
+
+void OverviewTest::tableAndHeatMapAreCopiedForAPaper() {
+    ScriptedDialogs dialogs;
+    OverviewPane pane(dialogs);
+    pane.resize(500, 700);
+    pane.SetFigures(FourCoders());
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QTableWidget& table = pane.StudyTable();
+    table.setFocus();
+    QTRY_VERIFY(table.hasFocus());
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromUtf8("Kennzahl\tWert\tKI unten\tKI oben\tnicht definiert, weil\n"
+                               "kappa (Cohen) über alle Paare (Hubert)\t0.670975\t\t\t\n"
+                               "alpha\t0.5\t0.25\t0.75\t\n"
+                               "AC1\t\t\t\tnur eine Kategorie\n"));
+    // Selected rows only.
+    table.selectRow(1);
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), 2);
+    // The context menu holds the same command.
+    QCOMPARE(table.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(!table.actions().isEmpty());
+
+    HeatMapWidget& map = pane.HeatMap();
+    map.setFocus();
+    QTRY_VERIFY(map.hasFocus());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&map, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QVERIFY(!copied.isNull());
+    QCOMPARE(copied.size(), pane.PaperImage().size());
+    QCOMPARE(map.contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+void OverviewTest::everyControlHasAnAccessibleName() {
+    FrameFixture fixture;
+    fixture.View().ReplaceText(QStringLiteral("A B C\n1 1 2\n2 2 2\n1 2 1\n3 3 3\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCoreApplication::processEvents();
+    QStringList unnamed;
+    for (QWidget* widget : fixture.frame->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus) continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+            unnamed.append(QString::fromLatin1(widget->metaObject()->className()) + u'/' + widget->objectName());
+        }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void OverviewTest::windowStartsLargeAndRemembersItsPanes() {
+    FrameFixture fixture;
+    // At least 1200 x 800 where the screen has room, else nine tenths of it.
+    const QSize available = fixture.frame->screen()->availableSize();
+    const QSize size = fixture.frame->DefaultSize();
+    QCOMPARE(size.width(), std::min(1280, available.width() * 9 / 10));
+    QCOMPARE(size.height(), std::min(860, available.height() * 9 / 10));
+    if (available.width() >= 1400 && available.height() >= 900) QVERIFY(size.width() >= 1200 && size.height() >= 800);
+    QCOMPARE(fixture.frame->size(), size);
+
+    // The user moves the overview to the left; the next start keeps it there.
+    fixture.View().ReplaceText(QStringLiteral("A B\n1 1\n2 2\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    fixture.frame->addDockWidget(Qt::LeftDockWidgetArea, &fixture.frame->OverviewDock());
+    fixture.dialogs.saveChanges = UserDialogs::SaveChanges::Discard;
+    QVERIFY(fixture.frame->close());
+    fixture.frame = std::make_unique<CMainFrame>(fixture.dialogs);
+    fixture.frame->show();
+    QVERIFY(!fixture.frame->OverviewDock().isVisible());  // until there are figures
+    fixture.View().ReplaceText(QStringLiteral("A B\n1 1\n2 2\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCOMPARE(fixture.frame->dockWidgetArea(&fixture.frame->OverviewDock()), Qt::LeftDockWidgetArea);
 }
 
 QTEST_MAIN(OverviewTest)
