@@ -387,6 +387,10 @@ void HeatMapWidget::ActivateCurrentCell() {
 }
 
 void HeatMapWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested();
+        return;
+    }
     const int n = figures_.CoderCount();
     const bool control = event->modifiers() & Qt::ControlModifier;
     if (control && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)) return ZoomIn();
@@ -432,6 +436,17 @@ void HeatMapWidget::wheelEvent(QWheelEvent* event) {
 }
 
 bool HeatMapWidget::event(QEvent* event) {
+    // Copy and zoom keys belong to the map while it has the focus, not to the window's commands.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool control = key->modifiers() & Qt::ControlModifier;
+        if (key->matches(QKeySequence::Copy) ||
+            (control && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal || key->key() == Qt::Key_Minus ||
+                         key->key() == Qt::Key_0))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString text = ToolTipAt(help->pos());

@@ -68,6 +68,8 @@ signals:
     void orderChanged(ratemark::HeatMapWidget::Order order);
     void currentCellChanged(int row, int column);
     void zoomChanged(int cell);
+    // Ctrl+C while the map has the focus.
+    void copyRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -17,12 +18,14 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "analysis_settings_dialog.h"
 #include "app_icons.h"
 #include "classic_overview.h"
 #include "command_texts.h"
 #include "compute_controller.h"
+#include "find_replace_dialog.h"
 #include "help_window.h"
 #include "lock_key_indicators.h"
 #include "messages_pane.h"
@@ -75,6 +78,7 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
 
     connect(view_->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(view_, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateEditActions);
+    connect(view_, &QPlainTextEdit::redoAvailable, this, &CMainFrame::updateEditActions);
     connect(view_, &QPlainTextEdit::copyAvailable, this, &CMainFrame::updateEditActions);
     using ratemark::ComputeController;
     connect(controller_, &ComputeController::computeStarted, this, &CMainFrame::OnComputeStarted);
@@ -102,7 +106,13 @@ void CMainFrame::createActions() {
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setIconSize(QSize(16, 16));
 
+    // The menus in the usual order: Datei, Bearbeiten, Ansicht, Berechnen, Hilfe.
     QMenu* fileMenu = menuBar()->addMenu(Utf8(texts::kMenuFile));
+    QMenu* editMenu = menuBar()->addMenu(Utf8(texts::kMenuEdit));
+    QMenu* viewMenu = menuBar()->addMenu(Utf8(texts::kMenuView));
+    QMenu* computeMenu = menuBar()->addMenu(Utf8(texts::kMenuCompute));
+    QMenu* helpMenu = menuBar()->addMenu(Utf8(texts::kMenuHelp));
+
     QAction* newAct = MakeCommand(this, "fileNew", texts::kFileNew, texts::kPromptFileNew, {Keys(Qt::CTRL | Qt::Key_N)});
     newAct->setIcon(ToolBarIcon(ToolIcon::New));
     connect(newAct, &QAction::triggered, this, &CMainFrame::OnFileNew);
@@ -114,6 +124,7 @@ void CMainFrame::createActions() {
     fileMenu->addAction(openAct);
 
     QAction* importAct = MakeCommand(this, "fileImport", texts::kFileImport, texts::kPromptFileImport);
+    importAct->setIcon(ToolBarIcon(ToolIcon::Import));
     connect(importAct, &QAction::triggered, this, &CMainFrame::OnFileImport);
     fileMenu->addAction(importAct);
 
@@ -125,10 +136,13 @@ void CMainFrame::createActions() {
     QAction* saveAsAct = MakeCommand(this, "fileSaveAs", texts::kFileSaveAs, texts::kPromptFileSaveAs);
     connect(saveAsAct, &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
     fileMenu->addAction(saveAsAct);
-    // The overview's exports, also where its pane is closed; enabled once there are figures.
+    // The overview's exports, also where its pane is closed; enabled while its figures are current.
     QMenu* exportMenu = fileMenu->addMenu(QStringLiteral("Übersicht e&xportieren"));
     exportMenu->setObjectName(QStringLiteral("fileExportOverview"));
     exportMenu->addActions(overview_->ExportActions());
+    exportMenu->menuAction()->setObjectName(QStringLiteral("fileExportOverview"));
+    exportMenu->menuAction()->setIcon(ToolBarIcon(ToolIcon::Export));
+    exportMenu->menuAction()->setToolTip(QStringLiteral("Übersicht exportieren"));
     fileMenu->addSeparator();
 
     QAction* printAct = MakeCommand(this, "filePrint", texts::kFilePrint, texts::kPromptFilePrint, {Keys(Qt::CTRL | Qt::Key_P)});
@@ -162,11 +176,14 @@ void CMainFrame::createActions() {
     connect(exitAct, &QAction::triggered, this, &QWidget::close);
     fileMenu->addAction(exitAct);
 
-    QMenu* editMenu = menuBar()->addMenu(Utf8(texts::kMenuEdit));
     undoAct_ = MakeCommand(this, "editUndo", texts::kEditUndo, texts::kPromptEditUndo,
                            {Keys(Qt::CTRL | Qt::Key_Z), Keys(Qt::ALT | Qt::Key_Backspace)});
     connect(undoAct_, &QAction::triggered, view_, &QPlainTextEdit::undo);
     editMenu->addAction(undoAct_);
+    redoAct_ = MakeCommand(this, "editRedo", texts::kEditRedo, texts::kPromptEditRedo,
+                           {Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redoAct_, &QAction::triggered, view_, &QPlainTextEdit::redo);
+    editMenu->addAction(redoAct_);
     editMenu->addSeparator();
 
     cutAct_ = MakeCommand(this, "editCut", texts::kEditCut, texts::kPromptEditCut,
@@ -186,8 +203,22 @@ void CMainFrame::createActions() {
     pasteAct_->setIcon(ToolBarIcon(ToolIcon::Paste));
     connect(pasteAct_, &QAction::triggered, view_, &QPlainTextEdit::paste);
     editMenu->addAction(pasteAct_);
+    editMenu->addSeparator();
 
-    QMenu* viewMenu = menuBar()->addMenu(Utf8(texts::kMenuView));
+    QAction* selectAllAct = MakeCommand(this, "editSelectAll", texts::kEditSelectAll, texts::kPromptEditSelectAll,
+                                        {Keys(Qt::CTRL | Qt::Key_A)});
+    connect(selectAllAct, &QAction::triggered, view_, &QPlainTextEdit::selectAll);
+    editMenu->addAction(selectAllAct);
+    editMenu->addSeparator();
+
+    QAction* findAct = MakeCommand(this, "editFind", texts::kEditFind, texts::kPromptEditFind, {Keys(Qt::CTRL | Qt::Key_F)});
+    connect(findAct, &QAction::triggered, this, [this] { OnFindReplace(false); });
+    editMenu->addAction(findAct);
+    QAction* replaceAct = MakeCommand(this, "editReplace", texts::kEditReplace, texts::kPromptEditReplace,
+                                      {Keys(Qt::CTRL | Qt::Key_H)});
+    connect(replaceAct, &QAction::triggered, this, [this] { OnFindReplace(true); });
+    editMenu->addAction(replaceAct);
+
     QAction* toolBarAct = toolBar->toggleViewAction();
     toolBarAct->setObjectName(QStringLiteral("viewToolBar"));
     toolBarAct->setText(Utf8(texts::kViewToolBar));
@@ -215,40 +246,38 @@ void CMainFrame::createActions() {
     messagesAct->setToolTip(QStringLiteral("Meldungen"));
     viewMenu->addAction(messagesAct);
 
-    QMenu* helpMenu = menuBar()->addMenu(Utf8(texts::kMenuHelp));
-    QAction* aboutAct = MakeCommand(this, "appAbout", texts::kAppAbout, texts::kPromptAppAbout);
-    aboutAct->setIcon(ToolBarIcon(ToolIcon::About));
-    connect(aboutAct, &QAction::triggered, this, [this] { dialogs_.ShowAbout(); });
-    helpMenu->addAction(aboutAct);
-
-    QAction* descriptionAct = MakeCommand(this, "description", texts::kDescription, texts::kPromptDescription,
-                                          {Keys(Qt::Key_F1)});
-    connect(descriptionAct, &QAction::triggered, this, &CMainFrame::OnDescription);
-    helpMenu->addAction(descriptionAct);
-
-    QMenu* computeMenu = menuBar()->addMenu(Utf8(texts::kMenuCompute));
     QAction* computeAct = MakeCommand(this, "compute", texts::kCompute, texts::kPromptCompute,
                                       {Keys(Qt::Key_F5), Keys(Qt::CTRL | Qt::Key_R)});
     computeAct->setIcon(ToolBarIcon(ToolIcon::Compute));
     connect(computeAct, &QAction::triggered, this, &CMainFrame::OnCompute);
     computeMenu->addAction(computeAct);
     // The settings of the new figures (metric, bootstrap, confidence, seed).
-    QAction* analysisSettingsAct =
-        MakeCommand(this, "analysisSettings", "&Einstellungen...",
-                    "Metrik, Bootstrap-Replikationen, Konfidenz und Startwert der Kennzahlen einstellen\nEinstellungen");
+    QAction* analysisSettingsAct = MakeCommand(this, "analysisSettings", texts::kAnalysisSettings, texts::kPromptAnalysisSettings);
+    analysisSettingsAct->setIcon(ToolBarIcon(ToolIcon::Settings));
     connect(analysisSettingsAct, &QAction::triggered, this, &CMainFrame::OnAnalysisSettings);
     computeMenu->addAction(analysisSettingsAct);
 
-    // F6 and Shift+F6 move between the panes: the editor and, where it is shown, the overview.
+    QAction* descriptionAct = MakeCommand(this, "description", texts::kDescription, texts::kPromptDescription,
+                                          {Keys(Qt::Key_F1)});
+    descriptionAct->setIcon(ToolBarIcon(ToolIcon::Help));
+    connect(descriptionAct, &QAction::triggered, this, &CMainFrame::OnDescription);
+    helpMenu->addAction(descriptionAct);
+    QAction* aboutAct = MakeCommand(this, "appAbout", texts::kAppAbout, texts::kPromptAppAbout);
+    connect(aboutAct, &QAction::triggered, this, [this] { dialogs_.ShowAbout(); });
+    helpMenu->addAction(aboutAct);
+
+    // F6 and Shift+F6 move between the panes: the editor and, where they are shown, the overview
+    // and the Meldungen.
     QAction* nextPaneAct = MakeCommand(this, "nextPane", "", texts::kPromptNextPane, {Keys(Qt::Key_F6)});
     QAction* previousPaneAct = MakeCommand(this, "previousPane", "", texts::kPromptPreviousPane, {Keys(Qt::SHIFT | Qt::Key_F6)});
-    for (QAction* paneAct : {nextPaneAct, previousPaneAct}) {
-        connect(paneAct, &QAction::triggered, this, &CMainFrame::OnNextPane);
-        addAction(paneAct);
-    }
+    connect(nextPaneAct, &QAction::triggered, this, [this] { OnNextPane(1); });
+    connect(previousPaneAct, &QAction::triggered, this, [this] { OnNextPane(-1); });
+    addAction(nextPaneAct);
+    addAction(previousPaneAct);
 
     toolBar->addAction(newAct);
     toolBar->addAction(openAct);
+    toolBar->addAction(importAct);
     toolBar->addAction(saveAct);
     toolBar->addSeparator();
     toolBar->addAction(cutAct_);
@@ -258,11 +287,16 @@ void CMainFrame::createActions() {
     toolBar->addAction(printAct);
     toolBar->addSeparator();
     toolBar->addAction(computeAct);
+    toolBar->addAction(analysisSettingsAct);
+    toolBar->addAction(exportMenu->menuAction());
+    if (auto* exportButton = qobject_cast<QToolButton*>(toolBar->widgetForAction(exportMenu->menuAction()))) {
+        exportButton->setPopupMode(QToolButton::InstantPopup);
+    }
     toolBar->addSeparator();
-    toolBar->addAction(aboutAct);
+    toolBar->addAction(descriptionAct);
 
     // The description has a window of its own and stays at hand while a Compute runs.
-    documentActs_ = {newAct, openAct, importAct, saveAct, saveAsAct, printAct, previewAct, computeAct};
+    documentActs_ = {newAct, openAct, importAct, saveAct, saveAsAct, printAct, previewAct, computeAct, replaceAct, selectAllAct};
     documentActs_.append(recentFileActs_);
 }
 
@@ -545,12 +579,22 @@ void CMainFrame::OnPairActivated(int first, int second) {
     }
 }
 
-void CMainFrame::OnNextPane() {
-    if (overviewDock_->isVisible() && view_->hasFocus()) {
-        overview_->StudyTable().setFocus();
-    } else {
-        view_->setFocus();
+void CMainFrame::OnNextPane(int direction) {
+    // The panes in view, in order; the focus goes to the next one after the one that has it.
+    QList<QWidget*> panes{view_};
+    if (overviewDock_->isVisible()) panes.append(&overview_->StudyTable());
+    if (messagesDock_->isVisible()) panes.append(messages_);
+    int current = 0;
+    for (int i = 0; i < panes.size(); ++i) {
+        if (panes.at(i) == QApplication::focusWidget() || panes.at(i)->isAncestorOf(QApplication::focusWidget())) current = i;
     }
+    if (overviewDock_->isVisible() && overview_->isAncestorOf(QApplication::focusWidget())) current = 1;
+    panes.at((current + direction + panes.size()) % panes.size())->setFocus();
+}
+
+void CMainFrame::OnFindReplace(bool replace) {
+    if (findReplace_ == nullptr) findReplace_ = new ratemark::FindReplaceDialog(*view_, this);
+    findReplace_->Open(replace);
 }
 
 void CMainFrame::OnComputeFinished(int messageCount) {
@@ -600,6 +644,7 @@ void CMainFrame::updateEditActions() {
     const bool editable = !view_->isReadOnly();
     const bool selected = view_->textCursor().hasSelection();
     undoAct_->setEnabled(editable && view_->document()->isUndoAvailable());
+    redoAct_->setEnabled(editable && view_->document()->isRedoAvailable());
     cutAct_->setEnabled(editable && selected);
     copyAct_->setEnabled(selected);
     pasteAct_->setEnabled(editable);

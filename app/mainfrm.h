@@ -18,6 +18,7 @@ class QPrinter;
 
 namespace ratemark {
 class ComputeController;
+class FindReplaceDialog;
 class HelpWindow;
 class MessagesPane;
 class OverviewPane;
@@ -45,6 +46,8 @@ public:
     QDockWidget& OverviewDock() { return *overviewDock_; }
     ratemark::MessagesPane& Messages() { return *messages_; }
     QDockWidget& MessagesDock() { return *messagesDock_; }
+    // Suchen und Ersetzen, once opened.
+    ratemark::FindReplaceDialog* FindReplace() const { return findReplace_; }
     // The description's window, once Description has opened it.
     ratemark::HelpWindow* Description() const { return helpWindow_; }
     // Where Description looks for "Hilfe.txt", in order.
@@ -75,7 +78,8 @@ private slots:
     void OnMessagesReady(const QList<ratemark::RunMessage>& messages);
     void OnMessageActivated(const ratemark::RunMessage& message);
     void OnPairActivated(int first, int second);
-    void OnNextPane();
+    void OnNextPane(int direction);
+    void OnFindReplace(bool replace);
     void OnComputeProgress(const ratemark::RunProgress& progress);
     void OnComputeCancelled();
     void OnAnalysisSettings();
@@ -107,10 +111,12 @@ private:
     ratemark::MessagesPane* messages_ = nullptr;
     bool messagesShownOnce_ = false;
     ratemark::HelpWindow* helpWindow_ = nullptr;
+    ratemark::FindReplaceDialog* findReplace_ = nullptr;
     QStringList helpFiles_;
 
     ratemark::RunProgressBar* runProgress_ = nullptr;
     QAction* undoAct_ = nullptr;
+    QAction* redoAct_ = nullptr;
     QAction* cutAct_ = nullptr;
     QAction* copyAct_ = nullptr;
     QAction* pasteAct_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -78,11 +79,12 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     // Copied as a table for a spreadsheet or a paper: Ctrl+C or the context menu.
     auto* copyTable = new QAction(QStringLiteral("Tabelle &kopieren (Text mit Tabulatoren)"), studyTable_);
     copyTable->setObjectName(QStringLiteral("copyStudyTable"));
-    copyTable->setShortcuts(QKeySequence::Copy);
+    copyTable->setShortcuts(QKeySequence::Copy);  // shown in the menu; the key itself is taken below
     copyTable->setShortcutContext(Qt::WidgetShortcut);
-    connect(copyTable, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(StudyTableTsv()); });
+    connect(copyTable, &QAction::triggered, this, &OverviewPane::CopyStudyTable);
     studyTable_->addAction(copyTable);
     studyTable_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    studyTable_->installEventFilter(this);
 
     heatMap_->setObjectName(QStringLiteral("heatMap"));
     scroll_->setObjectName(QStringLiteral("heatMapScroll"));
@@ -101,7 +103,8 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     copyMap->setObjectName(QStringLiteral("copyHeatMap"));
     copyMap->setShortcuts(QKeySequence::Copy);
     copyMap->setShortcutContext(Qt::WidgetShortcut);
-    connect(copyMap, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setImage(PaperImage()); });
+    connect(copyMap, &QAction::triggered, this, &OverviewPane::CopyHeatMap);
+    connect(heatMap_, &HeatMapWidget::copyRequested, this, &OverviewPane::CopyHeatMap);
     heatMap_->addAction(copyMap);
 
     order_->setObjectName(QStringLiteral("heatMapOrder"));
@@ -190,6 +193,21 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     layout->addWidget(pairDetail_);
     layout->addLayout(exportBar);
     setState(State::Empty);
+}
+
+void OverviewPane::CopyStudyTable() { QGuiApplication::clipboard()->setText(StudyTableTsv()); }
+
+void OverviewPane::CopyHeatMap() { QGuiApplication::clipboard()->setImage(PaperImage()); }
+
+bool OverviewPane::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+C in the table copies the table, not only its current cell, and before the window's Copy.
+    if (watched == studyTable_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::KeyPress) CopyStudyTable();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString OverviewPane::StudyTableTsv() const {

@@ -70,11 +70,16 @@ public:
     void SetReportSource(std::function<QString()> reportText) { reportText_ = std::move(reportText); }
 
 public slots:
+    void CopyStudyTable();
+    void CopyHeatMap();
     void OnExportPng();
     void OnExportSvg();
     void OnExportCsv();
     void OnExportJson();
     void OnExportPdf();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillStudyTable(const QList<StudyFigure>& study);
