@@ -17,12 +17,14 @@ namespace ratemark {
 namespace {
 
 constexpr int kMargin = 6;
-// Below this a cell is no longer a target for the pointer; the map scrolls instead.
-constexpr int kMinCell = 12;
 // From this size on a cell shows its value.
 constexpr int kValueCell = 28;
+// A few coders always get cells with values (the map scrolls where the pane is small); many
+// coders fit the pane, down to cells of this size, and zoom shows their values.
+constexpr int kFewCoders = 12;
+constexpr int kMinCell = 6;
 // The sizes zooming steps through.
-constexpr int kZoomSteps[] = {12, 16, 20, 24, 28, 34, 40, 48, 60, 72};
+constexpr int kZoomSteps[] = {6, 8, 12, 16, 20, 24, 28, 34, 40, 48, 60, 72};
 constexpr int kSmallestLabelPixels = 7;
 constexpr int kMaxCell = 44;
 constexpr int kExportCell = 40;
@@ -139,7 +141,7 @@ HeatMapWidget::Layout HeatMapWidget::LayoutFor(const QSize& size, int fixedCell)
         if (fixedCell > 0) return fixedCell;
         const int byWidth = (size.width() - 4 * kMargin - labelWidth) / (n + 1);
         const int byHeight = (size.height() - 3 * kMargin - labelWidth - legendHeight) / n;
-        return std::clamp(std::min(byWidth, byHeight), kMinCell, kMaxCell);
+        return std::clamp(std::min(byWidth, byHeight), n <= kFewCoders ? kValueCell : kMinCell, kMaxCell);
     };
     layout.cell = cellFor(layout.labelWidth);
     // Names as high as the cells where the cells are lower than the text, so that many coders fit.
@@ -169,7 +171,10 @@ QSize HeatMapWidget::sizeHint() const {
     return SizeForCell(std::clamp(480 / n, kMinCell, 32));
 }
 
-QSize HeatMapWidget::minimumSizeHint() const { return SizeForCell(zoomCell_ > 0 ? zoomCell_ : kMinCell); }
+QSize HeatMapWidget::minimumSizeHint() const {
+    if (zoomCell_ > 0) return SizeForCell(zoomCell_);
+    return SizeForCell(figures_.CoderCount() <= kFewCoders ? kValueCell : kMinCell);
+}
 
 int HeatMapWidget::CellSize() const { return CurrentLayout().cell; }
 

@@ -195,6 +195,11 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     setState(State::Empty);
 }
 
+void OverviewPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    studyTable_->resizeRowsToContents();  // wrapped texts take the lines the new width needs
+}
+
 void OverviewPane::CopyStudyTable() { QGuiApplication::clipboard()->setText(StudyTableTsv()); }
 
 void OverviewPane::CopyHeatMap() { QGuiApplication::clipboard()->setImage(PaperImage()); }

@@ -496,7 +496,8 @@ void OverviewTest::heatMapIsDrivenByTheKeyboard() {
 }
 
 // Zoom through Ctrl + wheel, the keys and the pane's buttons; values appear in cells of 28
-// pixels and more, never in smaller ones; fifty coders scroll instead of shrinking to dots.
+// pixels and more, never in smaller ones. A few coders always show their values, also in a
+// small pane; fifty coders fit the pane at first and scroll once zoomed in.
 void OverviewTest::heatMapZoomsAndShowsValuesFrom28Pixels() {
     ScriptedDialogs dialogs;
     OverviewPane pane(dialogs);
@@ -541,7 +542,13 @@ void OverviewTest::heatMapZoomsAndShowsValuesFrom28Pixels() {
     pane.findChild<QToolButton*>(QStringLiteral("zoomFit"))->click();
     QVERIFY(map.IsFitting());
 
-    // Fifty coders in the same pane: cells no smaller than 12 pixels, the map scrolls.
+    // A small pane, as in a window of 800 x 600: the four coders' values stay in view.
+    pane.resize(300, 500);
+    QCoreApplication::processEvents();
+    QVERIFY2(map.CellSize() >= 28, qPrintable(QString::number(map.CellSize())));
+
+    // Fifty coders: the whole map in the pane, then zoomed in, scrolling.
+    pane.resize(480, 800);
     QStringList names;
     for (int coder = 0; coder < 50; ++coder) names.append(QStringLiteral("Cod%1").arg(coder));
     OverviewFigures fifty;
@@ -552,13 +559,15 @@ void OverviewTest::heatMapZoomsAndShowsValuesFrom28Pixels() {
     fifty.ComputeCoderMeans();
     pane.SetFigures(fifty);
     QCoreApplication::processEvents();
-    QVERIFY(map.CellSize() >= 12);
+    QVERIFY(map.CellSize() >= 6);
     auto* scroll = pane.findChild<QScrollArea*>(QStringLiteral("heatMapScroll"));
-    QTRY_VERIFY(map.width() > scroll->viewport()->width());
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
     map.SetZoom(28);
     QCoreApplication::processEvents();
     QCOMPARE(map.CellSize(), 28);
     QVERIFY(map.height() >= 50 * 28);
+    QVERIFY(map.width() > scroll->viewport()->width());
     // Keys move through the whole map and the view follows the current cell.
     map.setFocus();
     map.SetCurrentCell(49, 48);
