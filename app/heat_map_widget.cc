@@ -8,7 +8,10 @@
 #include <QWheelEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <QToolTip>
 
 #include "kappa_colours.h"
@@ -48,7 +51,12 @@ QFont ValueFont(const QFont& base, int cell) {
     return font;
 }
 
-void PaintCell(QPainter& painter, const QRect& rect, const std::optional<double>& value, bool showValue) {
+// The values' texts, laid out once per paint: a map of 50 coders shows 2550 of them, but only
+// a few hundred different ones.
+using ValueTexts = QHash<QString, QStaticText>;
+
+void PaintCell(QPainter& painter, const QRect& rect, const std::optional<double>& value, bool showValue,
+               ValueTexts* texts = nullptr) {
     const QRect inner = rect.width() >= 8 ? rect.adjusted(0, 0, -1, -1) : rect;
     if (!value) {
         painter.fillRect(inner, UndefinedColour());
@@ -59,7 +67,20 @@ void PaintCell(QPainter& painter, const QRect& rect, const std::optional<double>
     painter.fillRect(inner, colour);
     if (!showValue) return;
     painter.setPen(TextColourOn(colour));
-    painter.drawText(inner, Qt::AlignCenter, FormatCellValue(*value));
+    const QString shown = FormatCellValue(*value);
+    if (texts == nullptr) {
+        painter.drawText(inner, Qt::AlignCenter, shown);
+        return;
+    }
+    auto text = texts->find(shown);
+    if (text == texts->end()) {
+        text = texts->insert(shown, QStaticText(shown));
+        text->prepare(painter.transform(), painter.font());
+    }
+    const QSizeF size = text->size();
+    painter.drawStaticText(QPointF(inner.left() + (inner.width() - size.width()) / 2,
+                                   inner.top() + (inner.height() - size.height()) / 2),
+                           *text);
 }
 
 }  // namespace
@@ -232,11 +253,13 @@ HeatMapWidget::Cell HeatMapWidget::CellAt(const QPoint& point) const {
     return {};
 }
 
-void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const { PaintLayout(painter, LayoutFor(size, 0), size); }
+void HeatMapWidget::Paint(QPainter& painter, const QSize& size) const {
+    PaintLayout(painter, LayoutFor(size, 0), size, QRect(QPoint(0, 0), size));
+}
 
-void HeatMapWidget::PaintLayout(QPainter& painter, const Layout& layout, const QSize& size) const {
+void HeatMapWidget::PaintLayout(QPainter& painter, const Layout& layout, const QSize& size, const QRect& area) const {
     const int n = figures_.CoderCount();
-    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    painter.fillRect(area.intersected(QRect(QPoint(0, 0), size)), Qt::white);
     painter.setFont(font());
     const QFontMetrics metrics = fontMetrics();
 
@@ -250,19 +273,25 @@ void HeatMapWidget::PaintLayout(QPainter& painter, const Layout& layout, const Q
     // A value goes into its cell only where it is legible, in a font that fits the cell.
     const bool showValues = cell >= kValueCell;
     painter.setFont(ValueFont(font(), cell));
-    for (int row = 0; row < n; ++row) {
+    ValueTexts texts;
+    // Only the cells in the area to paint: a zoomed map in its scroll area shows a few of them.
+    const int firstRow = std::clamp((area.top() - layout.grid.top()) / cell, 0, n);
+    const int lastRow = std::clamp((area.bottom() - layout.grid.top()) / cell + 1, 0, n);
+    const int firstColumn = std::clamp((area.left() - layout.grid.left()) / cell, 0, n);
+    const int lastColumn = std::clamp((area.right() - layout.grid.left()) / cell + 1, 0, n);
+    for (int row = firstRow; row < lastRow; ++row) {
         const int a = shown_.at(row);
         const int top = layout.grid.top() + row * cell;
-        for (int column = 0; column < n; ++column) {
+        for (int column = firstColumn; column < lastColumn; ++column) {
             const int b = shown_.at(column);
             const QRect rect(layout.grid.left() + column * cell, top, cell, cell);
             if (a == b) {
                 painter.fillRect(cell >= 8 ? rect.adjusted(0, 0, -1, -1) : rect, DiagonalColour());
             } else {
-                PaintCell(painter, rect, figures_.Pair(a, b).kappa, showValues);
+                PaintCell(painter, rect, figures_.Pair(a, b).kappa, showValues, &texts);
             }
         }
-        PaintCell(painter, QRect(layout.meanColumn.left(), top, cell, cell), figures_.coderMeans.at(a), showValues);
+        PaintCell(painter, QRect(layout.meanColumn.left(), top, cell, cell), figures_.coderMeans.at(a), showValues, &texts);
     }
 
     // The cell the keyboard is on.
@@ -329,9 +358,10 @@ void HeatMapWidget::PaintLayout(QPainter& painter, const Layout& layout, const Q
     painter.drawText(QPoint(ownKey.right() + kMargin, keyTop + metrics.ascent()), QStringLiteral("derselbe Codierer"));
 }
 
-void HeatMapWidget::paintEvent(QPaintEvent*) {
+void HeatMapWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    PaintLayout(painter, CurrentLayout(), size());
+    painter.setClipRect(event->rect());
+    PaintLayout(painter, CurrentLayout(), size(), event->rect());
 }
 
 QString HeatMapWidget::ToolTipAt(const QPoint& point) const {

@@ -95,7 +95,8 @@ private:
     Layout LayoutFor(const QSize& size, int fixedCell) const;
     Layout CurrentLayout() const;
     QSize SizeForCell(int cell) const;
-    void PaintLayout(QPainter& painter, const Layout& layout, const QSize& size) const;
+    // Paints what of the map lies in `area`.
+    void PaintLayout(QPainter& painter, const Layout& layout, const QSize& size, const QRect& area) const;
     void ActivateCurrentCell();
     int LabelWidth(const QFont& font) const;
     int LegendHeight() const;

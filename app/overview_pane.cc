@@ -304,13 +304,14 @@ bool OverviewPane::canExport(const QString& path) {
 }
 
 void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
+    studyTable_->clearSpans();
     studyTable_->setRowCount(static_cast<int>(study.size()));
     for (int row = 0; row < study.size(); ++row) {
         const StudyFigure& figure = study.at(row);
         studyTable_->setItem(row, 0, Item(figure.label));
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-        studyTable_->setSpan(row, 1, 1, figure.estimate ? 1 : 2);
         if (!figure.estimate) {
+            studyTable_->setSpan(row, 1, 1, 2);
             // The reason takes both figure columns and wraps there.
             studyTable_->setItem(row, 1, Item(QStringLiteral("nicht definiert – %1").arg(figure.reason)));
             continue;

@@ -54,7 +54,8 @@ void CRatemarkView::ShowDocument(QTextDocument& document) {
 int CRatemarkView::LineNumberWidth() const {
     int digits = 1;
     for (int lines = std::max(1, blockCount()); lines >= 10; lines /= 10) ++digits;
-    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 3);
+    // Room for four digits from the start, so that a report below the data seldom widens it.
+    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 4);
 }
 
 void CRatemarkView::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,5 @@
 #include "run_messages.h"
 
-#include <QRegularExpression>
 
 namespace ratemark {
 namespace {
@@ -127,27 +126,33 @@ QString PairLabel(const std::optional<PairIdentity>& pair, const QStringList& na
 
 std::optional<RunMessage> LineLayoutHint(const QString& dataText, int coders) {
     if (coders < 1) return std::nullopt;
-    const QStringList lines = dataText.split(u'\n');
+    const QList<Word> words = Words(dataText);
+    qsizetype next = 0;
     bool namesSeen = false;
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QStringList words = lines.at(index).split(QRegularExpression(QStringLiteral("[ \t\r\v\f]+")), Qt::SkipEmptyParts);
-        if (words.isEmpty()) continue;
+    while (next < words.size()) {
+        // The words of one line.
+        const int index = words.at(next).line;
+        qsizetype end = next;
+        bool allCodes = true;
+        for (; end < words.size() && words.at(end).line == index; ++end) {
+            allCodes = allCodes && IsCode(QStringView(dataText).mid(words.at(end).start, words.at(end).length));
+        }
+        const qsizetype count = end - next;
+        next = end;
         if (!namesSeen) {
             namesSeen = true;
             continue;
         }
-        for (const QString& word : words) {
-            if (!IsCode(word)) return std::nullopt;  // the data end here (a report, a note)
-        }
-        if (words.size() == coders) continue;
+        if (!allCodes) return std::nullopt;  // the data end here (a report, a note)
+        if (count == coders) continue;
         RunMessage hint;
         hint.severity = RunMessage::Severity::Hint;
         hint.textLine = static_cast<int>(index);
         hint.line = QStringLiteral("Zeile %1 hat %2 %3, erwartet %4 (einer je Codierer): die Codes danach rücken in die "
                                    "Spalte eines anderen Codierers.")
                         .arg(index + 1)
-                        .arg(words.size())
-                        .arg(words.size() == 1 ? QStringLiteral("Code") : QStringLiteral("Codes"))
+                        .arg(count)
+                        .arg(count == 1 ? QStringLiteral("Code") : QStringLiteral("Codes"))
                         .arg(coders);
         hint.detail = hint.line;
         return hint;
