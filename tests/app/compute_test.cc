@@ -130,6 +130,12 @@ void ComputeTest::computeListsEngineMessagesInOrder_data() {
     QTest::newRow("no common category") << QStringLiteral("A B\n1 2\n1 2\n")
                                         << QStringList{QStringLiteral("Paar A/B: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht.")}
                                         << false;
+    // Three failures in one run: three lines, one box.
+    QTest::newRow("no pair has a common category") << QStringLiteral("A B C\n1 2 3\n1 2 3\n")
+                                                   << QStringList{QStringLiteral("Paar A/B: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht."),
+                                                                  QStringLiteral("Paar A/C: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht."),
+                                                                  QStringLiteral("Paar B/C: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht.")}
+                                                   << false;
     // The report that ends at a chance-level pair still shows that pair: no failure of the run.
     QTest::newRow("kappa below chance") << QStringLiteral("A B C\n1 2 1\n2 1 2\n1 2 1\n3 3 3\n")
                                         << QStringList{QString::fromUtf8("Paar A/B: Übereinstimmung nicht größer als zufällig erwartet (kappa ≤ 0 "
