@@ -57,6 +57,7 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
             reportSucceeded = study.classic && study.classic->Succeeded();
         }
     }
+    if (study.analysisRefused) err << "ratemark-cli: " << study.analysisRefused->english << '\n';
     if (!study.analysis) return 1;
     if (study.analysis->weightsRefused) {
         err << "ratemark-cli: --weight-matrix: " << *study.analysis->weightsRefused << '\n';
