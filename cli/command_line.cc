@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <new>
-#include <charconv>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,10 +21,10 @@
 #include "text/windows_1252.h"
 #include "input_choice.h"
 #include "output/shown_text.h"
-#include "standard_output.h"
 #include "ratemark_engine.h"
 #include "ratemark_version.h"
 #include "report_file.h"
+#include "standard_output.h"
 #include "stream_report.h"
 #include "study/study.h"
 
