@@ -68,6 +68,7 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
             outcome.report = ReadReportForDisplay(ownFile, reportPath, displayLimit);
         }
     }
+    if (study.analysisRefused) outcome.analysisRefused = Utf8(study.analysisRefused->german);
     if (study.analysis) {
         outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*study.analysis)));
         outcome.overview.reportBlocks = ReportPairBlocksOf(outcome.run);

@@ -24,6 +24,8 @@ struct ComputeOutcome {
     // From the analysis record with the classic run's figures; empty when the text cannot be
     // read as ratings.
     OverviewFigures overview;
+    // Why the analysis behind the overview was not begun (too little memory), in German.
+    QString analysisRefused;
 };
 
 // Runs the engine over `dataText` (UTF-8) into the report file at `reportPath`, then
