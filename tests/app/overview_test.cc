@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QAccessible>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QScrollArea>
@@ -26,7 +27,9 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "analysis_settings.h"
 #include "frame_fixture.h"
+#include "messages_pane.h"
 #include "heat_map_widget.h"
 #include "kappa_colours.h"
 #include "overview_pane.h"
@@ -90,6 +93,8 @@ private slots:
     void tableAndHeatMapAreCopiedForAPaper();
     void everyControlHasAnAccessibleName();
     void windowStartsLargeAndRemembersItsPanes();
+    void weightedFiguresHaveTheirGroupsAndTheMapTheirChoice();
+    void customMatrixThatDoesNotFitIsAFailureOfTheFigures();
 };
 
 void OverviewTest::coloursRunFromRedThroughWhiteToBlue() {
@@ -611,10 +616,10 @@ void OverviewTest::tableAndHeatMapAreCopiedForAPaper() {
     QTRY_VERIFY(table.hasFocus());
     QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QString::fromUtf8("Kennzahl\tWert\tKI unten\tKI oben\tnicht definiert, weil\n"
-                               "kappa (Cohen) über alle Paare (Hubert)\t0.670975\t\t\t\n"
-                               "alpha\t0.5\t0.25\t0.75\t\n"
-                               "AC1\t\t\t\tnur eine Kategorie\n"));
+             QString::fromUtf8("Kennzahl\tWert\tKI unten\tKI oben\tp\tnicht definiert, weil\n"
+                               "kappa (Cohen) über alle Paare (Hubert)\t0.670975\t\t\t\t\n"
+                               "alpha\t0.5\t0.25\t0.75\t\t\n"
+                               "AC1\t\t\t\t\tnur eine Kategorie\n"));
     // Selected rows only.
     table.selectRow(1);
     QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
@@ -675,6 +680,89 @@ void OverviewTest::windowStartsLargeAndRemembersItsPanes() {
     fixture.Trigger("compute");
     fixture.WaitForCompute();
     QCOMPARE(fixture.frame->dockWidgetArea(&fixture.frame->OverviewDock()), Qt::LeftDockWidgetArea);
+}
+
+void OverviewTest::weightedFiguresHaveTheirGroupsAndTheMapTheirChoice() {
+    FrameFixture fixture;
+    {
+        QSettings settings;
+        agreement::AnalysisOptions options;
+        options.bootstrapReplicates = 0;
+        options.metric = agreement::AlphaMetric::kInterval;
+        options.weights = {agreement::WeightScheme::kQuadratic};
+        StoreAnalysisOptions(settings, options);
+    }
+    fixture.Open(ExampleFile("gemeinsame-kategorien.txt"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    OverviewPane& pane = fixture.frame->Overview();
+    QTableWidget& table = pane.StudyTable();
+    // 7 figures, the scheme's heading and its 6, the ICC's heading and its 6.
+    QCOMPARE(table.rowCount(), 7 + 7 + 7);
+    QCOMPARE(table.item(7, 0)->text(), QStringLiteral("gewichtet: quadratisch"));
+    QCOMPARE(table.columnSpan(7, 0), 4);
+    QVERIFY(table.item(14, 0)->text().startsWith(QStringLiteral("ICC, Codes als Zahlen")));
+    // p in its column, with all of the figure's fields in the row's tool tip.
+    const int ac2 = 9;
+    QCOMPARE(table.item(ac2, 0)->text(), QStringLiteral("AC2 (Gwet)"));
+    QVERIFY(!table.item(ac2, 3)->text().isEmpty());
+    QVERIFY(table.item(ac2, 0)->toolTip().contains(QStringLiteral("Standardfehler = ")));
+    QVERIFY(pane.StudyTableTsv().contains(QStringLiteral("\ngewichtet: quadratisch\n")));
+
+    // The map's figure is chosen among the catalogue's and the weighted ones; the title follows.
+    QComboBox& measure = pane.PairMeasure();
+    QVERIFY(measure.isEnabled());
+    QCOMPARE(measure.itemData(0).toString(), QStringLiteral("cohen_kappa"));
+    const int weighted = measure.findData(QStringLiteral("gwet_ac2_quadratic"));
+    QVERIFY(weighted > 0);
+    measure.setCurrentIndex(weighted);
+    emit measure.activated(weighted);
+    HeatMapWidget& map = pane.HeatMap();
+    QCOMPARE(map.Title(), QString::fromUtf8("AC2 (Gwet) – quadratisch, alle von beiden codierten Einheiten"));
+    QVERIFY(pane.findChild<QLabel*>(QStringLiteral("heatMapLabel"))->text().startsWith(map.Title()));
+    const agreement::PairFigures& ab = map.Figures().record->pairs.at(0);
+    QCOMPARE(map.Figures().Pair(0, 1).kappa, ab.weighted.at(0).gwetAc2.estimate);
+    QVERIFY(map.CellText({0, 1}).contains(QStringLiteral("AC2 (Gwet) – quadratisch = ")));
+    // A new Compute keeps the choice.
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCOMPARE(measure.currentData().toString(), QStringLiteral("gwet_ac2_quadratic"));
+    QVERIFY(map.Title().startsWith(QStringLiteral("AC2 (Gwet)")));
+}
+
+void OverviewTest::customMatrixThatDoesNotFitIsAFailureOfTheFigures() {
+    FrameFixture fixture;
+    const QString matrix = fixture.scratch.FilePath(QStringLiteral("gewichte.txt"));
+    WriteBytes(matrix, "1 0\n0 1\n");  // two codes; the data have three
+    {
+        QSettings settings;
+        agreement::AnalysisOptions options;
+        options.bootstrapReplicates = 0;
+        options.weights = {agreement::WeightScheme::kCustom};
+        StoreAnalysisOptions(settings, options);
+        StoreWeightMatrixFile(settings, matrix);
+    }
+    fixture.View().ReplaceText(QStringLiteral("A B C\n1 1 2\n2 2 2\n1 2 1\n3 3 3\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    // The report is there; the figures are not, and the Meldungen say why, without a box.
+    QVERIFY(fixture.View().Text().contains(QStringLiteral("Codierer: A")));
+    QCOMPARE(fixture.frame->Overview().CurrentState(), OverviewPane::State::Empty);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    const QList<RunMessage>& messages = fixture.frame->Messages().Messages();
+    QVERIFY(std::any_of(messages.begin(), messages.end(), [](const RunMessage& message) {
+        return message.severity == RunMessage::Severity::Failure &&
+               message.line.contains(QString::fromUtf8("„gewichte.txt“ passt nicht zu den Codes"));
+    }));
+
+    // A matrix that fits gives the figures.
+    WriteBytes(matrix, "1 0.5 0\n0.5 1 0.5\n0 0.5 1\n");
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    OverviewPane& pane = fixture.frame->Overview();
+    QCOMPARE(pane.CurrentState(), OverviewPane::State::Current);
+    QVERIFY(pane.StudyTableTsv().contains(QStringLiteral("gewichtet: eigene Matrix")));
+    QVERIFY(StampLine(*pane.HeatMap().Figures().stamp).contains(QString::fromUtf8("Gewichte: eigene Matrix „gewichte.txt“")));
 }
 
 QTEST_MAIN(OverviewTest)
