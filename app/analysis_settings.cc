@@ -42,7 +42,9 @@ agreement::AnalysisOptions CurrentAnalysisOptions(const QSettings& settings) {
     if (ok) options.seed = seed;
 
     // By name, comma-separated; an unknown or repeated name is left out.
-    for (const QString& name : settings.value(kWeightsKey).toString().split(u',', Qt::SkipEmptyParts)) {
+    // A settings file written by hand reads "a,b" as a list, the program's own as one text.
+    const QString names = settings.value(kWeightsKey).toStringList().join(u',');
+    for (const QString& name : names.split(u',', Qt::SkipEmptyParts)) {
         const auto scheme = agreement::ParseWeightScheme(name.trimmed().toStdString());
         if (scheme && std::find(options.weights.begin(), options.weights.end(), *scheme) == options.weights.end()) {
             options.weights.push_back(*scheme);

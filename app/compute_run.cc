@@ -71,6 +71,7 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
     if (study.analysis) {
         outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*study.analysis)));
         outcome.overview.reportBlocks = ReportPairBlocksOf(outcome.run);
+        outcome.overview.ratings = std::make_shared<const Ratings>(std::move(study.ratings));
     }
     return outcome;
 }

@@ -65,6 +65,8 @@ struct OverviewFigures {
     // The record the figures were taken from, for the exports (CSV, JSON); none for figures
     // made by hand.
     std::shared_ptr<const agreement::AnalysisRecord> record;
+    // The codes the record was computed from, for the units' list; none for figures made by hand.
+    std::shared_ptr<const Ratings> ratings;
     // Where the figures came from, for the exports; none for figures made by hand.
     std::optional<StudyStamp> stamp;
 

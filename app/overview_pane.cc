@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSplitter>
 #include <QScrollArea>
 #include <QSvgGenerator>
 #include <QTableWidget>
@@ -82,7 +83,7 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     studyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     studyTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     studyTable_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    studyTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    studyTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(header, &QHeaderView::sectionResized, studyTable_, [this] { studyTable_->resizeRowsToContents(); });
     // Copied as a table for a spreadsheet or a paper: Ctrl+C or the context menu.
     auto* copyTable = new QAction(QStringLiteral("Tabelle &kopieren (Text mit Tabulatoren)"), studyTable_);
@@ -99,7 +100,7 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     scroll_->setWidget(heatMap_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setMinimumHeight(240);
+    scroll_->setMinimumHeight(160);
     scroll_->setAccessibleName(QStringLiteral("Heatmap-Bereich"));
     scroll_->setFocusPolicy(Qt::NoFocus);  // one stop for the keyboard: the map itself
     connect(heatMap_, &HeatMapWidget::currentCellChanged, this, [this](int row, int column) {
@@ -204,20 +205,37 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     exportBar->addWidget(exportButton);
     exportBar->addStretch();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(stateLabel_);
-    layout->addWidget(reportNote_);
-    layout->addWidget(studyTable_);
-    layout->addWidget(categoryLabels_);
+    // The figures above, the map below; with weights and the ICC the table is long, and the
+    // user moves the divide.
+    auto* figuresPart = new QWidget(this);
+    auto* figuresLayout = new QVBoxLayout(figuresPart);
+    figuresLayout->setContentsMargins(0, 0, 0, 0);
+    figuresLayout->addWidget(studyTable_, 1);
+    figuresLayout->addWidget(categoryLabels_);
+    auto* mapPart = new QWidget(this);
+    auto* mapLayout = new QVBoxLayout(mapPart);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
     mapLabel_ = new QLabel(this);
     mapLabel_->setObjectName(QStringLiteral("heatMapLabel"));
     mapLabel_->setWordWrap(true);
     mapLabel_->setBuddy(heatMap_);
-    layout->addWidget(mapLabel_);
-    layout->addLayout(measureBar);
-    layout->addLayout(mapBar);
-    layout->addWidget(scroll_, 1);
-    layout->addWidget(pairDetail_);
+    mapLayout->addWidget(mapLabel_);
+    mapLayout->addLayout(measureBar);
+    mapLayout->addLayout(mapBar);
+    mapLayout->addWidget(scroll_, 1);
+    mapLayout->addWidget(pairDetail_);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("overviewSplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(figuresPart);
+    splitter->addWidget(mapPart);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(stateLabel_);
+    layout->addWidget(reportNote_);
+    layout->addWidget(splitter, 1);
     layout->addLayout(exportBar);
     setState(State::Empty);
     fillPairMeasures();
@@ -279,6 +297,7 @@ void OverviewPane::SetFigures(const OverviewFigures& figures) {
     reportNote_->setText(note);
     reportNote_->setVisible(!note.isEmpty());
     setState(State::Current);
+    emit figuresShown(figures_);
 }
 
 QString OverviewPane::reportEndNote() const {
@@ -329,6 +348,7 @@ void OverviewPane::setState(State state) {
         break;
     }
     heatMap_->setEnabled(state != State::Empty);
+    emit stateChanged(state);
 }
 
 bool OverviewPane::canExport(const QString& path) {

@@ -73,6 +73,11 @@ public:
     // Where the PDF takes the report text from.
     void SetReportSource(std::function<QString()> reportText) { reportText_ = std::move(reportText); }
 
+signals:
+    // New figures are in view (also none, after Clear).
+    void figuresShown(const ratemark::OverviewFigures& figures);
+    void stateChanged(ratemark::OverviewPane::State state);
+
 public slots:
     void CopyStudyTable();
     void CopyHeatMap();

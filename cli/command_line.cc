@@ -28,7 +28,7 @@ namespace ratemark {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"
+    "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv [--table T]]\n"
     "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
     "                    [--seed S] [--confidence C] [--weights W[,W...]]\n"
     "                    [--weight-matrix FILE] [--input FORM] [table options]\n"
@@ -53,6 +53,12 @@ constexpr std::string_view kHelp =
     "  --format F     text (the report, the default), json or csv: every agreement\n"
     "                 figure for the study, each pair and each coder on standard\n"
     "                 output in UTF-8; no report file then unless --report asks\n"
+    "  --table T      with --format csv, one table of where the coders disagree\n"
+    "                 instead of the figures: units (every unit, most disagreement\n"
+    "                 first, with each coder's code), coincidences (category x\n"
+    "                 category), categories (kappa, share and disagreement per\n"
+    "                 category), specific (specific agreement per pair and code)\n"
+    "                 or coders (each coder against the others' majority)\n"
     "  --metric M     Krippendorff's alpha metric of the bootstrap and of each pair:\n"
     "                 nominal (default), ordinal, interval or ratio\n"
     "  --bootstrap N  bootstrap replicates of alpha (default 10000, 0: none)\n"
@@ -259,7 +265,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     bool version = false;
     std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, weightMatrix;
     InputOptionValues inputValues;
-    std::optional<std::string> methods, methodsFormat;
+    std::optional<std::string> methods, methodsFormat, table;
     std::vector<std::string> files;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
@@ -274,6 +280,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.add_option("--weight-matrix", weightMatrix);
     app.add_option("--methods", methods);
     app.add_option("--methods-format", methodsFormat);
+    app.add_option("--table", table);
     app.add_option("--input", inputValues.form);
     app.add_option("--annotations", inputValues.annotations);
     app.add_option("--sheet", inputValues.sheet);
@@ -328,6 +335,18 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     if ((methods || methodsFormat) && !ApplyMethodsValues(methods, methodsFormat, options.analysis, err)) {
         err << kUsage;
         return kExitUsageError;
+    }
+    if (table) {
+        options.analysis.table = ParseDisagreementTable(*table);
+        if (!options.analysis.table) {
+            err << "ratemark-cli: invalid value '" << *table
+                << "' for --table (units, coincidences, categories, specific or coders)\n" << kUsage;
+            return kExitUsageError;
+        }
+        if (options.analysis.format != OutputFormat::kCsv) {
+            err << "ratemark-cli: --table needs --format csv\n" << kUsage;
+            return kExitUsageError;
+        }
     }
     if (weightMatrix) {
         // A weight matrix is a few lines of numbers: anything near a megabyte is no matrix.

@@ -55,6 +55,9 @@ struct Study {
     // The analysis with the classic figures attached, where it was asked for and the input
     // could be read.
     std::optional<agreement::AnalysisRecord> analysis;
+    // The data text's ratings as read, for a face that shows each unit's codes; empty for a
+    // table (the caller holds its ratings) and for a text that could not be read.
+    Ratings ratings;
     // Stopped through the run control: show nothing of it.
     bool cancelled = false;
 };
