@@ -93,6 +93,7 @@ DisagreementPane::DisagreementPane(UserDialogs& dialogs, QWidget* parent)
     stateLabel_->setMargin(4);
 
     copyMethods_->setObjectName(QStringLiteral("copyMethodsText"));
+    copyMethods_->setAccessibleName(QStringLiteral("Methodentext kopieren"));
     copyMethods_->setToolTip(QStringLiteral("Legt einen Absatz für den Methodenteil eines Artikels in die Zwischenablage: "
                                             "Kennzahlen, Intervalle, Einheiten, Codierer, fehlende Codes und Literatur "
                                             "(Sprache in den Einstellungen)."));
@@ -133,6 +134,7 @@ DisagreementPane::DisagreementPane(UserDialogs& dialogs, QWidget* parent)
     // Units: the most disagreement first.
     hideAgreeing_->setObjectName(QStringLiteral("hideAgreeingUnits"));
     hideAgreeing_->setText(QStringLiteral("Einheiten &ausblenden, bei denen alle übereinstimmen"));
+    hideAgreeing_->setAccessibleName(hideAgreeing_->text().remove(u'&'));
     connect(hideAgreeing_, &QCheckBox::toggled, this, [this](bool hide) {
         unitModel_->SetHideAgreeing(hide);
         updateUnitCount();
@@ -249,6 +251,8 @@ DisagreementPane::DisagreementPane(UserDialogs& dialogs, QWidget* parent)
     codersLayout->addWidget(coders_, 1);
 
     tabs_->setObjectName(QStringLiteral("disagreementTabs"));
+    tabs_->setAccessibleName(QStringLiteral("Unstimmigkeiten: Einheiten, Kategorien, Codierer"));
+    categoriesScroll->setAccessibleName(QStringLiteral("Kategorien: kappa je Kategorie, Koinzidenzen, spezifische Übereinstimmung"));
     tabs_->addTab(unitsTab, QStringLiteral("&Einheiten"));
     tabs_->addTab(categoriesScroll, QStringLiteral("&Kategorien"));
     tabs_->addTab(codersTab, QStringLiteral("C&odierer"));

@@ -265,7 +265,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     bool version = false;
     std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, weightMatrix;
     InputOptionValues inputValues;
-    std::optional<std::string> methods, methodsFormat, table;
+    std::optional<std::string> methods, methodsFormat, tableName;
     std::vector<std::string> files;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
@@ -280,7 +280,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.add_option("--weight-matrix", weightMatrix);
     app.add_option("--methods", methods);
     app.add_option("--methods-format", methodsFormat);
-    app.add_option("--table", table);
+    app.add_option("--table", tableName);
     app.add_option("--input", inputValues.form);
     app.add_option("--annotations", inputValues.annotations);
     app.add_option("--sheet", inputValues.sheet);
@@ -336,10 +336,10 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         err << kUsage;
         return kExitUsageError;
     }
-    if (table) {
-        options.analysis.table = ParseDisagreementTable(*table);
+    if (tableName) {
+        options.analysis.table = ParseDisagreementTable(*tableName);
         if (!options.analysis.table) {
-            err << "ratemark-cli: invalid value '" << *table
+            err << "ratemark-cli: invalid value '" << *tableName
                 << "' for --table (units, coincidences, categories, specific or coders)\n" << kUsage;
             return kExitUsageError;
         }

@@ -83,7 +83,7 @@ double Number(const std::string& cell) {
 TEST_F(AnalysisCommandLine, DisagreementTablesAsCsv) {
     const Outcome coincidences =
         RunCli({"--format", "csv", "--table", "coincidences", "--bootstrap", "0"}, kKrippendorff2011);
-    ASSERT_EQ(coincidences.exitCode, 0) << coincidences.err;
+    ASSERT_EQ(coincidences.status, 0) << coincidences.err;
     const auto matrix = CsvRows(coincidences.out);
     ASSERT_EQ(matrix.size(), 6u);
     EXPECT_EQ(matrix[0], (std::vector<std::string>{"code", "label", "1", "2", "3", "4", "5", "n_c"}));
@@ -99,7 +99,7 @@ TEST_F(AnalysisCommandLine, DisagreementTablesAsCsv) {
     }
 
     const Outcome units = RunCli({"--format", "csv", "--table", "units", "--bootstrap", "0"}, kKrippendorff2011);
-    ASSERT_EQ(units.exitCode, 0) << units.err;
+    ASSERT_EQ(units.status, 0) << units.err;
     const auto list = CsvRows(units.out);
     ASSERT_EQ(list.size(), 13u);
     EXPECT_EQ(list[0], (std::vector<std::string>{"rank", "row", "unit", "codes", "disagreement", "relative", "share",
@@ -125,9 +125,9 @@ TEST_F(AnalysisCommandLine, DisagreementTablesAsCsv) {
     EXPECT_EQ(lines(RunCli({"--format", "csv", "--table", "coders", "--bootstrap", "0"}, kKrippendorff2011)), 5u);
     EXPECT_GT(lines(RunCli({"--format", "csv", "--table", "specific", "--bootstrap", "0"}, kKrippendorff2011)), 6u);
     // The table belongs to the CSV output, and has a name it knows.
-    EXPECT_EQ(RunCli({"--format", "json", "--table", "units"}, kKrippendorff2011).exitCode, 2);
+    EXPECT_EQ(RunCli({"--format", "json", "--table", "units"}, kKrippendorff2011).status, 2);
     const Outcome unknown = RunCli({"--format", "csv", "--table", "paare"}, kKrippendorff2011);
-    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(Contains(unknown.err, "--table")) << unknown.err;
 }
 
