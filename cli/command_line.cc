@@ -28,11 +28,12 @@ namespace ratemark {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv [--table T]]\n"
+    "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"
     "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
     "                    [--seed S] [--confidence C] [--weights W[,W...]]\n"
     "                    [--weight-matrix FILE] [--input FORM] [table options]\n"
     "                    [--methods de|en [--methods-format plain|markdown|latex]]\n"
+    "                    [--table units|coincidences|categories|specific|coders]\n"
     "                    [FILE | -]\n";
 
 constexpr std::string_view kHelp =
