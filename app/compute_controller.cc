@@ -155,6 +155,14 @@ void ComputeController::Finish(const ComputeJob& job) {
             emit overviewReady(figures);
         }
     }
+    if (job.outcome.orderOfWordsMissing) {
+        RunMessage words = NoteMessage(QStringLiteral(
+            "Die Codes sind Wörter, alphabetisch nummeriert (siehe „Kategorien (Wörter, alphabetisch nummeriert):“ unter "
+            "den Daten): eine ordinale, Intervall- oder Verhältnis-Metrik und Gewichte brauchen ihre Reihenfolge. Beim "
+            "Importieren ein Codebuch wählen, oder in den Einstellungen die Metrik nominal und keine Gewichte."));
+        words.severity = RunMessage::Severity::Failure;
+        messages.append(words);
+    }
     if (!job.weightsProblem.isEmpty()) {
         RunMessage missing = NoteMessage(job.weightsProblem + QStringLiteral(" Die Kennzahlen mit eigenen Gewichten fehlen."));
         missing.severity = RunMessage::Severity::Failure;

@@ -1,5 +1,7 @@
 #include "compute_run.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "message_sink.h"
@@ -67,6 +69,14 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
         if (ownFile.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
             outcome.report = ReadReportForDisplay(ownFile, reportPath, displayLimit);
         }
+    }
+    const bool ordered = options.metric != agreement::AlphaMetric::kNominal || options.customWeights ||
+                         std::any_of(options.weights.begin(), options.weights.end(), [](agreement::WeightScheme scheme) {
+                             return scheme != agreement::WeightScheme::kIdentity;
+                         });
+    if (ordered && study.ratings.CodeOrderArbitrary()) {
+        outcome.orderOfWordsMissing = true;
+        return outcome;
     }
     if (study.analysis) {
         outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*study.analysis)));

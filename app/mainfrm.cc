@@ -36,6 +36,7 @@
 #include "ratemarkview.h"
 #include "recent_files.h"
 #include "run_progress_bar.h"
+#include "input/table_file.h"
 #include "table_import.h"
 #include "text_file.h"
 #include "user_dialogs.h"
@@ -470,10 +471,40 @@ bool CMainFrame::importTable(const QString& path) {
         dialogs_.ShowMessage(QStringLiteral("„%1“ kann nicht importiert werden:\n%2").arg(fileName, why));
         return false;
     };
+    // A file beyond what any coding study takes is refused before it is read.
+    if (QFileInfo(path).size() > qint64(ratemark::kLargestTableFile)) {
+        return refuse(QStringLiteral("Die Datei ist %1 MiB groß; gelesen werden höchstens %2 MiB.")
+                          .arg(QFileInfo(path).size() >> 20)
+                          .arg(ratemark::kLargestTableFile >> 20));
+    }
     const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
     if (!file.ok) return refuse(file.error);
-    const ratemark::TableImport table = ratemark::ReadTableForImport(file.bytes, fileName);
+    ratemark::ImportChoices choices;
+    ratemark::TableImport table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
     if (!table.error.isEmpty()) return refuse(table.error);
+
+    // A workbook of several sheets: the user says which.
+    if (table.sheets.size() > 1) {
+        const std::optional<QString> sheet = dialogs_.AskSheet(fileName, table.sheets);
+        if (!sheet) return false;
+        if (*sheet != table.sheet) {
+            choices.sheet = *sheet;
+            table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
+            if (!table.error.isEmpty()) return refuse(table.error);
+        }
+    }
+    // Words numbered alphabetically have no order; a code book gives it.
+    if (table.ratings.CodeOrderArbitrary()) {
+        QStringList words;
+        for (const auto& [code, label] : table.ratings.categoryLabels) words.append(QString::fromStdString(label));
+        const std::optional<QString> codeBook = dialogs_.AskCodeBook(fileName, words);
+        if (!codeBook) return false;
+        if (!codeBook->isEmpty()) {
+            choices.codeBookPath = *codeBook;
+            table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
+            if (!table.error.isEmpty()) return refuse(table.error);
+        }
+    }
 
     QStringList names = table.shortNames;
     if (names != table.names) {
@@ -486,7 +517,14 @@ bool CMainFrame::importTable(const QString& path) {
     document_->OnNewDocument();
     view_->ReplaceText(dataText.text);  // one Undo step back to the empty document
     setCurrentFile(QString());
-    statusBar()->showMessage(QStringLiteral("„%1“ importiert: ein neuer, noch ungespeicherter Datentext.").arg(fileName), 8000);
+    const QString labels = table.ratings.categoryLabels.empty()
+                               ? QString()
+                               : QStringLiteral(", die Bezeichnungen der %1 Kategorien unter den Daten")
+                                     .arg(table.ratings.categoryLabels.size());
+    const QString sheet = table.sheet.isEmpty() ? QString() : QStringLiteral(" (Blatt „%1“)").arg(table.sheet);
+    statusBar()->showMessage(QStringLiteral("„%1“%2 importiert: ein neuer, noch ungespeicherter Datentext%3.")
+                                 .arg(fileName, sheet, labels),
+                             8000);
     return true;
 }
 
