@@ -63,7 +63,10 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
         err << "ratemark-cli: --weight-matrix: " << *study.analysis->weightsRefused << '\n';
         return 1;
     }
-    if (command.format == OutputFormat::kCsv) {
+    if (command.format == OutputFormat::kCsv && command.table) {
+        const Ratings& ratings = source.table ? *source.table : study.ratings;
+        WriteDisagreementCsv(*command.table, *study.analysis, &ratings, out);
+    } else if (command.format == OutputFormat::kCsv) {
         WriteAnalysisCsv(*study.analysis, out);
     } else if (command.format == OutputFormat::kMethods) {
         out << MethodsText(*study.analysis, command.methods);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "agreement/analysis.h"
+#include "output/disagreement_csv.h"
 #include "output/methods_text.h"
 #include "ratings.h"
 
@@ -20,6 +21,8 @@ struct AnalysisCommand {
     // The classic report is written only when asked for.
     std::optional<std::string> reportPath;
     MethodsOptions methods;  // the language and form of the methods paragraph
+    // CSV: one table of where the coders disagree instead of the figures.
+    std::optional<DisagreementTable> table = std::nullopt;
 };
 
 // What the figures are computed from: a data text's bytes, or a table already read.

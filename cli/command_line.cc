@@ -37,6 +37,7 @@ constexpr std::string_view kUsage =
     "                    [--seed S] [--confidence C] [--weights W[,W...]]\n"
     "                    [--weight-matrix FILE] [--input FORM] [table options]\n"
     "                    [--methods de|en [--methods-format plain|markdown|latex]]\n"
+    "                    [--table units|coincidences|categories|specific|coders]\n"
     "                    [--max-input SIZE] [--] [FILE | -]\n";
 
 constexpr std::string_view kHelp =
@@ -57,6 +58,12 @@ constexpr std::string_view kHelp =
     "  --format F     text (the report, the default), json or csv: every agreement\n"
     "                 figure for the study, each pair and each coder on standard\n"
     "                 output in UTF-8; no report file then unless --report asks\n"
+    "  --table T      with --format csv, one table of where the coders disagree\n"
+    "                 instead of the figures: units (every unit, most disagreement\n"
+    "                 first, with each coder's code), coincidences (category x\n"
+    "                 category), categories (kappa, share and disagreement per\n"
+    "                 category), specific (specific agreement per pair and code)\n"
+    "                 or coders (each coder against the others' majority)\n"
     "  --metric M     Krippendorff's alpha metric of the bootstrap and of each pair:\n"
     "                 nominal (default), ordinal, interval or ratio\n"
     "  --bootstrap N  bootstrap replicates of alpha (default 10000, 0: none)\n"
@@ -309,7 +316,7 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
     bool version = false;
     std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, maxInput;
     InputOptionValues inputValues;
-    std::optional<std::string> methods, methodsFormat;
+    std::optional<std::string> methods, methodsFormat, tableName;
     std::vector<std::string> files;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
@@ -325,6 +332,7 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
     app.add_option("--methods", methods);
     app.add_option("--methods-format", methodsFormat);
     app.add_option("--max-input", maxInput);
+    app.add_option("--table", tableName);
     app.add_option("--input", inputValues.form);
     app.add_option("--annotations", inputValues.annotations);
     app.add_option("--sheet", inputValues.sheet);
@@ -379,6 +387,18 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
     if ((methods || methodsFormat) && !ApplyMethodsValues(methods, methodsFormat, options.analysis, err)) {
         err << kUsage;
         return kExitUsageError;
+    }
+    if (tableName) {
+        options.analysis.table = ParseDisagreementTable(*tableName);
+        if (!options.analysis.table) {
+            err << "ratemark-cli: invalid value '" << *tableName
+                << "' for --table (units, coincidences, categories, specific or coders)\n" << kUsage;
+            return kExitUsageError;
+        }
+        if (options.analysis.format != OutputFormat::kCsv) {
+            err << "ratemark-cli: --table needs --format csv\n" << kUsage;
+            return kExitUsageError;
+        }
     }
     std::string fault;
     if (!ApplyInputValues(inputValues, options.input, fault)) {

@@ -1,5 +1,7 @@
 #include "input/data_text_writer.h"
 
+#include "input/category_block.h"
+
 #include <array>
 #include <charconv>
 
@@ -54,6 +56,7 @@ DataTextWriting WriteDataText(const Ratings& ratings) {
         AppendCode(text, ratings.codes[i]);
         text.push_back((i + 1) % coders == 0 ? '\n' : ' ');
     }
+    AppendCategoryBlock(text, ratings);
     return writing;
 }
 

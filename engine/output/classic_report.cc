@@ -1,5 +1,6 @@
 #include "output/classic_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "text/windows_1252.h"
@@ -23,6 +24,8 @@ constexpr std::string_view kTableTitle = "Kodierungen: \n";
 constexpr std::string_view kTableHeaderStart = "Code";
 constexpr std::string_view kTableHeaderEnd = " Sum\n";
 constexpr std::string_view kSumRowStart = "Sum ";
+constexpr std::string_view kLegendTitle = "Kategorien:\n";
+constexpr std::string_view kLegendEquals = " = ";
 
 // A pair's coefficients (Windows-1252: \xDC is Ü).
 constexpr std::string_view kAgreements = "\n\xDC" "bereinstimmungen: ";
@@ -153,6 +156,25 @@ void AppendCrossTable(std::string& out, const CrossTable& table) {
     for (int32_t c = 1; c <= columns; ++c) AppendIntegerField(out, table.ColumnSum(c));
     AppendIntegerField(out, table.GrandTotal());
     out.append("\n");
+}
+
+void AppendCategoryLegend(std::string& out, const CrossTable& table,
+                          const std::vector<std::pair<int32_t, std::string>>& labels) {
+    if (labels.empty()) return;
+    std::vector<int32_t> codes(table.RowCodes().begin(), table.RowCodes().end());
+    codes.insert(codes.end(), table.ColumnCodes().begin(), table.ColumnCodes().end());
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    bool first = true;
+    for (const int32_t code : codes) {
+        const auto label = std::lower_bound(labels.begin(), labels.end(), code,
+                                            [](const auto& entry, int32_t wanted) { return entry.first < wanted; });
+        if (label == labels.end() || label->first != code) continue;
+        if (first) out.append(kLegendTitle);
+        first = false;
+        AppendIntegerField(out, code);
+        out.append(kLegendEquals).append(Utf8ToWindows1252(label->second)).append("\n");
+    }
 }
 
 void AppendPairCoefficients(std::string& out, const PairCoefficients& p) {

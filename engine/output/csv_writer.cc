@@ -20,7 +20,9 @@ bool SpreadsheetWouldEvaluate(std::string_view text) {
     return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-void AppendField(std::string& out, std::string_view text) {
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text) {
     std::string guarded;
     if (SpreadsheetWouldEvaluate(text)) {
         guarded.reserve(text.size() + 1);
@@ -39,6 +41,10 @@ void AppendField(std::string& out, std::string_view text) {
     }
     out += '"';
 }
+
+namespace {
+
+void AppendField(std::string& out, std::string_view text) { AppendCsvField(out, text); }
 
 void AppendOptional(std::string& out, const std::optional<double>& value) {
     if (value) AppendNumber(out, *value);

@@ -99,6 +99,7 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
             AttachClassicFigures(*study.analysis, ClassicFiguresOf(*study.classic));
         }
     }
+    if (ratings == &reading.ratings) study.ratings = std::move(reading.ratings);
     return study;
 }
 
