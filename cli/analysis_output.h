@@ -20,6 +20,7 @@ struct AnalysisCommand {
     // The classic report is written only when asked for.
     std::optional<std::string> reportPath;
     MethodsOptions methods;  // the language and form of the methods paragraph
+    int jsonVersion = 2;     // the JSON document's version (1: pair tables as full squares)
 };
 
 // What the figures are computed from: a data text's bytes, or a table already read.
