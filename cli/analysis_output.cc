@@ -38,6 +38,8 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
     }
     StudyOptions options;
     options.figures = command.options;
+    // JSON and CSV are written pair by pair: the pairs' figures need not be held at once.
+    options.figures.holdPairs = command.format == OutputFormat::kMethods;
     const Study study = RunStudy(input, options, sinks);
 
     if (study.readFailure) {
@@ -71,7 +73,7 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
     } else if (command.format == OutputFormat::kMethods) {
         out << MethodsText(*study.analysis, command.methods);
     } else {
-        WriteAnalysisJson(*study.analysis, out);
+        WriteAnalysisJson(*study.analysis, out, command.jsonVersion);
     }
     out << std::flush;
     return reportSucceeded ? 0 : 1;

@@ -23,6 +23,7 @@ struct AnalysisCommand {
     MethodsOptions methods;  // the language and form of the methods paragraph
     // CSV: one table of where the coders disagree instead of the figures.
     std::optional<DisagreementTable> table = std::nullopt;
+    int jsonVersion = 2;     // the JSON document's version (1: pair tables as full squares)
 };
 
 // What the figures are computed from: a data text's bytes, or a table already read.

@@ -21,6 +21,7 @@
 #include "text/windows_1252.h"
 #include "input_choice.h"
 #include "output/shown_text.h"
+#include "output/json_writer.h"
 #include "ratemark_engine.h"
 #include "ratemark_version.h"
 #include "report_file.h"
@@ -35,7 +36,8 @@ constexpr std::string_view kUsage =
     "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"
     "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
     "                    [--seed S] [--confidence C] [--weights W[,W...]]\n"
-    "                    [--weight-matrix FILE] [--input FORM] [table options]\n"
+    "                    [--weight-matrix FILE] [--pairs all|shared|none]\n"
+    "                    [--min-shared N] [--json-version 1|2] [--input FORM] [table options]\n"
     "                    [--methods de|en [--methods-format plain|markdown|latex]]\n"
     "                    [--table units|coincidences|categories|specific|coders]\n"
     "                    [--max-input SIZE] [--] [FILE | -]\n";
@@ -77,6 +79,16 @@ constexpr std::string_view kHelp =
     "                 weighted figures under a custom q x q matrix (block 'custom'):\n"
     "                 one row per line in ascending code order, values in [0, 1],\n"
     "                 1 on the diagonal\n"
+    "  --pairs P      the pairs of coders with figures of their own (json, csv): all,\n"
+    "                 shared (those that coded units in common) or none; default all\n"
+    "                 up to 50 coders, beyond that shared with --min-shared 10, as\n"
+    "                 the output says. Light's kappa and each coder's mean kappa\n"
+    "                 always rest on every pair\n"
+    "  --min-shared N with --pairs shared: only pairs that coded at least N units in\n"
+    "                 common (default 1; alone it implies --pairs shared)\n"
+    "  --json-version V\n"
+    "                 2 (default): pair tables and coincidences as their filled\n"
+    "                 cells; 1: as full squares, as before (kept for one release)\n"
     "  --methods L    instead of the report, a methods paragraph for a paper on\n"
     "                 standard output, in German (de) or English (en): coefficients,\n"
     "                 interval methods, units, coders, missing codes, the figures with\n"
@@ -168,6 +180,45 @@ bool ApplyAnalysisValues(const std::optional<std::string>& format, const std::op
     if (const auto refused = agreement::CheckAnalysisOptions(options.bootstrapReplicates, options.confidence)) {
         err << "ratemark-cli: " << *refused << '\n';
         return false;
+    }
+    return true;
+}
+
+// "--pairs shared --min-shared 10", "--json-version 1": which pairs, and the document's version.
+bool ApplyPairValues(const std::optional<std::string>& pairs, const std::optional<std::string>& minShared,
+                     const std::optional<std::string>& jsonVersion, AnalysisCommand& command, std::ostream& err) {
+    agreement::AnalysisOptions& options = command.options;
+    if (pairs) {
+        const auto choice = agreement::ParsePairChoice(*pairs);
+        if (!choice) {
+            err << "ratemark-cli: invalid value '" << *pairs << "' for --pairs (all, shared or none)\n";
+            return false;
+        }
+        options.pairs = agreement::PairSelection{*choice, 1, false};
+    }
+    if (minShared) {
+        const auto parsed = ParseNumber<int64_t>(*minShared);
+        if (!parsed || *parsed < 1) {
+            err << "ratemark-cli: invalid value '" << *minShared << "' for --min-shared (a whole number from 1)\n";
+            return false;
+        }
+        if (options.pairs && options.pairs->choice != agreement::PairChoice::kShared) {
+            err << "ratemark-cli: --min-shared goes with --pairs shared\n";
+            return false;
+        }
+        options.pairs = agreement::PairSelection{agreement::PairChoice::kShared, *parsed, false};
+    }
+    if (jsonVersion) {
+        const auto parsed = ParseNumber<int>(*jsonVersion);
+        if (!parsed || *parsed < kOldestJsonVersion || *parsed > kJsonVersion) {
+            err << "ratemark-cli: invalid value '" << *jsonVersion << "' for --json-version (1 or 2)\n";
+            return false;
+        }
+        if (command.format != OutputFormat::kJson) {
+            err << "ratemark-cli: --json-version goes with --format json\n";
+            return false;
+        }
+        command.jsonVersion = *parsed;
     }
     return true;
 }
@@ -315,6 +366,7 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
     bool help = false;
     bool version = false;
     std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, maxInput;
+    std::optional<std::string> pairs, minShared, jsonVersion;
     InputOptionValues inputValues;
     std::optional<std::string> methods, methodsFormat, tableName;
     std::vector<std::string> files;
@@ -329,6 +381,9 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
     app.add_option("--confidence", confidence);
     app.add_option("--weights", weights);
     app.add_option("--weight-matrix", options.weightMatrixPath);
+    app.add_option("--pairs", pairs);
+    app.add_option("--min-shared", minShared);
+    app.add_option("--json-version", jsonVersion);
     app.add_option("--methods", methods);
     app.add_option("--methods-format", methodsFormat);
     app.add_option("--max-input", maxInput);
@@ -377,6 +432,10 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
         options.reportNamed = true;
     }
     if (!ApplyAnalysisValues(format, metric, bootstrap, seed, confidence, options.analysis, err)) {
+        err << kUsage;
+        return kExitUsageError;
+    }
+    if (!ApplyPairValues(pairs, minShared, jsonVersion, options.analysis, err)) {
         err << kUsage;
         return kExitUsageError;
     }

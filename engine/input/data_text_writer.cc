@@ -33,6 +33,8 @@ void AppendCode(std::string& text, int32_t code) {
 }  // namespace
 
 DataTextWriting WriteDataText(const Ratings& ratings) {
+    // a data text holds every cell, the missing ones too
+    if (ratings.CodedOnly()) return WriteDataText(AsUnitsByCoders(ratings));
     DataTextWriting writing;
     for (const std::string& name : ratings.coderNames) {
         if (auto fault = NameFault(name)) {

@@ -16,7 +16,7 @@ using agreement::PairFigures;
 
 int64_t Units(const AnalysisRecord& record) { return record.study.units; }
 int64_t PairableUnits(const AnalysisRecord& record) { return record.study.pairableUnits; }
-int64_t Pairs(const AnalysisRecord& record) { return static_cast<int64_t>(record.pairs.size()); }
+int64_t Pairs(const AnalysisRecord& record) { return record.pairsInAll; }
 
 template <AlphaMetric metric>
 const Figure& Alpha(const AnalysisRecord& record) {

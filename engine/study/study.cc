@@ -28,6 +28,10 @@ std::optional<RunResult> RunClassicPart(const StudyInput& input, const DataTextR
                                         RunControl* control) {
     if (input.table) {
         if (beyondLimits) return std::nullopt;
+        // the classic run reads units × coders, which its limits keep small
+        if (input.table->CodedOnly()) {
+            return RunReliability(AsUnitsByCoders(*input.table), messages, report, control, counted);
+        }
         return RunReliability(*input.table, messages, report, control, counted);
     }
     if (readable && !beyondLimits) return RunClassic(reading, messages, report, control, counted);
