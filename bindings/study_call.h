@@ -1,0 +1,51 @@
+#pragma once
+// A study as the packages run it: the input (data frame, matrix or file) read once, the
+// engine's one entry point called, the record kept for the tables, the JSON and the report.
+// Every fault throws InputError with the engine's message.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agreement/analysis.h"
+#include "ratings.h"
+
+namespace ratemark::bindings {
+
+// What a study is computed from, kept beside its result so that the classic report can be
+// made when asked for.
+struct StudySource {
+    std::optional<Ratings> table;  // a data frame, a matrix or a table file
+    std::string dataText;          // otherwise the bytes of a data text
+};
+
+// A long table's columns, each unset to be found by its usual names.
+struct LongTableColumns {
+    std::optional<std::string> unit;
+    std::optional<std::string> coder;
+    std::optional<std::string> code;
+
+    bool AnyNamed() const { return unit || coder || code; }
+};
+
+// A file's bytes as the command line reads them: a name ending in .csv or .tsv is a table
+// (long when its header or a named column says so, wide otherwise), anything else a data text.
+StudySource SourceFromFile(std::string bytes, std::string_view path, const LongTableColumns& columns);
+
+// The options checked as the command line checks them.
+void CheckOptions(const agreement::AnalysisOptions& options);
+
+struct ComputedStudy {
+    agreement::AnalysisRecord record;
+    std::optional<std::string> hint;  // the data text ended early: what was left unread
+};
+
+// Runs the study (classic figures included); call without the interpreter's lock.
+ComputedStudy ComputeStudy(const StudySource& source, const agreement::AnalysisOptions& options);
+
+// The command line's --format json, byte for byte.
+std::string AnalysisJson(const agreement::AnalysisRecord& record);
+
+// The classic report, decoded from its Windows-1252 to UTF-8.
+std::string ClassicReport(const StudySource& source);
+
+}  // namespace ratemark::bindings

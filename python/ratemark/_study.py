@@ -1,0 +1,116 @@
+"""One study: the engine run once, its figures as tidy tables, its JSON and its report."""
+import operator
+import warnings
+
+import pandas as pd
+
+from . import _engine
+from ._inputs import source_of
+
+
+class Study:
+    """Every figure of one study.
+
+    ``study``, ``pairs`` and ``coders`` are pandas DataFrames with one row per figure
+    (estimate, se, se0, z, ci_low, ci_high, n, reason, reason_code; a value the figure does
+    not have is NaN, and ``reason`` says why an estimate is not defined). ``to_json()`` is the
+    command line's ``--format json`` byte for byte; ``report()`` is the classic report.
+    """
+
+    def __init__(self, result):
+        self._result = result
+        self._tables = {}
+
+    def _table(self, kind):
+        if kind not in self._tables:
+            self._tables[kind] = pd.DataFrame(getattr(self._result, kind + "_table")())
+        return self._tables[kind].copy()
+
+    @property
+    def study(self):
+        """The study's figures, one row each."""
+        return self._table("study")
+
+    @property
+    def pairs(self):
+        """Every pair's figures: one row per pair (coder, other_coder) and figure."""
+        return self._table("pair")
+
+    @property
+    def coders(self):
+        """Every coder's figures: one row per coder and figure."""
+        return self._table("coder")
+
+    @property
+    def coder_names(self):
+        return list(self._result.coder_names)
+
+    @property
+    def units(self):
+        """Units with at least one code."""
+        return self._result.units
+
+    @property
+    def metric(self):
+        return self._result.metric
+
+    def to_json(self):
+        """The analysis as JSON, exactly as ``ratemark-cli --format json`` writes it."""
+        return self._result.json()
+
+    def report(self):
+        """The classic report, as the command line writes it into RATEMARK_OUT.txt."""
+        return self._result.report()
+
+    def __repr__(self):
+        head = (f"<ratemark.Study: {self.units} units, {len(self.coder_names)} coders, "
+                f"alpha metric {self.metric}>")
+        shown = self.study[["figure", "estimate", "se", "ci_low", "ci_high", "n", "reason"]]
+        with pd.option_context("display.max_rows", None, "display.width", 120):
+            return head + "\n" + shown.to_string(index=False)
+
+
+def agree(data, *, unit=None, coder=None, code=None, raters_in=None, metric="nominal",
+          weights=None, bootstrap=10000, seed=1, confidence=0.95, missing=None):
+    """Computes every agreement figure of ``data``.
+
+    data: a long DataFrame (one row per code: unit, coder and code columns, named with
+        ``unit``/``coder``/``code`` or found by their usual names), a wide DataFrame or a 2-D
+        array with ``raters_in='columns'`` (one column per coder) or ``'rows'`` (one row per
+        coder), a path to a data text or a .csv/.tsv table, or a data text's bytes.
+    NaN, None and pandas' NA are "not coded"; so is ``missing`` when given. Codes must be whole
+    numbers (a float column of whole numbers is fine). 999 is the engine's mark for "not
+    coded": data that use 999 as a real code must recode it, data that mean "not coded" by it
+    say ``missing=999``.
+    metric: Krippendorff's alpha metric of the bootstrap and of every pair (nominal, ordinal,
+        interval, ratio). bootstrap: replicates of alpha's bootstrap, 0 for none. seed: the
+        bootstrap's seed. confidence: of every interval.
+    Raises ValueError with the engine's message when the data or the options cannot be used.
+    """
+    if weights is not None:
+        raise ValueError("weights: the engine has no weighted coefficient yet; leave weights unset")
+    if not isinstance(metric, str):
+        raise ValueError(f"metric must be nominal, ordinal, interval or ratio, not {metric!r}")
+    # Far beyond the engine's bound the engine still gives the message, not an overflow here.
+    bootstrap = min(_whole(bootstrap, "bootstrap"), 2**62)
+    seed = _whole(seed, "seed")
+    if seed < 0 or seed >= 2**64:
+        raise ValueError(f"seed must be between 0 and 2**64 - 1, not {seed}")
+    try:
+        confidence = float(confidence)
+    except (TypeError, ValueError):
+        raise ValueError(f"confidence must be a number between 0 and 1, not {confidence!r}") from None
+    source = source_of(data, unit=unit, coder=coder, code=code, raters_in=raters_in, missing=missing)
+    result = _engine.run(source, metric, bootstrap, seed, confidence)
+    if result.hint:
+        warnings.warn(result.hint, stacklevel=2)
+    return Study(result)
+
+
+def _whole(value, name):
+    if isinstance(value, bool):
+        raise ValueError(f"{name} must be a whole number, not {value!r}")
+    try:
+        return operator.index(value)
+    except TypeError:
+        raise ValueError(f"{name} must be a whole number, not {value!r}") from None

@@ -1,0 +1,227 @@
+// ratemark._engine: the engine behind the Python package. Arrays arrive as numpy arrays and
+// become Ratings here, in one pass; the study runs without the interpreter's lock.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agreement/krippendorff_alpha.h"
+#include "input/table_reader.h"
+#include "input_error.h"
+#include "ratings_from_arrays.h"
+#include "study_call.h"
+#include "tidy_tables.h"
+
+namespace py = pybind11;
+using namespace ratemark;
+using namespace ratemark::bindings;
+
+namespace {
+
+using Source = std::shared_ptr<StudySource>;
+
+class Result {
+public:
+    Result(Source source, ComputedStudy computed) : source_(std::move(source)), computed_(std::move(computed)) {}
+
+    const agreement::AnalysisRecord& Record() const { return computed_.record; }
+    const std::optional<std::string>& Hint() const { return computed_.hint; }
+
+    const std::string& Json() {
+        if (!json_) json_ = AnalysisJson(computed_.record);
+        return *json_;
+    }
+    std::string Report() const { return ClassicReport(*source_); }
+
+private:
+    Source source_;
+    ComputedStudy computed_;
+    std::optional<std::string> json_;
+};
+
+// The name of unit i for a message, from the caller's labels (any sequence), or its number.
+UnitLabel LabelsOf(const py::object& labels) {
+    return [labels](int64_t unit) -> std::string {
+        if (labels.is_none()) return std::to_string(unit + 1);
+        return py::str(labels[py::int_(unit)]).cast<std::string>();
+    };
+}
+
+CodeRules RulesOf(std::optional<int64_t> missing) { return CodeRules{missing}; }
+
+template <typename Value>
+CodeMatrix<Value> MatrixOf(const py::array& values) {
+    return {static_cast<const Value*>(values.data()), values.shape(0), values.shape(1),
+            values.strides(0) / static_cast<py::ssize_t>(sizeof(Value)),
+            values.strides(1) / static_cast<py::ssize_t>(sizeof(Value))};
+}
+
+bool Holds(const py::array& values, const py::dtype& type) { return values.dtype().is(type); }
+
+// values: 2-D, units × coders, float64 (NaN: not coded) or int64, any strides.
+Source RatingsWide(const py::array& values, std::vector<std::string> coderNames, const py::object& unitLabels,
+                   std::optional<int64_t> missing) {
+    if (values.ndim() != 2) throw InputError("a matrix of codes has two dimensions");
+    auto source = std::make_shared<StudySource>();
+    if (Holds(values, py::dtype::of<double>())) {
+        source->table = RatingsFromWide(MatrixOf<double>(values), std::move(coderNames), RulesOf(missing),
+                                        LabelsOf(unitLabels));
+    } else if (Holds(values, py::dtype::of<int64_t>())) {
+        source->table = RatingsFromWide(MatrixOf<int64_t>(values), std::move(coderNames), RulesOf(missing),
+                                        LabelsOf(unitLabels));
+    } else {
+        throw InputError("codes must be float64 or int64 here");
+    }
+    return source;
+}
+
+using Indexes = py::array_t<int64_t, py::array::c_style | py::array::forcecast>;
+
+template <typename Value>
+std::span<const Value> SpanOf(const py::array& values) {
+    return {static_cast<const Value*>(values.data()), static_cast<size_t>(values.size())};
+}
+
+// units, coders: indexes from 0 in order of first appearance, -1 for none; codes 1-D.
+Source RatingsLong(const Indexes& units, const Indexes& coders, const py::array& codes, int64_t unitCount,
+                   std::vector<std::string> coderNames, const py::object& unitLabels,
+                   std::optional<int64_t> missing) {
+    if (codes.ndim() != 1 || !(codes.flags() & py::array::c_style)) {
+        throw InputError("the code column must be a contiguous 1-D array");
+    }
+    const std::span<const int64_t> unitSpan = SpanOf<int64_t>(units);
+    const std::span<const int64_t> coderSpan = SpanOf<int64_t>(coders);
+    auto source = std::make_shared<StudySource>();
+    if (Holds(codes, py::dtype::of<double>())) {
+        source->table = RatingsFromLong(LongColumns<int64_t, double>{unitSpan, coderSpan, SpanOf<double>(codes), unitCount},
+                                        std::move(coderNames), RulesOf(missing), LabelsOf(unitLabels));
+    } else if (Holds(codes, py::dtype::of<int64_t>())) {
+        source->table = RatingsFromLong(LongColumns<int64_t, int64_t>{unitSpan, coderSpan, SpanOf<int64_t>(codes), unitCount},
+                                        std::move(coderNames), RulesOf(missing), LabelsOf(unitLabels));
+    } else {
+        throw InputError("codes must be float64 or int64 here");
+    }
+    return source;
+}
+
+Source FromFile(const py::bytes& bytes, const std::string& path, std::optional<std::string> unit,
+                std::optional<std::string> coder, std::optional<std::string> code) {
+    std::string text = bytes;
+    py::gil_scoped_release unlocked;
+    return std::make_shared<StudySource>(
+        SourceFromFile(std::move(text), path, LongTableColumns{std::move(unit), std::move(coder), std::move(code)}));
+}
+
+Source FromDataText(const py::bytes& bytes) {
+    auto source = std::make_shared<StudySource>();
+    source->dataText = bytes;
+    return source;
+}
+
+std::unique_ptr<Result> Run(const Source& source, const std::string& metric, int64_t bootstrap, uint64_t seed,
+                            double confidence) {
+    agreement::AnalysisOptions options;
+    const auto parsed = agreement::ParseMetric(metric);
+    if (!parsed) throw InputError("metric must be nominal, ordinal, interval or ratio, not '" + metric + "'");
+    options.metric = *parsed;
+    if (bootstrap < 0) throw InputError("bootstrap must be 0 (none) or a number of replicates");
+    options.bootstrapReplicates = bootstrap;
+    options.seed = seed;
+    options.confidence = confidence;
+    py::gil_scoped_release unlocked;
+    return std::make_unique<Result>(source, ComputeStudy(*source, options));
+}
+
+py::array_t<double> Numbers(const std::vector<double>& values) {
+    return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+py::list Texts(const std::vector<std::string>& values, bool emptyIsNone) {
+    py::list list(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (emptyIsNone && values[i].empty()) {
+            list[i] = py::none();
+        } else {
+            list[i] = py::str(values[i]);
+        }
+    }
+    return list;
+}
+
+// The columns of a tidy table, in order, for a pandas DataFrame.
+py::dict Columns(const TidyTable& table) {
+    py::dict columns;
+    if (!table.coder.empty()) columns["coder"] = Texts(table.coder, false);
+    if (!table.otherCoder.empty()) columns["other_coder"] = Texts(table.otherCoder, false);
+    columns["figure"] = Texts(table.figure, false);
+    columns["estimate"] = Numbers(table.estimate);
+    columns["se"] = Numbers(table.se);
+    columns["se0"] = Numbers(table.se0);
+    columns["z"] = Numbers(table.z);
+    columns["ci_low"] = Numbers(table.ciLow);
+    columns["ci_high"] = Numbers(table.ciHigh);
+    columns["n"] = py::array_t<int64_t>(static_cast<py::ssize_t>(table.n.size()), table.n.data());
+    columns["reason"] = Texts(table.reason, true);
+    columns["reason_code"] = Texts(table.reasonCode, true);
+    return columns;
+}
+
+py::dict UsualColumnNames() {
+    const auto names = [](const auto& list) {
+        py::list out;
+        for (const std::string_view name : list) out.append(py::str(name.data(), name.size()));
+        return out;
+    };
+    py::dict usual;
+    usual["unit"] = names(kUnitColumnNames);
+    usual["coder"] = names(kCoderColumnNames);
+    usual["code"] = names(kCodeColumnNames);
+    return usual;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_engine, module) {
+    module.doc() = "The Ratemark engine: ratings from arrays or files, one study, its figures.";
+    py::register_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown) std::rethrow_exception(thrown);
+        } catch (const InputError& error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
+        }
+    });
+
+    py::class_<StudySource, std::shared_ptr<StudySource>>(module, "Source")
+        .def_property_readonly("units", [](const StudySource& s) { return s.table ? s.table->unitCount : -1; });
+
+    py::class_<Result>(module, "Result")
+        .def("json", &Result::Json)
+        .def("report", [](const Result& result) {
+            py::gil_scoped_release unlocked;
+            return result.Report();
+        })
+        .def_property_readonly("hint", &Result::Hint)
+        .def_property_readonly("coder_names", [](const Result& r) { return r.Record().coderNames; })
+        .def_property_readonly("units", [](const Result& r) { return r.Record().study.units; })
+        .def_property_readonly("pairable_units", [](const Result& r) { return r.Record().study.pairableUnits; })
+        .def_property_readonly("metric", [](const Result& r) { return std::string(agreement::MetricName(r.Record().metric)); })
+        .def("study_table", [](const Result& r) { return Columns(StudyTable(r.Record())); })
+        .def("pair_table", [](const Result& r) { return Columns(PairTable(r.Record())); })
+        .def("coder_table", [](const Result& r) { return Columns(CoderTable(r.Record())); });
+
+    module.def("ratings_wide", &RatingsWide, py::arg("values"), py::arg("coder_names"), py::arg("unit_labels"),
+               py::arg("missing"));
+    module.def("ratings_long", &RatingsLong, py::arg("units"), py::arg("coders"), py::arg("codes"),
+               py::arg("unit_count"), py::arg("coder_names"), py::arg("unit_labels"), py::arg("missing"));
+    module.def("read_file", &FromFile, py::arg("data"), py::arg("path"), py::arg("unit"), py::arg("coder"),
+               py::arg("code"));
+    module.def("data_text", &FromDataText, py::arg("data"));
+    module.def("run", &Run, py::arg("source"), py::arg("metric"), py::arg("bootstrap"), py::arg("seed"),
+               py::arg("confidence"));
+    module.def("usual_column_names", &UsualColumnNames);
+}
