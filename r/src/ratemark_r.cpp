@@ -1,0 +1,211 @@
+// The engine behind the R package: vectors and matrices become Ratings here in one pass, the
+// study runs through the engine's one entry point, and the figures come back as columns.
+// Every C++ exception ends in Rcpp's wrapper as an R error; none reaches R itself.
+#include <Rcpp.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agreement/krippendorff_alpha.h"
+#include "input/table_reader.h"
+#include "input_error.h"
+#include "ratings_from_arrays.h"
+#include "study_call.h"
+#include "tidy_tables.h"
+
+using namespace ratemark;
+using namespace ratemark::bindings;
+
+namespace {
+
+std::vector<std::string> Texts(const Rcpp::CharacterVector& values) {
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (R_xlen_t i = 0; i < values.size(); ++i) texts.emplace_back(Rcpp::as<std::string>(values[i]));
+    return texts;
+}
+
+UnitLabel LabelsOf(const Rcpp::CharacterVector& labels) {
+    return [labels](int64_t unit) -> std::string {
+        if (unit < 0 || unit >= labels.size()) return std::to_string(unit + 1);
+        return Rcpp::as<std::string>(labels[static_cast<R_xlen_t>(unit)]);
+    };
+}
+
+CodeRules RulesOf(const Rcpp::Nullable<Rcpp::NumericVector>& missing) {
+    CodeRules rules;
+    if (missing.isNotNull()) rules.missing = static_cast<int64_t>(Rcpp::NumericVector(missing)[0]);
+    return rules;
+}
+
+agreement::AnalysisOptions OptionsOf(const std::string& metric, double bootstrap, double seed, double confidence) {
+    agreement::AnalysisOptions options;
+    const auto parsed = agreement::ParseMetric(metric);
+    if (!parsed) throw InputError("metric must be nominal, ordinal, interval or ratio, not '" + metric + "'");
+    options.metric = *parsed;
+    if (!(bootstrap >= 0) || std::trunc(bootstrap) != bootstrap) {
+        throw InputError("bootstrap must be 0 (none) or a whole number of replicates");
+    }
+    // Far beyond the engine's bound the engine still gives the message, not an overflow here.
+    options.bootstrapReplicates = bootstrap > 4e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(bootstrap);
+    if (!(seed >= 0) || std::trunc(seed) != seed || seed >= 18446744073709551616.0) {
+        throw InputError("seed must be a whole number from 0 to 2^64 - 1");
+    }
+    options.seed = static_cast<uint64_t>(seed);
+    options.confidence = confidence;
+    return options;
+}
+
+Rcpp::NumericVector Numbers(const std::vector<double>& values) {
+    Rcpp::NumericVector numbers(values.size());
+    for (size_t i = 0; i < values.size(); ++i) numbers[i] = std::isnan(values[i]) ? NA_REAL : values[i];
+    return numbers;
+}
+
+Rcpp::IntegerVector Counts(const std::vector<int64_t>& values) {
+    Rcpp::IntegerVector counts(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        counts[i] = values[i] > std::numeric_limits<int32_t>::max() ? NA_INTEGER : static_cast<int>(values[i]);
+    }
+    return counts;
+}
+
+Rcpp::CharacterVector Strings(const std::vector<std::string>& values, bool emptyIsNa) {
+    Rcpp::CharacterVector strings(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (emptyIsNa && values[i].empty()) {
+            strings[i] = NA_STRING;
+        } else {
+            strings[i] = Rcpp::String(values[i], CE_UTF8);
+        }
+    }
+    return strings;
+}
+
+Rcpp::List Columns(const TidyTable& table) {
+    std::vector<std::string> names;
+    Rcpp::List columns;
+    if (!table.coder.empty()) columns.push_back(Strings(table.coder, false), "coder");
+    if (!table.otherCoder.empty()) columns.push_back(Strings(table.otherCoder, false), "other_coder");
+    columns.push_back(Strings(table.figure, false), "figure");
+    columns.push_back(Numbers(table.estimate), "estimate");
+    columns.push_back(Numbers(table.se), "se");
+    columns.push_back(Numbers(table.se0), "se0");
+    columns.push_back(Numbers(table.z), "z");
+    columns.push_back(Numbers(table.ciLow), "ci_low");
+    columns.push_back(Numbers(table.ciHigh), "ci_high");
+    columns.push_back(Counts(table.n), "n");
+    columns.push_back(Strings(table.reason, true), "reason");
+    columns.push_back(Strings(table.reasonCode, true), "reason_code");
+    return columns;
+}
+
+Rcpp::List Computed(const StudySource& source, const agreement::AnalysisOptions& options) {
+    const ComputedStudy computed = ComputeStudy(source, options);
+    const agreement::AnalysisRecord& record = computed.record;
+    Rcpp::List result;
+    result.push_back(Columns(StudyTable(record)), "study");
+    result.push_back(Columns(PairTable(record)), "pairs");
+    result.push_back(Columns(CoderTable(record)), "coders");
+    result.push_back(Rcpp::String(AnalysisJson(record), CE_UTF8), "json");
+    result.push_back(Strings(record.coderNames, false), "coder_names");
+    result.push_back(static_cast<double>(record.study.units), "units");
+    result.push_back(std::string(agreement::MetricName(record.metric)), "metric");
+    if (computed.hint) {
+        result.push_back(Rcpp::String(*computed.hint, CE_UTF8), "hint");
+    }
+    return result;
+}
+
+template <typename Value>
+StudySource WideSource(const Value* data, int64_t rows, int64_t columns, bool ratersInRows,
+                       const Rcpp::CharacterVector& coderNames, const Rcpp::CharacterVector& unitLabels,
+                       const CodeRules& rules) {
+    // R matrices are column-major: element (row, column) at row + column * rows.
+    const CodeMatrix<Value> matrix = ratersInRows ? CodeMatrix<Value>{data, columns, rows, rows, 1}
+                                                  : CodeMatrix<Value>{data, rows, columns, 1, rows};
+    return {RatingsFromWide(matrix, Texts(coderNames), rules, LabelsOf(unitLabels)), {}};
+}
+
+}  // namespace
+
+// values: an integer or double matrix; raters_in_rows: one row per coder.
+// [[Rcpp::export(rng = false)]]
+Rcpp::List study_from_matrix(SEXP values, bool raters_in_rows, Rcpp::CharacterVector coder_names,
+                             Rcpp::CharacterVector unit_labels, Rcpp::Nullable<Rcpp::NumericVector> missing,
+                             std::string metric, double bootstrap, double seed, double confidence) {
+    const agreement::AnalysisOptions options = OptionsOf(metric, bootstrap, seed, confidence);
+    const Rcpp::IntegerVector dimensions = Rf_getAttrib(values, R_DimSymbol);
+    if (dimensions.size() != 2) throw InputError("a matrix of codes has two dimensions");
+    const int64_t rows = dimensions[0];
+    const int64_t columns = dimensions[1];
+    const CodeRules rules = RulesOf(missing);
+    if (TYPEOF(values) == INTSXP) {
+        return Computed(WideSource(INTEGER(values), rows, columns, raters_in_rows, coder_names, unit_labels, rules),
+                        options);
+    }
+    if (TYPEOF(values) == REALSXP) {
+        return Computed(WideSource(REAL(values), rows, columns, raters_in_rows, coder_names, unit_labels, rules),
+                        options);
+    }
+    throw InputError("codes must be numbers");
+}
+
+// units, coders: indexes from 0 in order of first appearance, NA where a row names none.
+// [[Rcpp::export(rng = false)]]
+Rcpp::List study_from_long(Rcpp::IntegerVector units, Rcpp::IntegerVector coders, SEXP codes, double unit_count,
+                           Rcpp::CharacterVector coder_names, Rcpp::CharacterVector unit_labels,
+                           Rcpp::Nullable<Rcpp::NumericVector> missing, std::string metric, double bootstrap,
+                           double seed, double confidence) {
+    const agreement::AnalysisOptions options = OptionsOf(metric, bootstrap, seed, confidence);
+    const std::span<const int32_t> unitSpan(INTEGER(units), static_cast<size_t>(units.size()));
+    const std::span<const int32_t> coderSpan(INTEGER(coders), static_cast<size_t>(coders.size()));
+    const auto count = static_cast<size_t>(Rf_xlength(codes));
+    const CodeRules rules = RulesOf(missing);
+    StudySource source;
+    if (TYPEOF(codes) == INTSXP) {
+        const LongColumns<int32_t, int32_t> columns{unitSpan, coderSpan, {INTEGER(codes), count},
+                                                    static_cast<int64_t>(unit_count)};
+        source.table = RatingsFromLong(columns, Texts(coder_names), rules, LabelsOf(unit_labels));
+    } else if (TYPEOF(codes) == REALSXP) {
+        const LongColumns<int32_t, double> columns{unitSpan, coderSpan, {REAL(codes), count},
+                                                   static_cast<int64_t>(unit_count)};
+        source.table = RatingsFromLong(columns, Texts(coder_names), rules, LabelsOf(unit_labels));
+    } else {
+        throw InputError("codes must be numbers");
+    }
+    return Computed(source, options);
+}
+
+// A file's bytes as the command line reads them.
+// [[Rcpp::export(rng = false)]]
+Rcpp::List study_from_file(Rcpp::RawVector bytes, std::string path, Rcpp::Nullable<Rcpp::CharacterVector> unit,
+                           Rcpp::Nullable<Rcpp::CharacterVector> coder, Rcpp::Nullable<Rcpp::CharacterVector> code,
+                           std::string metric, double bootstrap, double seed, double confidence) {
+    const agreement::AnalysisOptions options = OptionsOf(metric, bootstrap, seed, confidence);
+    const auto name = [](const Rcpp::Nullable<Rcpp::CharacterVector>& column) -> std::optional<std::string> {
+        if (column.isNull()) return std::nullopt;
+        return Rcpp::as<std::string>(Rcpp::CharacterVector(column)[0]);
+    };
+    std::string text(reinterpret_cast<const char*>(RAW(bytes)), static_cast<size_t>(bytes.size()));
+    return Computed(SourceFromFile(std::move(text), path, LongTableColumns{name(unit), name(coder), name(code)}),
+                    options);
+}
+
+// The names a long table's columns are found by, in the order they are looked for.
+// [[Rcpp::export(rng = false)]]
+Rcpp::List usual_column_names() {
+    const auto names = [](const auto& list) {
+        Rcpp::CharacterVector out;
+        for (const std::string_view name : list) out.push_back(std::string(name));
+        return out;
+    };
+    return Rcpp::List::create(Rcpp::Named("unit") = names(kUnitColumnNames),
+                              Rcpp::Named("coder") = names(kCoderColumnNames),
+                              Rcpp::Named("code") = names(kCodeColumnNames));
+}
