@@ -1,0 +1,153 @@
+import json
+import threading
+import time
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import ratemark
+from conftest import long_fixture, wide_fixture
+
+
+def write_long_csv(frame, path):
+    frame.to_csv(path, index=False)
+    return path
+
+
+@pytest.mark.parametrize("options, args", [
+    ({"bootstrap": 0}, ["--bootstrap", "0"]),
+    ({"metric": "interval", "bootstrap": 700, "seed": 11, "confidence": 0.9},
+     ["--metric", "interval", "--bootstrap", "700", "--seed", "11", "--confidence", "0.9"]),
+])
+def test_json_is_the_command_lines_byte_for_byte(cli, tmp_path, options, args):
+    path = write_long_csv(long_fixture(), tmp_path / "long.csv")
+    expected = cli("--format", "json", *args, path)
+    study = ratemark.agree(long_fixture(), **options)
+    assert json.loads(study.to_json()) == json.loads(expected)
+    assert study.to_json().encode("utf-8") == expected
+
+
+@pytest.mark.parametrize("name", ["gemeinsame-kategorien.txt", "verschiedene-kategorien.txt",
+                                  "zwei-codierer.txt", "studie.txt", "studie.csv", "studie.tsv",
+                                  "studie-lang.csv"])
+def test_every_example_file_gives_the_command_lines_json(cli, examples, name):
+    expected = cli("--format", "json", "--bootstrap", "500", examples / name)
+    assert ratemark.agree(examples / name, bootstrap=500).to_json().encode("utf-8") == expected
+
+
+def test_report_is_the_command_lines_report(cli, examples):
+    path = examples / "gemeinsame-kategorien.txt"
+    expected = cli("--report", "-", path).decode("cp1252")
+    assert ratemark.agree(path, bootstrap=0).report() == expected
+
+
+def test_input_shapes_give_the_same_study(tmp_path):
+    long = long_fixture(shuffled=False)
+    wide = wide_fixture()
+    expected = ratemark.agree(long, bootstrap=300).to_json()
+    codes = wide[["A", "B", "C"]].to_numpy()  # float, NaN where not coded
+    nullable = wide.astype({"B": "Int64", "C": "Int64"})
+    shapes = {
+        "wide frame": ratemark.agree(wide, raters_in="columns", bootstrap=300),
+        "nullable integers": ratemark.agree(nullable, raters_in="columns", bootstrap=300),
+        "frame with coders in rows": ratemark.agree(wide.set_index("unit").T, raters_in="rows", bootstrap=300),
+        "long frame, other names": ratemark.agree(long.set_axis(["Item", "Rater", "Rating"], axis=1), bootstrap=300),
+        "long frame, named columns": ratemark.agree(long.set_axis(["a", "b", "c"], axis=1), unit="a", coder="b",
+                                                    code="c", bootstrap=300),
+        "long frame, float codes": ratemark.agree(long.astype({"code": float}), bootstrap=300),
+        "long csv": ratemark.agree(write_long_csv(long, tmp_path / "long.csv"), bootstrap=300),
+        "wide csv": ratemark.agree(write_long_csv(wide, tmp_path / "wide.csv"), bootstrap=300),
+    }
+    numpy_json = ratemark.agree(codes, raters_in="columns", bootstrap=300).to_json()
+    for name, study in shapes.items():
+        assert study.to_json() == expected, name
+    # A matrix names its coders by number; every figure is the same.
+    assert json.loads(numpy_json)["study"] == json.loads(expected)["study"]
+    assert ratemark.agree(codes.T, raters_in="rows", bootstrap=300).to_json() == numpy_json
+    assert ratemark.agree(codes.tolist(), raters_in="columns", bootstrap=300).to_json() == numpy_json
+
+
+def test_tidy_tables_hold_the_command_lines_csv(cli, tmp_path):
+    path = write_long_csv(long_fixture(), tmp_path / "long.csv")
+    csv = pd.read_csv(pd.io.common.BytesIO(cli("--format", "csv", "--bootstrap", "400", path)),
+                      float_precision="round_trip", keep_default_na=False, na_values={
+                          column: [""] for column in ["estimate", "se", "se0", "z", "ci_low", "ci_high"]})
+    csv = csv.replace({"reason": {"": None}, "reason_code": {"": None}})
+    study = ratemark.agree(long_fixture(), bootstrap=400)
+    figures = ["figure", "estimate", "se", "se0", "z", "ci_low", "ci_high", "n", "reason", "reason_code"]
+    for scope, table, keys in [("study", study.study, []), ("pair", study.pairs, ["coder", "other_coder"]),
+                               ("coder", study.coders, ["coder"])]:
+        expected = csv[csv["scope"] == scope][keys + figures].reset_index(drop=True)
+        pd.testing.assert_frame_equal(table[keys + figures], expected, check_dtype=False)
+
+
+def test_a_figure_that_is_not_defined_is_nan_with_its_reason():
+    one_category = pd.DataFrame({"unit": [1, 1, 2, 2], "coder": ["A", "B"] * 2, "code": [4, 4, 4, 4]})
+    kappa = ratemark.agree(one_category, bootstrap=0).pairs.query("figure == 'cohen_kappa'").iloc[0]
+    assert np.isnan(kappa["estimate"])
+    assert kappa["reason_code"] and kappa["reason"]
+
+
+@pytest.mark.parametrize("data, options, message", [
+    (long_fixture().astype({"code": str}), {}, "column 'code' holds text, not codes: '"),
+    (long_fixture().assign(code=lambda f: f["code"].map({1: "yes", 2: 2, 3: 3})), {}, "holds text, not codes: 'yes'"),
+    (pd.concat([long_fixture(), long_fixture().iloc[[4]]]), {}, "coded unit '.*' twice \\(rows 5 and 23\\)"),
+    (pd.DataFrame(), {}, "empty"),
+    (long_fixture().iloc[0:0], {}, "empty"),
+    (long_fixture().assign(code=lambda f: f["code"] + 0.5), {}, "is not a whole number"),
+    (long_fixture().assign(code=lambda f: f["code"].replace(3, 999)), {}, "999 is the mark of a missing code"),
+    (long_fixture().assign(code=lambda f: f["code"] * 10**10), {}, "beyond the 32-bit range"),
+    (long_fixture().assign(unit=lambda f: f["unit"].where(f.index != 2)), {}, "row 3 names no unit"),
+    (wide_fixture(), {}, "needs a unit, a coder and a code column.*raters_in"),
+    (wide_fixture()[["A", "B"]].to_numpy(), {}, "raters_in='columns'"),
+    (np.array([["1", "2"], ["2", "2"]]), {"raters_in": "columns"}, "holds text"),
+    (long_fixture(), {"metric": "cosine"}, "metric"),
+    (long_fixture(), {"confidence": 1.5}, "confidence"),
+    (long_fixture(), {"bootstrap": -1}, "bootstrap"),
+    (long_fixture(), {"weights": "quadratic"}, "weights"),
+    (long_fixture(), {"unit": "nowhere"}, "no column 'nowhere'"),
+])
+def test_bad_input_raises_a_value_error_that_names_the_fault(data, options, message):
+    with pytest.raises(ValueError, match=message):
+        ratemark.agree(data, **{"bootstrap": 0, **options})
+
+
+def test_a_file_the_engine_cannot_read_raises_its_message(tmp_path):
+    path = tmp_path / "broken.csv"
+    path.write_text("unit,coder,code\n1,A,x\n")
+    with pytest.raises(ValueError, match="broken.csv: Zeile 2"):
+        ratemark.agree(path)
+
+
+def test_missing_names_the_code_that_means_not_coded():
+    marked = pd.concat([long_fixture(), pd.DataFrame({"unit": ["u2"], "coder": ["D"], "code": [999]})])
+    unmarked = pd.concat([long_fixture(), pd.DataFrame({"unit": ["u2"], "coder": ["D"], "code": [None]})])
+    assert (ratemark.agree(marked, missing=999, bootstrap=0).to_json()
+            == ratemark.agree(unmarked, bootstrap=0).to_json())
+
+
+def test_repr_shows_the_study_table():
+    shown = repr(ratemark.agree(long_fixture(), bootstrap=0))
+    assert "8 units, 3 coders" in shown and "krippendorff_alpha_nominal" in shown
+
+
+def test_the_computation_lets_other_threads_run():
+    rng = np.random.default_rng(5)
+    codes = rng.integers(1, 6, size=(3000, 8)).astype(float)
+    started = time.perf_counter()
+    ratemark.agree(codes, raters_in="columns", bootstrap=20000)
+    alone = time.perf_counter() - started
+
+    worker = threading.Thread(target=ratemark.agree, args=(codes,),
+                              kwargs={"raters_in": "columns", "bootstrap": 20000})
+    longest_wait = 0.0
+    worker.start()
+    last = time.perf_counter()
+    while worker.is_alive():
+        now = time.perf_counter()
+        longest_wait = max(longest_wait, now - last)
+        last = now
+    worker.join()
+    # Holding the lock, the engine would stop this loop for the whole computation.
+    assert longest_wait < alone / 2, (longest_wait, alone)
