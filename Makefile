@@ -41,7 +41,9 @@ bench: build
 	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi
 
+# ratemark and python3-ratemark; the Python module is built for the package only.
 package: build
+	cmake --build $(BUILD_DIR) --target ratemark_python_module -j $(JOBS)
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # Checks the package with lintian and the AppStream validator, then installs it into this
