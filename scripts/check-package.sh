@@ -2,7 +2,8 @@
 # Builds the Debian packages ratemark and python3-ratemark, checks them as a distribution would
 # (lintian: no error, no warning; AppStream metadata and desktop entry valid), installs them
 # with apt-get (as root, on a throw-away machine such as CI) and starts both programs, their
-# manual pages and the Python module from their installed paths. Needs lintian, appstream and man-db: `make package-check` installs them.
+# manual pages and the Python module from their installed paths. Needs lintian, appstream and
+# man-db: `make package-check` installs them.
 # Usage: scripts/check-package.sh BUILD_DIR
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
