@@ -113,11 +113,21 @@ def test_bad_input_raises_a_value_error_that_names_the_fault(data, options, mess
         ratemark.agree(data, **{"bootstrap": 0, **options})
 
 
-def test_a_file_the_engine_cannot_read_raises_its_message(tmp_path):
-    path = tmp_path / "broken.csv"
-    path.write_text("unit,coder,code\n1,A,x\n")
-    with pytest.raises(ValueError, match="broken.csv: Zeile 2"):
-        ratemark.agree(path)
+@pytest.mark.parametrize("name, content, message", [
+    ("broken.csv", b"unit,coder,code\n1,A,x\n", "broken.csv: Zeile 2"),
+    ("broken.txt", b"A B\n1 2\n3\n", "Datenmatrix ist nicht rechteckig"),
+])
+def test_a_file_the_engine_cannot_read_raises_its_message(tmp_path, name, content, message):
+    path = tmp_path / name
+    path.write_bytes(content)
+    for given in (path, str(path)):
+        with pytest.raises(ValueError, match=message):
+            ratemark.agree(given)
+
+
+def test_a_data_texts_bytes_read_as_its_file(examples):
+    path = examples / "verschiedene-kategorien.txt"
+    assert ratemark.agree(path.read_bytes(), bootstrap=0).to_json() == ratemark.agree(path, bootstrap=0).to_json()
 
 
 def test_missing_names_the_code_that_means_not_coded():
