@@ -1,9 +1,11 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# CI builds with WERROR=ON: a new warning fails the build there.
+WERROR ?= OFF
 EXAMPLE ?= examples/gemeinsame-kategorien.txt
 
-.PHONY: all deps configure build test run run-cli screenshot bench package package-check clean check-sanitize fuzz golden
+.PHONY: all deps configure build test test-quick run run-cli screenshot bench package package-check clean check-sanitize fuzz fuzz-tables golden
 
 all: build
 
@@ -11,13 +13,18 @@ deps:
 	@./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRATEMARK_BUILD_APP=ON -DRATEMARK_BUILD_BENCH=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRATEMARK_BUILD_APP=ON -DRATEMARK_BUILD_BENCH=ON \
+	  -DRATEMARK_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Everything but the cases labelled slow (large data texts, adversarial inputs).
+test-quick: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 # Rewrites tests/golden/ from today's engine: only after a deliberate change of the report,
 # and review `git diff tests/golden` before committing.
@@ -89,8 +96,23 @@ fuzz:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer
-	mkdir -p $(FUZZ_DIR)/corpus
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer study_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/study-corpus
 	$(FUZZ_DIR)/engine_fuzzer $(FUZZ_DIR)/corpus fuzz/corpus -dict=fuzz/data_text.dict \
 	  -max_total_time=$(SECONDS) -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
 	  -artifact_prefix=fuzz/regressions/ -print_final_stats=1
+	$(FUZZ_DIR)/study_fuzzer $(FUZZ_DIR)/study-corpus fuzz/study-corpus \
+	  -max_total_time=$(SECONDS) -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+	  -artifact_prefix=fuzz/study-regressions/ -print_final_stats=1
+
+# The same for the table files' readers (workbooks, statistics files, annotation exports);
+# findings land in fuzz/table-regressions/, which reader_tests replays.
+fuzz-tables:
+	@./scripts/install-deps.sh clang libclang-rt-14-dev
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target table_fuzzer
+	mkdir -p $(FUZZ_DIR)/table-corpus
+	$(FUZZ_DIR)/table_fuzzer $(FUZZ_DIR)/table-corpus fuzz/table-corpus \
+	  -max_total_time=$(SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+	  -artifact_prefix=fuzz/table-regressions/ -print_final_stats=1

@@ -56,6 +56,10 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
         }
     }
     if (!study.analysis) return 1;
+    if (study.analysis->weightsRefused) {
+        err << "ratemark-cli: --weight-matrix: " << *study.analysis->weightsRefused << '\n';
+        return 1;
+    }
     if (command.format == OutputFormat::kCsv) {
         WriteAnalysisCsv(*study.analysis, out);
     } else {

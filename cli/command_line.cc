@@ -12,9 +12,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "agreement/analysis_limits.h"
 #include "analysis_output.h"
 #include "data_input.h"
 #include "input/text_encoding.h"
+#include "text/windows_1252.h"
 #include "input_choice.h"
 #include "ratemark_engine.h"
 #include "ratemark_version.h"
@@ -28,7 +30,8 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: ratemark-cli [--report PATH] [--print] [--format text|json|csv]\n"
     "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
-    "                    [--seed S] [--confidence C] [--input FORM] [table options]\n"
+    "                    [--seed S] [--confidence C] [--weights W[,W...]]\n"
+    "                    [--weight-matrix FILE] [--input FORM] [table options]\n"
     "                    [FILE | -]\n";
 
 constexpr std::string_view kHelp =
@@ -54,6 +57,14 @@ constexpr std::string_view kHelp =
     "  --bootstrap N  bootstrap replicates of alpha (default 10000, 0: none)\n"
     "  --seed S       seed of the bootstrap's random numbers (default 1)\n"
     "  --confidence C confidence of the intervals, between 0 and 1 (default 0.95)\n"
+    "  --weights W    weighted figures (json, csv) for each scheme named: identity,\n"
+    "                 linear, quadratic, ordinal, radical, ratio, circular or\n"
+    "                 bipolar, comma-separated; weights are built over the sorted\n"
+    "                 codes of the whole data\n"
+    "  --weight-matrix FILE\n"
+    "                 weighted figures under a custom q x q matrix (block 'custom'):\n"
+    "                 one row per line in ascending code order, values in [0, 1],\n"
+    "                 1 on the diagonal\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -123,6 +134,30 @@ bool ApplyAnalysisValues(const std::optional<std::string>& format, const std::op
         if (!parsed || !(*parsed > 0.0 && *parsed < 1.0)) return invalid("--confidence", *confidence);
         options.confidence = *parsed;
     }
+    if (const auto refused = agreement::CheckAnalysisOptions(options.bootstrapReplicates, options.confidence)) {
+        err << "ratemark-cli: " << *refused << '\n';
+        return false;
+    }
+    return true;
+}
+
+// "--weights linear,quadratic": each scheme once, in the order given.
+bool ApplyWeightSchemes(const std::string& list, agreement::AnalysisOptions& options, std::ostream& err) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        const auto scheme = agreement::ParseWeightScheme(name);
+        if (!scheme || *scheme == agreement::WeightScheme::kCustom) {
+            err << "ratemark-cli: invalid value '" << name << "' for --weights (identity, linear, quadratic, "
+                   "ordinal, radical, ratio, circular or bipolar; a custom matrix comes with --weight-matrix)\n";
+            return false;
+        }
+        if (std::find(options.weights.begin(), options.weights.end(), *scheme) == options.weights.end()) {
+            options.weights.push_back(*scheme);
+        }
+        start = comma + 1;
+    }
     return true;
 }
 
@@ -188,8 +223,8 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.set_help_flag();  // --help prints our own text
     bool help = false;
     bool version = false;
-    std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, inputForm, idColumn;
-    std::optional<std::string> unitColumn, coderColumn, codeColumn;
+    std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, weightMatrix;
+    InputOptionValues inputValues;
     std::vector<std::string> files;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
@@ -200,11 +235,16 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.add_option("--bootstrap", bootstrap);
     app.add_option("--seed", seed);
     app.add_option("--confidence", confidence);
-    app.add_option("--input", inputForm);
-    app.add_option("--id-column", idColumn);
-    app.add_option("--unit-column", unitColumn);
-    app.add_option("--coder-column", coderColumn);
-    app.add_option("--code-column", codeColumn);
+    app.add_option("--weights", weights);
+    app.add_option("--weight-matrix", weightMatrix);
+    app.add_option("--input", inputValues.form);
+    app.add_option("--annotations", inputValues.annotations);
+    app.add_option("--sheet", inputValues.sheet);
+    app.add_option("--code-book", inputValues.codeBook);
+    app.add_option("--id-column", inputValues.idColumn);
+    app.add_option("--unit-column", inputValues.unitColumn);
+    app.add_option("--coder-column", inputValues.coderColumn);
+    app.add_option("--code-column", inputValues.codeColumn);
     app.add_option("file", files);
     // "-" alone names standard input; "--" ends the options.
     try {
@@ -244,8 +284,21 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         err << kUsage;
         return kExitUsageError;
     }
+    if (weights && !ApplyWeightSchemes(*weights, options.analysis.options, err)) {
+        err << kUsage;
+        return kExitUsageError;
+    }
+    if (weightMatrix) {
+        // A weight matrix is a few lines of numbers: anything near a megabyte is no matrix.
+        const DataInput matrix = ReadDataFile(*weightMatrix, size_t{1} << 20);
+        if (!matrix.text) {
+            err << "ratemark-cli: " << matrix.error << '\n';
+            return kExitUsageError;
+        }
+        options.analysis.options.customWeights = *matrix.text;
+    }
     std::string fault;
-    if (!ApplyInputValues(inputForm, idColumn, unitColumn, coderColumn, codeColumn, options.input, fault)) {
+    if (!ApplyInputValues(inputValues, options.input, fault)) {
         err << "ratemark-cli: " << fault << '\n' << kUsage;
         return kExitUsageError;
     }
@@ -289,6 +342,18 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             if (!table.ok()) {
                 if (!fromStandardInput) err << *options.inputPath << ": ";
                 err << table.error->message << '\n';
+                return kExitRunFailed;
+            }
+            // Words numbered in sorted order have no order a metric or a weight could use.
+            const agreement::AnalysisOptions& analysis = options.analysis.options;
+            const bool ordered = analysis.metric != agreement::AlphaMetric::kNominal ||
+                                 analysis.customWeights ||
+                                 std::any_of(analysis.weights.begin(), analysis.weights.end(), [](auto scheme) {
+                                     return scheme != agreement::WeightScheme::kIdentity;
+                                 });
+            if (ordered && table.ratings.CodeOrderArbitrary()) {
+                err << "ratemark-cli: the codes are words, numbered alphabetically; an ordinal, interval or "
+                       "ratio metric and weights need their order: give it with --code-book FILE\n";
                 return kExitRunFailed;
             }
             source.table = std::move(table.ratings);

@@ -1,6 +1,7 @@
 #include "input_choice.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "input/text_encoding.h"
@@ -9,11 +10,19 @@ namespace ratemark {
 
 const std::string_view kInputOptionsHelp =
     "Input (a data text unless the option or the file's extension says otherwise):\n"
-    "  --input FORM            text, csv, tsv or long; a FILE ending in .csv or .tsv is read\n"
-    "                          as that table, standard input as a data text unless --input\n"
-    "                          is given. A .csv or .tsv file is read as a long table when its\n"
-    "                          header has a unit, a coder and a code column, or when one of\n"
-    "                          the three column options below is given\n"
+    "  --input FORM            text, csv, tsv, long, sav, por, dta, sas7bdat, xlsx, ods,\n"
+    "                          label-studio, doccano, prodigy or jsonl; a FILE ending in .csv,\n"
+    "                          .tsv, .sav, .zsav, .por, .dta, .sas7bdat, .xlsx, .ods, .json\n"
+    "                          (Label Studio) or .jsonl (doccano, Prodigy) is read as that\n"
+    "                          form, standard input as a data text unless --input is given.\n"
+    "                          A table is read as a long table when its header has a unit,\n"
+    "                          a coder and a code column, or when one of the three column\n"
+    "                          options below is given\n"
+    "  --sheet NAME            .xlsx, .ods: the sheet to read (default: the first)\n"
+    "  --code-book FILE        the categories in order: one label per line (codes 1, 2, ...)\n"
+    "                          or code,label lines; every code and word must be in it\n"
+    "  --annotations FORMAT    label-studio, doccano or prodigy: the export's format\n"
+    "                          (default: .json is Label Studio, .jsonl as the records show)\n"
     "  --id-column NAME|none   CSV/TSV: the column of unit ids (default: the first column\n"
     "                          when its header is empty, unit, id or Einheit)\n"
     "  --unit-column NAME      long table: the unit column (default: unit, unit_id, item,\n"
@@ -23,16 +32,52 @@ const std::string_view kInputOptionsHelp =
     "  --code-column NAME      long table: the code column (default: code, rating, label,\n"
     "                          category, kategorie or value)\n"
     "Tables: comma, semicolon or tab as found in the header line; quotes as in RFC 4180;\n"
-    "an empty cell, NA, . and 999 are missing codes. Header names match in any case.\n";
+    "an empty cell, NA, . and 999 are missing codes. Header names match in any case.\n"
+    "Codes may be words (gut, schlecht): numbered 1, 2, ... in sorted order, or in the\n"
+    "order of the code book. SPSS, Stata, SAS: a variable named V1, VAR00001 or var1 is\n"
+    "called by its label; value labels name the categories; user-missing values are missing.\n";
 
 namespace {
 
+constexpr std::pair<std::string_view, InputForm> kFormNames[] = {
+    {"text", InputForm::kText},        {"csv", InputForm::kCsv},
+    {"tsv", InputForm::kTsv},          {"long", InputForm::kLong},
+    {"sav", InputForm::kSpss},         {"zsav", InputForm::kSpss},
+    {"por", InputForm::kSpssPortable}, {"dta", InputForm::kStata},
+    {"sas7bdat", InputForm::kSas},     {"xlsx", InputForm::kXlsx},
+    {"ods", InputForm::kOds},          {"label-studio", InputForm::kLabelStudio},
+    {"doccano", InputForm::kDoccano},  {"prodigy", InputForm::kProdigy},
+    {"jsonl", InputForm::kJsonLines},
+};
+
 std::optional<InputForm> FormNamed(std::string_view name) {
-    if (name == "text") return InputForm::kText;
-    if (name == "csv") return InputForm::kCsv;
-    if (name == "tsv") return InputForm::kTsv;
-    if (name == "long") return InputForm::kLong;
+    for (const auto& [formName, form] : kFormNames) {
+        if (name == formName) return form;
+    }
     return std::nullopt;
+}
+
+std::optional<InputForm> AnnotationsNamed(std::string_view name) {
+    if (name == "label-studio") return InputForm::kLabelStudio;
+    if (name == "doccano") return InputForm::kDoccano;
+    if (name == "prodigy") return InputForm::kProdigy;
+    return std::nullopt;
+}
+
+TableFormat FormatOf(InputForm form) {
+    switch (form) {
+        case InputForm::kSpss: return TableFormat::kSpss;
+        case InputForm::kSpssPortable: return TableFormat::kSpssPortable;
+        case InputForm::kStata: return TableFormat::kStata;
+        case InputForm::kSas: return TableFormat::kSas;
+        case InputForm::kXlsx: return TableFormat::kXlsx;
+        case InputForm::kOds: return TableFormat::kOds;
+        case InputForm::kLabelStudio: return TableFormat::kLabelStudio;
+        case InputForm::kDoccano: return TableFormat::kDoccano;
+        case InputForm::kProdigy: return TableFormat::kProdigy;
+        case InputForm::kJsonLines: return TableFormat::kJsonLines;
+        default: return TableFormat::kDelimited;
+    }
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
@@ -43,39 +88,46 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
-bool ApplyInputValues(const std::optional<std::string>& form, const std::optional<std::string>& idColumn,
-                      const std::optional<std::string>& unitColumn, const std::optional<std::string>& coderColumn,
-                      const std::optional<std::string>& codeColumn, InputChoice& choice, std::string& fault) {
-    if (form) {
-        choice.form = FormNamed(*form);
-        if (!choice.form) {
-            fault = "--input takes text, csv, tsv or long, not '" + *form + "'";
-            return false;
-        }
-    }
-    if (idColumn) {
-        if (idColumn->empty()) {
-            fault = "--id-column needs a column name or none";
-            return false;
-        }
-        choice.table.idColumn = *idColumn == "none" ? IdColumn::kNone : IdColumn::kNamed;
-        choice.table.idColumnName = *idColumn == "none" ? "" : *idColumn;
-    }
-    const std::pair<std::string_view, const std::optional<std::string>*> columns[] = {
-        {"--unit-column", &unitColumn},
-        {"--coder-column", &coderColumn},
-        {"--code-column", &codeColumn},
+bool ApplyInputValues(const InputOptionValues& values, InputChoice& choice, std::string& fault) {
+    const auto faulty = [&](std::string text) {
+        fault = std::move(text);
+        return false;
     };
-    std::optional<std::string>* targets[] = {&choice.table.unitColumn, &choice.table.coderColumn,
-                                             &choice.table.codeColumn};
-    for (size_t i = 0; i < 3; ++i) {
-        const auto& [name, value] = columns[i];
-        if (!*value) continue;
-        if ((*value)->empty()) {
-            fault = std::string(name) + " needs a column name";
-            return false;
+    if (values.form) {
+        choice.form = FormNamed(*values.form);
+        if (!choice.form) {
+            return faulty("--input takes text, csv, tsv, long, sav, por, dta, sas7bdat, xlsx, ods, "
+                          "label-studio, doccano, prodigy or jsonl, not '" + *values.form + "'");
         }
-        *targets[i] = **value;
+    }
+    if (values.annotations) {
+        choice.form = AnnotationsNamed(*values.annotations);
+        if (!choice.form) {
+            return faulty("--annotations takes label-studio, doccano or prodigy, not '" + *values.annotations + "'");
+        }
+    }
+    if (values.sheet) {
+        if (values.sheet->empty()) return faulty("--sheet needs a sheet name");
+        choice.sheet = *values.sheet;
+    }
+    if (values.codeBook) {
+        if (values.codeBook->empty()) return faulty("--code-book needs a file name");
+        choice.codeBookPath = *values.codeBook;
+    }
+    if (values.idColumn) {
+        if (values.idColumn->empty()) return faulty("--id-column needs a column name or none");
+        choice.table.idColumn = *values.idColumn == "none" ? IdColumn::kNone : IdColumn::kNamed;
+        choice.table.idColumnName = *values.idColumn == "none" ? "" : *values.idColumn;
+    }
+    const std::tuple<std::string_view, const std::optional<std::string>*, std::optional<std::string>*> columns[] = {
+        {"--unit-column", &values.unitColumn, &choice.table.unitColumn},
+        {"--coder-column", &values.coderColumn, &choice.table.coderColumn},
+        {"--code-column", &values.codeColumn, &choice.table.codeColumn},
+    };
+    for (const auto& [name, value, column] : columns) {
+        if (!*value) continue;
+        if ((*value)->empty()) return faulty(std::string(name) + " needs a column name");
+        *column = **value;
     }
     return true;
 }
@@ -84,6 +136,16 @@ InputForm ChosenForm(const InputChoice& choice, const std::optional<std::string>
     if (choice.form) return *choice.form;
     if (path && EndsWithIgnoringCase(*path, ".csv")) return InputForm::kCsv;
     if (path && EndsWithIgnoringCase(*path, ".tsv")) return InputForm::kTsv;
+    if (path && EndsWithIgnoringCase(*path, ".zsav")) return InputForm::kSpss;
+    if (path && EndsWithIgnoringCase(*path, ".json")) return InputForm::kLabelStudio;
+    constexpr std::pair<std::string_view, InputForm> kEndings[] = {
+        {".sav", InputForm::kSpss},  {".por", InputForm::kSpssPortable}, {".dta", InputForm::kStata},
+        {".sas7bdat", InputForm::kSas}, {".xlsx", InputForm::kXlsx},     {".ods", InputForm::kOds},
+        {".jsonl", InputForm::kJsonLines},
+    };
+    for (const auto& [ending, form] : kEndings) {
+        if (path && EndsWithIgnoringCase(*path, ending)) return form;
+    }
     return InputForm::kText;
 }
 
@@ -91,16 +153,27 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
                             const ReaderLimits& limits) {
     TableOptions options = choice.table;
     options.limits = limits;
+    options.wordCodes = true;
     options.preferredSeparator = form == InputForm::kTsv ? '\t' : ',';
+    if (choice.codeBookPath) {
+        CodeBookReading book = ReadCodeBookFile(*choice.codeBookPath);
+        if (book.error) return FailedReading(TableFault::kNotInCodeBook, std::move(*book.error));
+        options.codeBook = std::move(book.book);
+    }
     // A form named by the user is taken as named; one seen from the extension lets the
     // header, or a long table's column option, tell a long table from a wide one.
     const bool longColumnChosen = options.unitColumn || options.coderColumn || options.codeColumn;
-    if (form == InputForm::kLong || (!choice.form && longColumnChosen)) {
+    const bool delimited = form == InputForm::kCsv || form == InputForm::kTsv || form == InputForm::kLong;
+    if (form == InputForm::kLong || ((!choice.form || !delimited) && longColumnChosen)) {
         options.layout = TableLayout::kLong;
-    } else if (choice.form) {
+    } else if (choice.form && delimited) {
         options.layout = TableLayout::kWide;
     }
-    return ReadTable(DecodeText(bytes).utf8, options);
+    if (delimited) return ReadTable(DecodeText(bytes).utf8, options);
+    TableFileOptions fileOptions;
+    fileOptions.table = std::move(options);
+    fileOptions.sheet = choice.sheet;
+    return ReadTableBytes(bytes, FormatOf(form), fileOptions);
 }
 
 ClassicInput PrepareClassicInput(std::string bytes, InputForm form, const InputChoice& choice) {

@@ -1,21 +1,40 @@
 #pragma once
-// The form of the command line's input (data text, CSV, TSV, long table), chosen by option
-// or by the file's extension, and how a table reaches the run.
+// The form of the command line's input (data text, CSV, TSV, long table, statistics files,
+// workbooks, annotation exports), chosen by option or by the file's extension, and how a
+// table reaches the run.
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "input/table_file.h"
 #include "input/table_reader.h"
 
 namespace ratemark {
 
-enum class InputForm { kText, kCsv, kTsv, kLong };
+enum class InputForm {
+    kText,
+    kCsv,
+    kTsv,
+    kLong,
+    kSpss,          // .sav, .zsav
+    kSpssPortable,  // .por
+    kStata,         // .dta
+    kSas,           // .sas7bdat
+    kXlsx,
+    kOds,
+    kLabelStudio,   // .json
+    kDoccano,
+    kProdigy,
+    kJsonLines,     // .jsonl: doccano or Prodigy as the records show
+};
 
 struct InputChoice {
-    std::optional<InputForm> form;  // --input; unset: by the file's extension
+    std::optional<InputForm> form;  // --input or --annotations; unset: by the file's extension
     TableOptions table;             // --id-column and the long table's column options
+    std::string sheet;              // --sheet: a workbook's sheet; empty for the first
+    std::optional<std::string> codeBookPath;  // --code-book
 };
 
 // The options' lines for --help.
@@ -23,15 +42,17 @@ extern const std::string_view kInputOptionsHelp;
 
 // Applies the input options' values (each unset when not given); false with the reason in
 // `fault`.
-bool ApplyInputValues(const std::optional<std::string>& form, const std::optional<std::string>& idColumn,
-                      const std::optional<std::string>& unitColumn, const std::optional<std::string>& coderColumn,
-                      const std::optional<std::string>& codeColumn, InputChoice& choice, std::string& fault);
+struct InputOptionValues {
+    std::optional<std::string> form, annotations, sheet, codeBook, idColumn, unitColumn, coderColumn, codeColumn;
+};
+bool ApplyInputValues(const InputOptionValues& values, InputChoice& choice, std::string& fault);
 
-// --input if given; otherwise a file ending in .csv or .tsv is that table and everything
-// else, standard input too, is a data text.
+// --input if given; otherwise a file's extension names its form (.csv .tsv .sav .zsav .por
+// .dta .sas7bdat .xlsx .ods .json .jsonl) and everything else, standard input too, is a data text.
 InputForm ChosenForm(const InputChoice& choice, const std::optional<std::string>& path);
 
-// A table's bytes (UTF-8, UTF-8 with mark, Windows-1252) read under `limits`.
+// A table's bytes read under `limits`: delimited text (UTF-8, UTF-8 with mark, Windows-1252),
+// or a file of any other form. Words are codes; the code book, when chosen, is read here.
 TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputChoice& choice,
                             const ReaderLimits& limits);
 

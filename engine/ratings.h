@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ratemark {
@@ -13,17 +14,32 @@ namespace ratemark {
 // NA or "." are read as this code too).
 inline constexpr int32_t kMissingCode = 999;
 
+// Where the codes' numbers come from: an interval, ratio or ordinal metric needs numbers
+// whose order means something, which words numbered alphabetically do not have.
+enum class CodeOrigin {
+    kNumbers,          // the data held numbers (categoryLabels may name them)
+    kWordsSorted,      // the data held words, numbered 1, 2, ... in sorted (byte) order
+    kWordsInCodeBook,  // the data held words, numbered as a code book gives them
+};
+
 struct Ratings {
     std::vector<std::string> coderNames;  // UTF-8, as read
     std::vector<std::string> unitIds;     // empty, or one per unit where the data named them
     int32_t unitCount = 0;
     std::vector<int32_t> codes;  // unit-major: unit u, coder c at u * CoderCount() + c
+    // Code -> label (UTF-8), sorted by code: words read as codes, a code book's categories
+    // or a statistics file's value labels. Empty when plain numbers came without labels.
+    std::vector<std::pair<int32_t, std::string>> categoryLabels{};
+    CodeOrigin codeOrigin = CodeOrigin::kNumbers;
 
     int32_t CoderCount() const { return static_cast<int32_t>(coderNames.size()); }
     int32_t Code(int32_t unit, int32_t coder) const {
         return codes[static_cast<size_t>(unit) * coderNames.size() + static_cast<size_t>(coder)];
     }
     bool IsMissing(int32_t unit, int32_t coder) const { return Code(unit, coder) == kMissingCode; }
+    // Words numbered in sorted order carry no order that a metric beyond nominal could use.
+    bool CodesFromWords() const { return codeOrigin != CodeOrigin::kNumbers; }
+    bool CodeOrderArbitrary() const { return codeOrigin == CodeOrigin::kWordsSorted; }
 };
 
 // What a reader accepts. The classic report has fixed limits (its layout and its messages

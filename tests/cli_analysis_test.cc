@@ -115,7 +115,7 @@ TEST_F(AnalysisCommandLine, ClassicKappaOfNoChanceRoomIsNull) {
     EXPECT_TRUE(kappa["estimate"].is_null());
     EXPECT_EQ(kappa["reason_code"], "expected_agreement_one");
     const Outcome csv = RunCli({"--format", "csv", "--bootstrap", "0"}, text);
-    EXPECT_TRUE(Contains(csv.out, ",cohen_kappa_common_categories,,,,,,,3,expected_agreement_one,expected agreement is 1\n"))
+    EXPECT_TRUE(Contains(csv.out, ",cohen_kappa_common_categories,,,,,,,,,3,expected_agreement_one,expected agreement is 1\n"))
         << csv.out;
     EXPECT_FALSE(Contains(csv.out, ",nan") || Contains(csv.out, ",-nan") || Contains(csv.out, "inf,"));
     std::ifstream report(folder_ / "bericht.txt", std::ios::binary);
@@ -142,10 +142,10 @@ TEST_F(AnalysisCommandLine, CsvIsTidyAndLocaleFree) {
     const Outcome outcome = RunCli({"--format=csv", "--bootstrap=0"}, "a,\"b Y\n1 1\n1 1\n3 1\n2 1\n2 2\n1 1\n2 2\n1 1\n");
     std::locale::global(previous);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out.rfind("scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason_code,reason\n", 0), 0u);
+    EXPECT_EQ(outcome.out.rfind("scope,coder,other_coder,figure,estimate,se,se0,z,p,p_method,ci_low,ci_high,n,reason_code,reason\n", 0), 0u);
     EXPECT_TRUE(Contains(outcome.out, "\npair,\"a,\"\"b\",Y,percent_agreement,0.75,0.15309310892394862,,,"));
-    EXPECT_TRUE(Contains(outcome.out, "\nstudy,,,alpha_bootstrap_nominal,,,,,,,0,bootstrap_not_requested,bootstrap not requested\n"));
-    EXPECT_TRUE(Contains(outcome.out, "\ncoder,Y,,missing,0,,,,,,8,,\n"));
+    EXPECT_TRUE(Contains(outcome.out, "\nstudy,,,alpha_bootstrap_nominal,,,,,,,,,0,bootstrap_not_requested,bootstrap not requested\n"));
+    EXPECT_TRUE(Contains(outcome.out, "\ncoder,Y,,missing,0,,,,,,,,8,,\n"));
 }
 
 // No classic limits: more than 50 coders, names longer than 9 characters, in any script.

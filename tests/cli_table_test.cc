@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A table is no data text: blanks and a leading digit in names, a negative first code.
         FormCase{"WhatTheDataTextCannotHold", {"--input", "csv"}, "", "Anna B,2B\n-1,-1\n2,2\n",
                  kExitComputed, "", "\nCodierer: Anna B\nCodierer: 2B\nAnzahl Codierer: 2\n"},
-        FormCase{"UnknownForm", {"--input", "xlsx"}, "", kWide, kExitUsageError, "--input takes", ""},
+        FormCase{"UnknownForm", {"--input", "xls"}, "", kWide, kExitUsageError, "--input takes", ""},
         FormCase{"ColumnOptionWithoutValue", {"--unit-column"}, "", kWide, kExitUsageError, "needs a value", ""}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -9,6 +9,7 @@
 
 #include "cli_in_process.h"
 #include "input/text_encoding.h"
+#include "text/windows_1252.h"
 
 namespace ratemark {
 namespace {

@@ -11,16 +11,18 @@
 #include <vector>
 
 #include "checked_run.h"
+#include "checked_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> SavedInputs() {
+std::vector<fs::path> SavedInputs(std::initializer_list<const char*> folders = {"corpus", "regressions"}) {
     std::vector<fs::path> inputs;
-    for (const char* folder : {"corpus", "regressions"}) {
+    for (const char* folder : folders) {
         for (const auto& entry : fs::directory_iterator(fs::path(RATEMARK_FUZZ_DIR) / folder)) {
-            if (entry.is_regular_file() && entry.path().filename() != "README") {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name != "README" && !name.starts_with(".")) {
                 inputs.push_back(entry.path());
             }
         }
@@ -46,6 +48,14 @@ TEST(FuzzReplay, EverySavedInputPassesTheCheckedRun) {
             << input.filename();
     }
     fs::remove_all(folder);
+}
+
+TEST(FuzzReplay, EverySavedTableWritesValidOutput) {
+    const std::vector<fs::path> inputs = SavedInputs({"study-corpus", "study-regressions"});
+    ASSERT_FALSE(inputs.empty()) << "the table seed corpus is missing";
+    for (const fs::path& input : inputs) {
+        EXPECT_EQ(ratemark::fuzzing::CheckedTable(ReadBytes(input)), "") << input.filename();
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "input/text_encoding.h"
+#include "text/windows_1252.h"
 
 #include <gtest/gtest.h>
 

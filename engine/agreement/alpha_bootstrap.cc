@@ -1,5 +1,7 @@
 #include "agreement/alpha_bootstrap.h"
 
+#include "agreement/usable_cpus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -63,7 +65,7 @@ int32_t ThreadCount(const BootstrapOptions& options, uint64_t units) {
     const int64_t draws = options.replicates * static_cast<int64_t>(units);
     int32_t threads = options.threads > 0
                           ? options.threads
-                          : static_cast<int32_t>(std::max(1U, std::thread::hardware_concurrency()));
+                          : UsableCpuCount();
     threads = static_cast<int32_t>(
         std::min<int64_t>({threads, std::max<int64_t>(1, draws / kDrawsPerThread),
                            options.replicates}));

@@ -15,13 +15,15 @@
 #include "agreement/pair_agreement.h"
 #include "agreement/percent_agreement.h"
 #include "agreement/unit_counts.h"
+#include "agreement/usable_cpus.h"
 
 namespace ratemark::agreement {
 namespace {
 
 PairFigures AnalysePair(std::span<const int32_t> first, std::span<const int32_t> second,
                         std::span<const int32_t> categories, const AnalysisOptions& options,
-                        CriticalValues& critical, std::vector<int32_t>& scratch) {
+                        std::span<const WeightMatrix> weights, CriticalValues& critical,
+                        std::vector<int32_t>& scratch) {
     PairFigures pair;
     pair.table = TabulatePair(first, second, categories, scratch);
     pair.percentAgreement = PairPercentAgreement(pair.table, critical);
@@ -30,6 +32,8 @@ PairFigures AnalysePair(std::span<const int32_t> first, std::span<const int32_t>
     pair.gwetAc1 = PairGwetAc1(pair.table, critical);
     pair.brennanPrediger = PairBrennanPrediger(pair.table, critical);
     pair.krippendorffAlpha = PairAlpha(pair.table, options.metric);
+    for (const WeightMatrix& matrix : weights) pair.weighted.push_back(ComputeWeightedPair(pair.table, matrix, critical));
+    pair.specificAgreement = SpecificAgreements(pair.table);
     return pair;
 }
 
@@ -37,7 +41,7 @@ PairFigures AnalysePair(std::span<const int32_t> first, std::span<const int32_t>
 constexpr int64_t kCellsPerThread = 100000;
 
 std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const int32_t> categories,
-                                      const AnalysisOptions& options) {
+                                      const AnalysisOptions& options, std::span<const WeightMatrix> weights) {
     const std::vector<int32_t> positions = CategoryPositionsByCoder(ratings, categories);
     const auto units = static_cast<size_t>(ratings.unitCount);
     auto row = [&](int32_t coder) {
@@ -60,14 +64,14 @@ std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const in
             PairFigures& pair = pairs[i];
             const int32_t first = pair.firstCoder;
             const int32_t second = pair.secondCoder;
-            pair = AnalysePair(row(first), row(second), categories, options, critical, scratch);
+            pair = AnalysePair(row(first), row(second), categories, options, weights, critical, scratch);
             pair.firstCoder = first;
             pair.secondCoder = second;
         }
     };
     const int64_t cells = static_cast<int64_t>(pairs.size()) * ratings.unitCount;
     size_t threads = options.threads > 0 ? static_cast<size_t>(options.threads)
-                                         : std::max(1U, std::thread::hardware_concurrency());
+                                         : static_cast<size_t>(UsableCpuCount());
     threads = std::min<size_t>(threads, static_cast<size_t>(std::max<int64_t>(1, cells / kCellsPerThread)));
     std::vector<std::thread> workers;
     for (size_t t = 1; t < threads; ++t) workers.emplace_back(work, t, threads);
@@ -76,17 +80,40 @@ std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const in
     return pairs;
 }
 
+// The weight matrices asked for, over the data's codes; a custom one that does not fit the
+// data refuses the whole analysis with its message.
+std::vector<WeightMatrix> WeightMatrices(const AnalysisOptions& options, std::span<const int32_t> codes,
+                                         std::optional<std::string>& refused) {
+    std::vector<WeightMatrix> matrices;
+    for (const WeightScheme scheme : options.weights) {
+        if (scheme == WeightScheme::kCustom) continue;
+        matrices.push_back(BuildWeights(scheme, codes));
+    }
+    if (options.customWeights) {
+        CustomWeights custom = ParseWeightMatrixText(*options.customWeights, codes);
+        if (custom.matrix) {
+            matrices.push_back(std::move(*custom.matrix));
+        } else {
+            refused = custom.message;
+        }
+    }
+    return matrices;
+}
+
 }  // namespace
 
 AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     AnalysisRecord record;
     record.coderNames = ratings.coderNames;
+    record.categoryLabels = ratings.categoryLabels;
     record.confidence = options.confidence;
     record.metric = options.metric;
 
     const UnitCounts counts = CountUnits(ratings);
     CriticalValues critical(options.confidence);
     StudyFigures& study = record.study;
+    const std::vector<WeightMatrix> weights = WeightMatrices(options, counts.categories, record.weightsRefused);
+    if (record.weightsRefused) return record;
     study.units = static_cast<int64_t>(counts.UnitCount());
     study.pairableUnits = static_cast<int64_t>(counts.PairableUnitCount());
     study.categories = counts.categories;
@@ -103,6 +130,19 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
         study.brennanPrediger = BrennanPrediger(counts, observed, critical).figure;
         study.congerKappa = CongerKappa(ratings, counts, observed).figure;
     }
+    for (const WeightMatrix& matrix : weights) {
+        study.weighted.push_back(ComputeWeightedStudy(ratings, counts, matrix, critical));
+    }
+    study.perCategory = PerCategoryKappa(counts, critical);
+    for (CategoryFigures& category : study.perCategory) {
+        Figure& kappa = category.fleissKappa;
+        AttachStudentP(kappa, study.units);
+        if (kappa.z) kappa.pZ = NormalTwoSidedP(*kappa.z);
+    }
+    study.icc = ComputeIcc(ratings, options.confidence);
+    study.coincidences = CountCoincidences(counts);
+    study.categoryDisagreement = CategoryDisagreements(study.coincidences, options.metric);
+    study.unitDisagreement = DisagreementPerUnit(ratings, counts, options.metric);
     const AlphaUnits alphaUnits = PairableUnits(counts);
     for (const AlphaMetric metric : kAlphaMetrics) {
         study.alpha[static_cast<size_t>(metric)] = KrippendorffAlpha(alphaUnits, metric);
@@ -118,12 +158,17 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     record.cancelled = options.control != nullptr && options.control->Cancelled();
     if (record.cancelled) return record;
 
-    record.pairs = AnalysePairs(ratings, counts.categories, options);
+    record.pairs = AnalysePairs(ratings, counts.categories, options, weights);
     std::vector<Figure> kappas;
     kappas.reserve(record.pairs.size());
     for (const PairFigures& pair : record.pairs) kappas.push_back(pair.cohenKappa);
     study.lightKappa = LightKappa(kappas);
     record.coders = SummariseCoders(ratings, record.pairs);
+    record.coderVsRest = CodersVersusRest(ratings, counts, critical);
+    for (CoderVersusRest& coder : record.coderVsRest) {
+        AttachStudentP(coder.percentAgreement, coder.units);
+        AttachNormalP(coder.cohenKappa);
+    }
     return record;
 }
 
@@ -140,6 +185,7 @@ void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic)
         const int64_t b = std::max(kappa.firstCoder, kappa.secondCoder);
         if (a < 0 || b >= coders || a == b) continue;
         const int64_t index = a * (2 * coders - a - 1) / 2 + (b - a - 1);
+        if (static_cast<size_t>(index) >= record.pairs.size()) continue;  // an analysis refused before its pairs
         record.pairs[static_cast<size_t>(index)].cohenKappaCommonCategories = kappa.kappa;
     }
 }

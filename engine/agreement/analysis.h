@@ -8,9 +8,18 @@
 #include <vector>
 
 #include "agreement/alpha_bootstrap.h"
+#include "agreement/coder_vs_rest.h"
+#include "agreement/coincidences.h"
 #include "agreement/figure.h"
+#include "agreement/icc.h"
 #include "agreement/krippendorff_alpha.h"
 #include "agreement/pair_table.h"
+#include "agreement/per_category.h"
+#include "agreement/specific_agreement.h"
+#include "agreement/unit_disagreement.h"
+#include "agreement/weighted_pair.h"
+#include "agreement/weighted_study.h"
+#include "agreement/weights.h"
 #include "ratings.h"
 
 namespace ratemark::agreement {
@@ -22,6 +31,10 @@ struct AnalysisOptions {
     uint64_t seed = 1;
     double confidence = 0.95;
     int32_t threads = 0;  // 0: as many as the machine has
+    // Weight schemes for the weighted figures, each over the whole data's codes; none: no
+    // weighted figures. A custom matrix comes as its text, checked against the data's codes.
+    std::vector<WeightScheme> weights;
+    std::optional<std::string> customWeights;
     // Hears of the bootstrap's replicates and may stop the analysis; when it does, the record
     // is incomplete and Analyse's caller drops it. The figures do not depend on it.
     RunControl* control = nullptr;
@@ -44,6 +57,14 @@ struct StudyFigures {
     Figure hubertCohenKappa = Figure::NotDefined(kNotComputed);
     Figure hubertScottPi = Figure::NotDefined(kNotComputed);
 
+    // One block per weight scheme asked for, in the order asked.
+    std::vector<WeightedStudyFigures> weighted;
+    std::vector<CategoryFigures> perCategory;
+    IccFigures icc;
+    Coincidences coincidences;
+    DisagreementByCategory categoryDisagreement;  // under the options' metric
+    UnitDisagreements unitDisagreement;            // under the options' metric
+
     const Figure& Alpha(AlphaMetric metric) const { return alpha[static_cast<size_t>(metric)]; }
 };
 
@@ -59,6 +80,9 @@ struct PairFigures {
     Figure krippendorffAlpha;  // the options' metric
     // The classic report's kappa over the categories both coders used.
     Figure cohenKappaCommonCategories = Figure::NotDefined(kNotComputed);
+    // In the order of StudyFigures::weighted.
+    std::vector<WeightedPairFigures> weighted;
+    std::vector<SpecificAgreement> specificAgreement;
 };
 
 struct CoderFigures {
@@ -70,11 +94,17 @@ struct CoderFigures {
 
 struct AnalysisRecord {
     std::vector<std::string> coderNames;  // UTF-8
+    // Code -> label where the codes came with labels or were words (UTF-8).
+    std::vector<std::pair<int32_t, std::string>> categoryLabels;
     double confidence = 0.95;
     AlphaMetric metric = AlphaMetric::kNominal;
     StudyFigures study;
     std::vector<PairFigures> pairs;  // (0,1), (0,2), …, (1,2), …
     std::vector<CoderFigures> coders;
+    // Each coder against the other coders' majority code.
+    std::vector<CoderVersusRest> coderVsRest;
+    // A custom weight matrix that does not fit the data: the message, and no figures.
+    std::optional<std::string> weightsRefused;
     // Stopped through AnalysisOptions::control: the figures are incomplete, show none of them.
     bool cancelled = false;
 };

@@ -55,6 +55,7 @@ Figure CohenKappa(const PairTable& table, CriticalValues& critical) {
         figure.reason = kZeroNullSe;
     }
     figure.ci = NormalInterval(kappa, se, critical);
+    AttachNormalP(figure);
     return figure;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Quantiles of the normal and Student's t distributions, and the two ways the coefficients
-// turn an estimate and its standard error into a confidence interval.
+// Quantiles and tails of the normal, Student's t and F distributions, the two ways the
+// coefficients turn an estimate and its standard error into a confidence interval, and the
+// two-sided p-values of "no agreement".
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -12,6 +13,28 @@ namespace ratemark::agreement {
 // The p-quantile, 0 < p < 1.
 double NormalQuantile(double p);
 double StudentTQuantile(double degreesOfFreedom, double p);
+// Degrees of freedom may be fractional: an interval of the ICC needs F(n − 1, v), v real.
+double FisherFQuantile(double df1, double df2, double p);
+
+// Distribution functions: P(X ≤ x) and, without cancellation, P(X > x).
+double NormalUpperTail(double z);
+double StudentTCdf(double degreesOfFreedom, double t);
+double StudentTUpperTail(double degreesOfFreedom, double t);
+double FisherFCdf(double df1, double df2, double f);
+double FisherFUpperTail(double df1, double df2, double f);
+
+// Two-sided p of "estimate = 0": Student's t with n − 1 df on estimate / se; none for n < 2
+// or se ≤ 0 (an infinite t has no p worth printing).
+std::optional<double> StudentTwoSidedP(double estimate, double se, int64_t n);
+// Two-sided p of a standard normal z.
+double NormalTwoSidedP(double z);
+
+// The figure's p from its estimate and se on t(n − 1), with pMethod; nothing without an se.
+void AttachStudentP(Figure& figure, int64_t n);
+// The figure's p from its z (κ / se0) on the standard normal, with pMethod; nothing without z.
+void AttachNormalP(Figure& figure);
+// The figure's p = P(F > f) on F(df1, df2), with pMethod.
+void AttachFisherP(Figure& figure, double df1, double df2, double f);
 
 // The two-sided critical values at one confidence. A study has a thousand pairs but few
 // distinct unit counts: each t quantile is computed once.

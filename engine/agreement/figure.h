@@ -22,6 +22,11 @@ struct Figure {
     std::optional<Interval> ci;
     // Why the estimate (or, with an estimate, its se or ci) is not defined; empty otherwise.
     Reason reason;
+    std::optional<double> p;   // two-sided p-value of "estimate = 0"
+    std::string pMethod;       // the distribution p comes from: "t(n-1)", "normal(z)" or "F"
+    std::optional<double> pa;  // observed agreement behind a chance-corrected estimate
+    std::optional<double> pe;  // expected (chance) agreement
+    std::optional<double> pZ;  // two-sided normal p-value of z (Fleiss' null se)
 
     static Figure NotDefined(Reason why) {
         Figure figure;
@@ -35,5 +40,10 @@ struct Figure {
     }
     bool Defined() const { return estimate.has_value(); }
 };
+
+// The distributions a p-value comes from, as Figure::pMethod names them.
+inline constexpr const char* kStudentTMethod = "t(n-1)";
+inline constexpr const char* kNormalMethod = "normal(z)";
+inline constexpr const char* kFMethod = "F";
 
 }  // namespace ratemark::agreement

@@ -54,7 +54,12 @@ MultiRaterFigure FleissKappa(const UnitCounts& counts, const ObservedAgreement& 
     MultiRaterFigure result = ChanceCorrected(counts, observed, pe, unitExpected, critical);
     if (result.figure.estimate) {
         result.figure.se0 = NullStandardError(counts);
-        if (result.figure.se0) result.figure.z = *result.figure.estimate / *result.figure.se0;
+        if (result.figure.se0) {
+            result.figure.z = *result.figure.estimate / *result.figure.se0;
+            if (std::isfinite(*result.figure.z)) {
+                result.figure.pZ = NormalTwoSidedP(*result.figure.z);
+            }
+        }
     }
     return result;
 }

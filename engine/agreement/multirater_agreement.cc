@@ -67,6 +67,7 @@ MultiRaterFigure ChanceCorrected(const UnitCounts& counts, const ObservedAgreeme
     const double se = RootOfVariance(sum / (nd * (nd - 1.0)));
     result.figure.se = se;
     result.figure.ci = StudentInterval(gamma, se, static_cast<int64_t>(n), critical);
+    AttachStudentP(result.figure, static_cast<int64_t>(n));
     return result;
 }
 

@@ -26,8 +26,8 @@ struct ObservedAgreement {
 
 ObservedAgreement ObserveAgreement(const UnitCounts& counts);
 
-// (p_a − p_e) / (1 − p_e) with se and a Student-t interval; `unitExpected` holds p_e,i per
-// unit (empty: p_e for every unit).
+// (p_a − p_e) / (1 − p_e) with se, a Student-t interval and its p; `unitExpected` holds p_e,i
+// per unit (empty: p_e for every unit).
 MultiRaterFigure ChanceCorrected(const UnitCounts& counts, const ObservedAgreement& observed,
                                  double pe, const std::vector<double>& unitExpected,
                                  CriticalValues& critical);

@@ -35,6 +35,7 @@ Figure PairPercentAgreement(const PairTable& table, CriticalValues& critical) {
     figure.se = RootOfVariance(shares.pa * (1.0 - shares.pa) / shares.n);
     figure.ci = StudentInterval(shares.pa, *figure.se, table.units, critical, 0.0, 1.0);
     if (!figure.ci) figure.reason = kOneUnitNoInterval;
+    AttachStudentP(figure, table.units);
     return figure;
 }
 
@@ -78,6 +79,7 @@ Figure PairGwetAc1(const PairTable& table, CriticalValues& critical) {
     figure.se = RootOfVariance(variance);
     figure.ci = StudentInterval(ac1, *figure.se, table.units, critical);
     if (!figure.ci) figure.reason = kOneUnitNoInterval;
+    AttachStudentP(figure, table.units);
     return figure;
 }
 
@@ -92,6 +94,7 @@ Figure PairBrennanPrediger(const PairTable& table, CriticalValues& critical) {
     figure.se = RootOfVariance(shares.pa * (1.0 - shares.pa) / shares.n) / (1.0 - pe);
     figure.ci = StudentInterval(*figure.estimate, *figure.se, table.units, critical);
     if (!figure.ci) figure.reason = kOneUnitNoInterval;
+    AttachStudentP(figure, table.units);
     return figure;
 }
 

@@ -64,6 +64,24 @@ inline const Reason kNoMajorityUnit{"no_majority_unit", "no unit where the other
 inline const Reason kNoDisagreement{"no_disagreement", "no disagreement between coders",
                                     "keine Nichtübereinstimmung zwischen den Codierern"};
 
+// Weights and intraclass correlations.
+inline const Reason kFewerThanTwoCompleteUnits{"fewer_than_two_complete_units", "fewer than two units coded by every coder", "weniger als zwei Einheiten, die jeder Codierer codierte"};
+inline const Reason kEveryCodeSame{"every_code_same", "every code is the same", "alle Codes sind gleich"};
+inline const Reason kNoPositiveDenominator{"no_positive_denominator", "the mean squares leave no positive denominator", "die mittleren Quadrate lassen keinen positiven Nenner"};
+inline const Reason kNoVariationBetweenUnits{"no_variation_between_units", "no variation between units", "keine Streuung zwischen den Einheiten"};
+inline const Reason kNoWithinVariation{"no_variation_within_units", "no variation within units: no F test and no interval", "keine Streuung innerhalb der Einheiten: kein F-Test, kein Konfidenzintervall"};
+inline const Reason kNoResidualVariation{"no_residual_variation", "no residual variation: no F test and no interval", "keine Reststreuung: kein F-Test, kein Konfidenzintervall"};
+inline const Reason kNoResidualTest{"no_residual_test", "no residual variation: no F test", "keine Reststreuung: kein F-Test"};
+inline const Reason kFZeroNoInterval{"f_zero_no_ci", "F is 0: no interval", "F ist 0: kein Konfidenzintervall"};
+inline const Reason kIccOneNoInterval{"icc_one_no_ci", "the ICC is 1: no interval", "der ICC ist 1: kein Konfidenzintervall"};
+inline const Reason kNoIntervalDf{"no_ci_df", "no degrees of freedom for an interval", "keine Freiheitsgrade für ein Konfidenzintervall"};
+inline const Reason kNoFiniteInterval{"no_finite_ci", "no finite interval", "kein endliches Konfidenzintervall"};
+inline const Reason kCustomWeightsNeedMatrix{"custom_weights_need_matrix", "custom weights need a matrix", "eigene Gewichte brauchen eine Matrix"};
+inline const Reason kRatioWeightsNegative{"negative_code_ratio_weights", "ratio weights need codes of 0 or more", "Verhältnis-Gewichte brauchen Codes ab 0"};
+
+inline const Reason kCodeWithoutWeights{"code_without_weights", "a code of the data has no weights",
+                                        "ein Code der Daten hat keine Gewichte"};
+
 // The bootstrap.
 inline const Reason kBootstrapNotRequested{"bootstrap_not_requested", "bootstrap not requested",
                                            "kein Bootstrap angefordert"};

@@ -1,6 +1,7 @@
 #include "input/code_cell.h"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "ratings.h"
@@ -38,6 +39,26 @@ CodeCell ReadCodeCell(std::string_view cell) {
     if (error != std::errc{}) return {};
     if (code == kMissingCode) return {CodeCellKind::kMissing, kMissingCode};
     return {CodeCellKind::kCode, code};
+}
+
+std::string CodeTextOf(double number) {
+    char buffer[64];
+    // Beyond 2^53 a double holds no exact whole number; those stay in their exponent form.
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15) {
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(number)).ptr;
+        return std::string(buffer, end);
+    }
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+    return std::string(buffer, end);
+}
+
+std::string CodeTextOfStored(std::string_view stored) {
+    double number = 0;
+    const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), number);
+    if (error != std::errc{} || end != stored.data() + stored.size() || stored.empty()) {
+        return std::string(stored);
+    }
+    return CodeTextOf(number);
 }
 
 }  // namespace ratemark

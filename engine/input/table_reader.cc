@@ -1,5 +1,6 @@
 #include "input/table_reader.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -64,23 +65,26 @@ std::string Allowed(const ReaderLimits& limits, int64_t most) {
 // the value.
 class Faults {
 public:
-    explicit Faults(const CsvRecord* header) : header_(header) {}
+    Faults(const TableRows& rows, const CsvRecord* header) : rows_(rows), header_(header) {}
 
     TableError At(TableFault fault, int64_t line, int32_t column, std::string_view value,
                   std::string_view what) const {
-        std::string message;
-        if (line > 0) message = "Zeile " + std::to_string(line);
-        if (column > 0) {
-            message += ", Spalte " + std::to_string(column);
-            if (header_ && static_cast<size_t>(column) <= header_->size()) {
-                const std::string& name = (*header_)[static_cast<size_t>(column) - 1].text;
-                // The header name tells which coder a cell belongs to; a name needs no repeat.
-                if (!name.empty() && name != value) message += " (" + Shown(name) + ")";
+        std::string message = rows_.Place(line, rows_.PlacesColumns() ? column : 0);
+        if (column > 0 && rows_.PlacesColumns() && header_ &&
+            static_cast<size_t>(column) <= header_->size()) {
+            const std::string& name = (*header_)[static_cast<size_t>(column) - 1].text;
+            // The header name tells which coder a cell belongs to; a name needs no repeat.
+            if (!name.empty() && name != value && !message.ends_with(Shown(name))) {
+                message += " (" + Shown(name) + ")";
             }
         }
         if (!message.empty()) message += ": ";
         message.append(what);
         return {fault, line, column, std::string(value), std::move(message)};
+    }
+
+    std::string Place(int64_t line, int32_t column) const {
+        return rows_.Place(line, rows_.PlacesColumns() ? column : 0);
     }
 
     TableError Cell(const CsvField& field, int32_t column, CodeCellKind kind) const {
@@ -91,15 +95,6 @@ public:
         }
         return At(TableFault::kNotInteger, field.line, column, field.text,
                   Quoted(field.text) + " ist kein ganzzahliger Code");
-    }
-
-    TableError Syntax(const CsvSyntaxError& error) const {
-        if (error.fault == CsvFault::kUnclosedQuote) {
-            return At(TableFault::kUnclosedQuote, error.line, error.column, error.value,
-                      "Anf\u00FChrungszeichen wird nicht geschlossen: " + Quoted(error.value));
-        }
-        return At(TableFault::kTextAfterQuote, error.line, error.column, error.value,
-                  "Text nach dem schlie\u00DFenden Anf\u00FChrungszeichen: " + Quoted(error.value));
     }
 
     TableError RowLength(const CsvRecord& row) const {
@@ -122,14 +117,15 @@ public:
     }
 
 private:
+    const TableRows& rows_;
     const CsvRecord* header_;
 };
 
 TableError CountFault(TableFault fault, size_t count, std::string_view what, int64_t most,
                       const ReaderLimits& limits) {
-    return Faults(nullptr).At(fault, 0, 0, std::to_string(count),
-                              "Tabelle hat " + std::to_string(count) + " " + std::string(what) +
-                                  "; " + Allowed(limits, most));
+    const std::string value = std::to_string(count);
+    return {fault, 0, 0, value,
+            "Tabelle hat " + value + " " + std::string(what) + "; " + Allowed(limits, most)};
 }
 
 std::optional<TableError> CheckCounts(const Ratings& ratings, const ReaderLimits& limits) {
@@ -183,10 +179,116 @@ std::optional<LongColumns> FindLongColumns(const CsvRecord& header, const TableO
     return LongColumns{*unit, *coder, *code};
 }
 
-TableReading Failed(TableError error) { return {Ratings{}, std::move(error)}; }
+TableReading Failed(TableError error) { return {Ratings{}, std::move(error), {}}; }
 
-TableReading ReadWide(CsvRecordReader& reader, const CsvRecord& header, const TableOptions& options) {
-    const Faults faults(&header);
+// A cell that starts like no number: "gut", "x2", "n/a". "1.5", "2nd" and "-" stay faults,
+// so that a mistyped number is not quietly taken as a category.
+bool IsWord(std::string_view text) {
+    if (text.empty()) return false;
+    const char first = text.front();
+    return !(first >= '0' && first <= '9') && first != '+' && first != '-' && first != '.';
+}
+
+// The code cells of one table: numbers and missing marks at once; words, without a code book,
+// numbered once the whole table is read, since their number is their place in sorted order.
+class CodeCells {
+public:
+    CodeCells(const TableOptions& options, const Faults& faults)
+        : options_(options), faults_(faults) {}
+
+    // The code of `field` (0 for a word until Number), or the cell's fault. `slot` is where
+    // the caller keeps the code, handed back by Number for a word.
+    std::optional<TableError> Read(const CsvField& field, int32_t column, size_t slot, int32_t& code) {
+        const CodeCell cell = ReadCodeCell(field.text);
+        if (cell.kind == CodeCellKind::kMissing) {
+            code = kMissingCode;
+            return std::nullopt;
+        }
+        const bool word = cell.kind == CodeCellKind::kNotInteger && options_.wordCodes && IsWord(field.text);
+        if (cell.kind != CodeCellKind::kCode && !word) return faults_.Cell(field, column, cell.kind);
+        if (options_.codeBook) return FromBook(field, column, word, cell.code, code);
+
+        Seen& seen = word ? firstWord_ : firstNumber_;
+        if (!seen.line) seen = {field.line, column, field.text};
+        if (const Seen& other = word ? firstNumber_ : firstWord_; other.line) {
+            return faults_.At(TableFault::kWordsAndNumbers, field.line, column, field.text,
+                              QuotedValue(field.text) + (word ? " ist ein Wort" : " ist eine Zahl") +
+                                  ", aber " + faults_.Place(other.line, other.column) + " hat " +
+                                  (word ? "die Zahl " : "das Wort ") + QuotedValue(other.text) +
+                                  "; Codes sind alle Zahlen oder alle W\u00F6rter, au\u00DFer ein "
+                                  "Codebuch nennt sie");
+        }
+        if (!word) {
+            code = cell.code;
+            return std::nullopt;
+        }
+        const auto [at, added] = wordIndex_.try_emplace(field.text, static_cast<int32_t>(words_.size()));
+        if (added) words_.push_back(field.text);
+        wordSlots_.push_back({slot, at->second});
+        code = 0;
+        return std::nullopt;
+    }
+
+    // Gives each word its code through `store(slot, code)`, and the study its categories.
+    template <typename Store>
+    void Number(Ratings& ratings, Store store) const {
+        if (options_.codeBook) {
+            ratings.categoryLabels = options_.codeBook->categories;
+            std::sort(ratings.categoryLabels.begin(), ratings.categoryLabels.end());
+            ratings.codeOrigin = anyWord_ ? CodeOrigin::kWordsInCodeBook : CodeOrigin::kNumbers;
+            return;
+        }
+        if (words_.empty()) return;
+        std::vector<int32_t> order(words_.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return words_[a] < words_[b]; });
+        std::vector<int32_t> codeOfWord(words_.size());
+        for (size_t rank = 0; rank < order.size(); ++rank) {
+            codeOfWord[order[rank]] = NthWordCode(rank);
+            ratings.categoryLabels.emplace_back(NthWordCode(rank), words_[order[rank]]);
+        }
+        for (const WordSlot& word : wordSlots_) store(word.slot, codeOfWord[word.word]);
+        ratings.codeOrigin = CodeOrigin::kWordsSorted;
+    }
+
+private:
+    struct Seen {
+        int64_t line = 0;
+        int32_t column = 0;
+        std::string text;
+    };
+    struct WordSlot {
+        size_t slot;
+        int32_t word;
+    };
+
+    std::optional<TableError> FromBook(const CsvField& field, int32_t column, bool word, int32_t number,
+                                       int32_t& code) {
+        const std::optional<int32_t> found =
+            word ? options_.codeBook->CodeOf(field.text)
+                 : (options_.codeBook->HasCode(number) ? std::optional<int32_t>(number) : std::nullopt);
+        if (!found) {
+            return faults_.At(TableFault::kNotInCodeBook, field.line, column, field.text,
+                              (word ? "Kategorie " : "Code ") + QuotedValue(field.text) +
+                                  " steht nicht im Codebuch");
+        }
+        anyWord_ = anyWord_ || word;
+        code = *found;
+        return std::nullopt;
+    }
+
+    const TableOptions& options_;
+    const Faults& faults_;
+    Seen firstWord_;
+    Seen firstNumber_;
+    bool anyWord_ = false;
+    std::unordered_map<std::string, int32_t> wordIndex_;
+    std::vector<std::string> words_;
+    std::vector<WordSlot> wordSlots_;
+};
+
+TableReading ReadWide(TableRows& rows, const CsvRecord& header, const TableOptions& options) {
+    const Faults faults(rows, &header);
     const ReaderLimits& limits = options.limits;
 
     std::optional<size_t> idColumn;
@@ -215,18 +317,17 @@ TableReading ReadWide(CsvRecordReader& reader, const CsvRecord& header, const Ta
         ratings.coderNames.resize(coderColumns.size());
         return Failed(*CheckCounts(ratings, limits));
     }
+    std::unordered_map<std::string_view, size_t> namesSeen;
     for (const size_t column : coderColumns) {
         const CsvField& name = header[column];
         if (name.text.empty()) {
             return Failed(faults.At(TableFault::kEmptyCoderName, name.line, ColumnNumber(column), "",
                                     "Codierername fehlt"));
         }
-        for (const std::string& earlier : ratings.coderNames) {
-            if (earlier == name.text) {
-                return Failed(faults.At(TableFault::kDuplicateCoderName, name.line,
-                                        ColumnNumber(column), name.text,
-                                        "Codierername " + Quoted(name.text) + " kommt zweimal vor"));
-            }
+        if (!namesSeen.try_emplace(name.text, column).second) {
+            return Failed(faults.At(TableFault::kDuplicateCoderName, name.line,
+                                    ColumnNumber(column), name.text,
+                                    "Codierername " + Quoted(name.text) + " kommt zweimal vor"));
         }
         if (Utf8Length(name.text) > limits.maxNameLength) {
             return Failed(faults.NameTooLong(name, ColumnNumber(column), limits));
@@ -234,21 +335,22 @@ TableReading ReadWide(CsvRecordReader& reader, const CsvRecord& header, const Ta
         ratings.coderNames.push_back(name.text);
     }
 
+    CodeCells cells(options, faults);
     CsvRecord row;
     int64_t units = 0;
-    while (reader.Next(row)) {
+    while (rows.Next(row)) {
         if (row.size() != header.size()) return Failed(faults.RowLength(row));
         if (idColumn) ratings.unitIds.push_back(row[*idColumn].text);
         for (const size_t column : coderColumns) {
-            const CodeCell cell = ReadCodeCell(row[column].text);
-            if (cell.kind != CodeCellKind::kCode && cell.kind != CodeCellKind::kMissing) {
-                return Failed(faults.Cell(row[column], ColumnNumber(column), cell.kind));
+            int32_t code = 0;
+            if (auto fault = cells.Read(row[column], ColumnNumber(column), ratings.codes.size(), code)) {
+                return Failed(std::move(*fault));
             }
-            ratings.codes.push_back(cell.code);
+            ratings.codes.push_back(code);
         }
         ++units;
     }
-    if (reader.error()) return Failed(faults.Syntax(*reader.error()));
+    if (auto fault = rows.Fault()) return Failed(std::move(*fault));
     if (units == 0) {
         return Failed(faults.At(TableFault::kNoUnits, header.front().line, 0, "",
                                 "die Tabelle hat keine Datenzeile unter der Kopfzeile"));
@@ -258,7 +360,10 @@ TableReading ReadWide(CsvRecordReader& reader, const CsvRecord& header, const Ta
                                  limits.maxUnits, limits));
     }
     ratings.unitCount = static_cast<int32_t>(units);
-    return {std::move(ratings), std::nullopt};
+    cells.Number(ratings, [&](size_t slot, int32_t code) { ratings.codes[slot] = code; });
+    std::vector<int32_t> codeColumns;
+    for (const size_t column : coderColumns) codeColumns.push_back(ColumnNumber(column));
+    return {std::move(ratings), std::nullopt, std::move(codeColumns)};
 }
 
 std::string MissingColumnText(const std::optional<std::string>& chosen, std::string_view role,
@@ -267,8 +372,8 @@ std::string MissingColumnText(const std::optional<std::string>& chosen, std::str
     return "keine Spalte f\u00FCr " + std::string(role) + " (gesucht: " + Joined(usualNames) + ")";
 }
 
-TableReading ReadLong(CsvRecordReader& reader, const CsvRecord& header, const TableOptions& options) {
-    const Faults faults(&header);
+TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptions& options) {
+    const Faults faults(rows, &header);
     const ReaderLimits& limits = options.limits;
     const int64_t headerLine = header.front().line;
 
@@ -295,9 +400,10 @@ TableReading ReadLong(CsvRecordReader& reader, const CsvRecord& header, const Ta
     std::unordered_map<std::string, int32_t> coderIndex;
     std::unordered_map<uint64_t, int64_t> firstLine;  // unit and coder -> the line that coded it
     std::vector<Entry> entries;
+    CodeCells cells(options, faults);
 
     CsvRecord row;
-    while (reader.Next(row)) {
+    while (rows.Next(row)) {
         if (row.size() != header.size()) return Failed(faults.RowLength(row));
         const CsvField& unit = row[*unitColumn];
         const CsvField& coder = row[*coderColumn];
@@ -310,9 +416,9 @@ TableReading ReadLong(CsvRecordReader& reader, const CsvRecord& header, const Ta
             return Failed(faults.At(TableFault::kEmptyCoderName, coder.line,
                                     ColumnNumber(*coderColumn), "", "Codierer fehlt"));
         }
-        const CodeCell cell = ReadCodeCell(code.text);
-        if (cell.kind != CodeCellKind::kCode && cell.kind != CodeCellKind::kMissing) {
-            return Failed(faults.Cell(code, ColumnNumber(*codeColumn), cell.kind));
+        int32_t codeValue = 0;
+        if (auto fault = cells.Read(code, ColumnNumber(*codeColumn), entries.size(), codeValue)) {
+            return Failed(std::move(*fault));
         }
         const auto [unitAt, newUnit] =
             unitIndex.try_emplace(unit.text, static_cast<int32_t>(ratings.unitIds.size()));
@@ -331,18 +437,19 @@ TableReading ReadLong(CsvRecordReader& reader, const CsvRecord& header, const Ta
         if (!first) {
             return Failed(faults.At(TableFault::kCodedTwice, unit.line, 0, unit.text,
                                     "Codierer " + Quoted(coder.text) + " hat Einheit " +
-                                        Quoted(unit.text) + " zweimal codiert (zuerst in Zeile " +
-                                        std::to_string(earlier->second) + ")"));
+                                        Quoted(unit.text) + " zweimal codiert (zuerst in " +
+                                        faults.Place(earlier->second, 0) + ")"));
         }
-        entries.push_back({unitAt->second, coderAt->second, cell.code});
+        entries.push_back({unitAt->second, coderAt->second, codeValue});
     }
-    if (reader.error()) return Failed(faults.Syntax(*reader.error()));
+    if (auto fault = rows.Fault()) return Failed(std::move(*fault));
     if (entries.empty()) {
         return Failed(faults.At(TableFault::kNoUnits, headerLine, 0, "",
                                 "die Tabelle hat keine Datenzeile unter der Kopfzeile"));
     }
     ratings.unitCount = static_cast<int32_t>(ratings.unitIds.size());
     if (const auto error = CheckCounts(ratings, limits)) return Failed(*error);
+    cells.Number(ratings, [&](size_t slot, int32_t code) { entries[slot].code = code; });
 
     ratings.codes.assign(static_cast<size_t>(ratings.unitCount) * ratings.coderNames.size(),
                          kMissingCode);
@@ -350,23 +457,85 @@ TableReading ReadLong(CsvRecordReader& reader, const CsvRecord& header, const Ta
         ratings.codes[static_cast<size_t>(entry.unit) * ratings.coderNames.size() +
                       static_cast<size_t>(entry.coder)] = entry.code;
     }
-    return {std::move(ratings), std::nullopt};
+    return {std::move(ratings), std::nullopt, {ColumnNumber(*codeColumn)}};
 }
+
+// A delimited text's records, its quoting faults named by line and column.
+class CsvRows : public TableRows {
+public:
+    CsvRows(std::string_view text, char separator) : reader_(text, separator) {}
+
+    bool Next(CsvRecord& row) override { return reader_.Next(row); }
+
+    std::optional<TableError> Fault() const override {
+        const std::optional<CsvSyntaxError>& error = reader_.error();
+        if (!error) return std::nullopt;
+        const bool unclosed = error->fault == CsvFault::kUnclosedQuote;
+        return TableError{
+            unclosed ? TableFault::kUnclosedQuote : TableFault::kTextAfterQuote, error->line,
+            error->column, error->value,
+            Place(error->line, error->column) + ": " +
+                (unclosed ? "Anf\u00FChrungszeichen wird nicht geschlossen: "
+                          : "Text nach dem schlie\u00DFenden Anf\u00FChrungszeichen: ") +
+                Quoted(error->value)};
+    }
+
+    std::string Place(int64_t line, int32_t column) const override {
+        std::string place;
+        if (line > 0) place = "Zeile " + std::to_string(line);
+        if (column > 0) place += ", Spalte " + std::to_string(column);
+        return place;
+    }
+
+private:
+    CsvRecordReader reader_;
+};
 
 }  // namespace
 
-TableReading ReadTable(std::string_view utf8Text, const TableOptions& options) {
-    if (utf8Text.starts_with(kByteOrderMark)) utf8Text.remove_prefix(kByteOrderMark.size());
-    CsvRecordReader reader(utf8Text, DetectSeparator(utf8Text, options.preferredSeparator));
+std::string QuotedValue(std::string_view value) { return Quoted(value); }
+
+std::vector<size_t> CodeColumnsOf(const CsvRecord& header, const TableOptions& options) {
+    if (header.empty()) return {};
+    const bool isLong = options.layout == TableLayout::kLong ||
+                        (options.layout == TableLayout::kAuto && FindLongColumns(header, options));
+    if (isLong) {
+        const auto columns = FindLongColumns(header, options);
+        return columns ? std::vector<size_t>{columns->code} : std::vector<size_t>{};
+    }
+    std::optional<size_t> idColumn;
+    if (options.idColumn == IdColumn::kNamed) {
+        idColumn = FindColumn(header, options.idColumnName);
+    } else if (options.idColumn == IdColumn::kDetect && IsIdHeader(header.front().text)) {
+        idColumn = 0;
+    }
+    std::vector<size_t> columns;
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (i != idColumn) columns.push_back(i);
+    }
+    return columns;
+}
+
+TableReading FailedReading(TableFault fault, std::string message, std::string value) {
+    return Failed({fault, 0, 0, std::move(value), std::move(message)});
+}
+
+TableReading ReadTableRows(TableRows& rows, const TableOptions& options) {
     CsvRecord header;
-    if (!reader.Next(header)) {
-        if (reader.error()) return Failed(Faults(nullptr).Syntax(*reader.error()));
-        return Failed(Faults(nullptr).At(TableFault::kEmpty, 0, 0, "",
-                                         "Die Tabelle ist leer: keine Kopfzeile mit Codierernamen"));
+    if (!rows.Next(header)) {
+        if (auto fault = rows.Fault()) return Failed(std::move(*fault));
+        return Failed(Faults(rows, nullptr).At(TableFault::kEmpty, 0, 0, "",
+                                               "Die Tabelle ist leer: keine Kopfzeile mit Codierernamen"));
     }
     const bool isLong = options.layout == TableLayout::kLong ||
                         (options.layout == TableLayout::kAuto && FindLongColumns(header, options));
-    return isLong ? ReadLong(reader, header, options) : ReadWide(reader, header, options);
+    return isLong ? ReadLong(rows, header, options) : ReadWide(rows, header, options);
+}
+
+TableReading ReadTable(std::string_view utf8Text, const TableOptions& options) {
+    if (utf8Text.starts_with(kByteOrderMark)) utf8Text.remove_prefix(kByteOrderMark.size());
+    CsvRows rows(utf8Text, DetectSeparator(utf8Text, options.preferredSeparator));
+    return ReadTableRows(rows, options);
 }
 
 }  // namespace ratemark

@@ -1,5 +1,8 @@
 #include "input/text_encoding.h"
 
+#include "text/utf8.h"
+#include "text/windows_1252.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,33 +10,7 @@
 namespace ratemark {
 namespace {
 
-// 0x80 to 0x9F are the only bytes whose character differs from Latin-1.
-constexpr std::array<char32_t, 32> kHighControlRange = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 std::string DecodeUtf8Lenient(std::string_view bytes) {
     std::string out;
@@ -71,13 +48,6 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-void AppendWindows1252(std::string& out, std::string_view bytes) {
-    for (const char byte : bytes) {
-        const auto value = static_cast<uint8_t>(byte);
-        AppendUtf8(out, (value >= 0x80 && value < 0xA0) ? kHighControlRange[value - 0x80] : value);
-    }
-}
-
 // Each line on its own: a report that an earlier run wrote in Windows-1252 and that was
 // appended below UTF-8 data must not turn the names above it into mojibake. A line feed is
 // never part of a UTF-8 sequence, so cutting there cuts no character.
@@ -92,7 +62,7 @@ DecodedText DecodeLineByLine(std::string_view bytes) {
         if (IsValidUtf8(line)) {
             decoded.utf8.append(line);
         } else {
-            AppendWindows1252(decoded.utf8, line);
+            AppendWindows1252AsUtf8(decoded.utf8, line);
             decoded.encoding = SourceEncoding::kWindows1252;
         }
         start = end;
@@ -100,58 +70,7 @@ DecodedText DecodeLineByLine(std::string_view bytes) {
     return decoded;
 }
 
-std::optional<char> Windows1252Byte(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (size_t i = 0; i < kHighControlRange.size(); ++i) {
-        if (kHighControlRange[i] == c) return static_cast<char>(0x80 + i);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
-
-std::optional<char32_t> NextCodePoint(std::string_view bytes, size_t& position) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    const uint8_t lead = byte(position++);
-    if (lead < 0x80) return lead;
-    int length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 1, value = lead & 0x1Fu, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 2, value = lead & 0x0Fu, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 3, value = lead & 0x07u, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (position + static_cast<size_t>(length) > bytes.size()) return std::nullopt;
-    for (int i = 0; i < length; ++i) {
-        const uint8_t next = byte(position + static_cast<size_t>(i));
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    position += static_cast<size_t>(length);
-    return value;
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-    size_t position = 0;
-    while (position < bytes.size()) {
-        if (!NextCodePoint(bytes, position)) return false;
-    }
-    return true;
-}
-
-size_t Utf8Length(std::string_view utf8) {
-    size_t count = 0;
-    for (const char c : utf8) count += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
-    return count;
-}
 
 DecodedText DecodeText(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
@@ -160,24 +79,6 @@ DecodedText DecodeText(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE")) return {DecodeUtf16(bytes.substr(2), false), SourceEncoding::kUtf16Le};
     if (bytes.starts_with("\xFE\xFF")) return {DecodeUtf16(bytes.substr(2), true), SourceEncoding::kUtf16Be};
     return DecodeLineByLine(bytes);
-}
-
-std::string Windows1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    AppendWindows1252(out, bytes);
-    return out;
-}
-
-std::string Utf8ToWindows1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    size_t position = 0;
-    while (position < utf8.size()) {
-        const auto c = NextCodePoint(utf8, position);
-        out.push_back(c ? Windows1252Byte(*c).value_or('?') : '?');
-    }
-    return out;
 }
 
 }  // namespace ratemark

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "input/text_encoding.h"
+#include "text/windows_1252.h"
 #include "output/number_format.h"
 
 namespace ratemark {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "output/figure_catalogue.h"
@@ -57,10 +58,12 @@ void AppendRow(std::string& out, const Scope& scope, std::string_view name, cons
     AppendField(out, scope.otherCoder);
     out += ',';
     AppendField(out, name);
-    for (const auto& value : {figure.estimate, figure.se, figure.se0, figure.z}) {
+    for (const auto& value : {figure.estimate, figure.se, figure.se0, figure.z, figure.p}) {
         out += ',';
         AppendOptional(out, value);
     }
+    out += ',';
+    if (figure.p) AppendField(out, figure.pMethod);
     out += ',';
     if (figure.ci) AppendNumber(out, figure.ci->low);
     out += ',';
@@ -81,7 +84,7 @@ Figure Count(int64_t value) { return Figure::Estimate(static_cast<double>(value)
 void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
     std::string out;
     out.reserve(2 * kFlushSize);
-    out += "scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason_code,reason\n";
+    out += "scope,coder,other_coder,figure,estimate,se,se0,z,p,p_method,ci_low,ci_high,n,reason_code,reason\n";
     const agreement::StudyFigures& study = record.study;
     const Scope studyScope{"study", "", ""};
     for (const StudyFigureEntry& entry : StudyFigureCatalogue()) {
@@ -105,6 +108,21 @@ void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
         AppendRow(out, studyScope, bootstrapName + std::string(suffix), figure, bootstrap.valid);
     }
 
+    // Weighted blocks: the figure's id with its scheme ("gwet_ac2_quadratic").
+    for (const agreement::WeightedStudyFigures& block : study.weighted) {
+        const std::string scheme(agreement::WeightSchemeName(block.weights.scheme));
+        for (const WeightedStudyEntry& entry : WeightedStudyCatalogue()) {
+            AppendRow(out, studyScope, std::string(entry.id) + "_" + scheme, entry.figure(block), study.units);
+        }
+    }
+    for (const agreement::CategoryFigures& category : study.perCategory) {
+        AppendRow(out, studyScope, "fleiss_kappa_category_" + std::to_string(category.code), category.fleissKappa,
+                  study.units);
+    }
+    for (const agreement::IccForm& form : study.icc.forms) {
+        AppendRow(out, studyScope, std::string(form.key), form.figure, study.icc.units);
+    }
+
     std::vector<std::string> pairNames;
     for (const PairFigureEntry& entry : PairFigureCatalogue()) pairNames.push_back(PairFigureName(entry, record.metric));
     for (const agreement::PairFigures& pair : record.pairs) {
@@ -113,6 +131,13 @@ void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
         size_t name = 0;
         for (const PairFigureEntry& entry : PairFigureCatalogue()) {
             AppendRow(out, scope, pairNames[name++], entry.figure(pair), pair.table.units);
+        }
+        for (size_t i = 0; i < pair.weighted.size() && i < study.weighted.size(); ++i) {
+            const std::string scheme(agreement::WeightSchemeName(study.weighted[i].weights.scheme));
+            for (const WeightedPairEntry& entry : WeightedPairCatalogue()) {
+                AppendRow(out, scope, std::string(entry.id) + "_" + scheme, entry.figure(pair.weighted[i]),
+                          pair.table.units);
+            }
         }
         FlushWhenFull(out, stream);
     }
@@ -127,6 +152,13 @@ void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
             AppendRow(out, scope, entry.id, entry.figure(coder), otherCoders);
         }
         FlushWhenFull(out, stream);
+    }
+    // Each coder against the other coders' majority code.
+    for (const agreement::CoderVersusRest& coder : record.coderVsRest) {
+        const Scope scope{"coder", record.coderNames[static_cast<size_t>(coder.coder)], ""};
+        AppendRow(out, scope, "majority_percent_agreement", coder.percentAgreement, coder.units);
+        AppendRow(out, scope, "majority_cohen_kappa", coder.cohenKappa, coder.units);
+        AppendRow(out, scope, "disagreement_share", coder.disagreementShare, coder.units);
     }
     stream << out;
 }

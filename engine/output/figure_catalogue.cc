@@ -22,23 +22,23 @@ const Figure& Alpha(const AnalysisRecord& record) {
 }
 
 constexpr std::array kStudy = {
-    StudyFigureEntry{"percent_agreement", "", "", "Prozentuale Übereinstimmung", "Percent agreement", kSeCi,
+    StudyFigureEntry{"percent_agreement", "", "", "Prozentuale Übereinstimmung", "Percent agreement", kSeCi | kP,
                      [](const AnalysisRecord& r) -> const Figure& { return r.study.percentAgreement; }, Units},
-    StudyFigureEntry{"fleiss_kappa", "", "", "kappa (Fleiss)", "Fleiss' kappa", kAllFields,
+    StudyFigureEntry{"fleiss_kappa", "", "", "kappa (Fleiss)", "Fleiss' kappa", kAllFields | kP | kPz,
                      [](const AnalysisRecord& r) -> const Figure& { return r.study.fleissKappa; }, Units},
-    StudyFigureEntry{"gwet_ac1", "", "", "AC1 (Gwet)", "Gwet's AC1", kSeCi,
+    StudyFigureEntry{"gwet_ac1", "", "", "AC1 (Gwet)", "Gwet's AC1", kSeCi | kP,
                      [](const AnalysisRecord& r) -> const Figure& { return r.study.gwetAc1; }, Units},
-    StudyFigureEntry{"brennan_prediger", "", "", "Brennan–Prediger", "Brennan–Prediger", kSeCi,
+    StudyFigureEntry{"brennan_prediger", "", "", "Brennan–Prediger", "Brennan–Prediger", kSeCi | kP,
                      [](const AnalysisRecord& r) -> const Figure& { return r.study.brennanPrediger; }, Units},
     StudyFigureEntry{"conger_kappa", "", "", "kappa (Conger)", "Conger's kappa", kEstimateOnly,
                      [](const AnalysisRecord& r) -> const Figure& { return r.study.congerKappa; }, Units},
     StudyFigureEntry{"light_kappa", "", "", "kappa (Light)", "Light's kappa", kEstimateOnly,
                      [](const AnalysisRecord& r) -> const Figure& { return r.study.lightKappa; }, Pairs},
     StudyFigureEntry{"hubert_cohen_kappa", "", "", "kappa (Cohen) über alle Paare (Hubert)",
-                     "Cohen's kappa over all pairs (Hubert)", kNullTest,
+                     "Cohen's kappa over all pairs (Hubert)", kNullTest | kP,
                      [](const AnalysisRecord& r) -> const Figure& { return r.study.hubertCohenKappa; }, Units},
     StudyFigureEntry{"hubert_scott_pi", "", "", "kappa (Scott) über alle Paare (Hubert)",
-                     "Scott's pi over all pairs (Hubert)", kNullTest,
+                     "Scott's pi over all pairs (Hubert)", kNullTest | kP,
                      [](const AnalysisRecord& r) -> const Figure& { return r.study.hubertScottPi; }, Units},
     StudyFigureEntry{"krippendorff_alpha_nominal", "krippendorff_alpha", "nominal", "alpha (Krippendorff, nominal)",
                      "Krippendorff's alpha (nominal)", kEstimateOnly, Alpha<AlphaMetric::kNominal>, PairableUnits},
@@ -52,15 +52,15 @@ constexpr std::array kStudy = {
 };
 
 constexpr std::array kPair = {
-    PairFigureEntry{"percent_agreement", "Übereinstimmung", "Percent agreement", kSeCi, true, false,
+    PairFigureEntry{"percent_agreement", "Übereinstimmung", "Percent agreement", kSeCi | kP, true, false,
                     [](const PairFigures& p) -> const Figure& { return p.percentAgreement; }},
-    PairFigureEntry{"cohen_kappa", "kappa (Cohen)", "Cohen's kappa", kAllFields, true, false,
+    PairFigureEntry{"cohen_kappa", "kappa (Cohen)", "Cohen's kappa", kAllFields | kP, true, false,
                     [](const PairFigures& p) -> const Figure& { return p.cohenKappa; }},
     PairFigureEntry{"scott_pi", "pi (Scott)", "Scott's pi", kEstimateOnly, true, false,
                     [](const PairFigures& p) -> const Figure& { return p.scottPi; }},
-    PairFigureEntry{"gwet_ac1", "AC1 (Gwet)", "Gwet's AC1", kSeCi, true, false,
+    PairFigureEntry{"gwet_ac1", "AC1 (Gwet)", "Gwet's AC1", kSeCi | kP, true, false,
                     [](const PairFigures& p) -> const Figure& { return p.gwetAc1; }},
-    PairFigureEntry{"brennan_prediger", "Brennan–Prediger", "Brennan–Prediger", kSeCi, false, false,
+    PairFigureEntry{"brennan_prediger", "Brennan–Prediger", "Brennan–Prediger", kSeCi | kP, false, false,
                     [](const PairFigures& p) -> const Figure& { return p.brennanPrediger; }},
     PairFigureEntry{"krippendorff_alpha", "alpha (Krippendorff)", "Krippendorff's alpha", kEstimateOnly, false, true,
                     [](const PairFigures& p) -> const Figure& { return p.krippendorffAlpha; }},
@@ -74,6 +74,39 @@ constexpr std::array kCoder = {
                      [](const CoderFigures& c) -> const Figure& { return c.meanCohenKappa; }},
 };
 
+using agreement::WeightedPairFigures;
+using agreement::WeightedStudyFigures;
+
+constexpr unsigned kWeightedFields = kSe | kCi | kP | kPaPe;
+
+constexpr std::array kWeightedStudy = {
+    WeightedStudyEntry{"percent_agreement", "Prozentuale Übereinstimmung, gewichtet", "Weighted percent agreement",
+                       kWeightedFields, [](const WeightedStudyFigures& w) -> const Figure& { return w.percentAgreement; }},
+    WeightedStudyEntry{"gwet_ac2", "AC2 (Gwet)", "Gwet's AC2", kWeightedFields,
+                       [](const WeightedStudyFigures& w) -> const Figure& { return w.gwetAc2; }},
+    WeightedStudyEntry{"brennan_prediger", "Brennan–Prediger, gewichtet", "Weighted Brennan–Prediger", kWeightedFields,
+                       [](const WeightedStudyFigures& w) -> const Figure& { return w.brennanPrediger; }},
+    WeightedStudyEntry{"fleiss_kappa", "kappa (Fleiss), gewichtet", "Weighted Fleiss' kappa", kWeightedFields,
+                       [](const WeightedStudyFigures& w) -> const Figure& { return w.fleissKappa; }},
+    WeightedStudyEntry{"conger_kappa", "kappa (Conger), gewichtet", "Weighted Conger's kappa", kWeightedFields,
+                       [](const WeightedStudyFigures& w) -> const Figure& { return w.congerKappa; }},
+    WeightedStudyEntry{"krippendorff_alpha", "alpha (Krippendorff), gewichtet", "Weighted Krippendorff's alpha", kPaPe,
+                       [](const WeightedStudyFigures& w) -> const Figure& { return w.krippendorffAlpha; }},
+};
+
+constexpr std::array kWeightedPair = {
+    WeightedPairEntry{"cohen_kappa", "kappa (Cohen), gewichtet", "Weighted Cohen's kappa", kAllFields | kP | kPaPe,
+                      [](const WeightedPairFigures& w) -> const Figure& { return w.cohenKappa; }},
+    WeightedPairEntry{"percent_agreement", "Übereinstimmung, gewichtet", "Weighted percent agreement", kWeightedFields,
+                      [](const WeightedPairFigures& w) -> const Figure& { return w.percentAgreement; }},
+    WeightedPairEntry{"gwet_ac2", "AC2 (Gwet)", "Gwet's AC2", kWeightedFields,
+                      [](const WeightedPairFigures& w) -> const Figure& { return w.gwetAc2; }},
+    WeightedPairEntry{"brennan_prediger", "Brennan–Prediger, gewichtet", "Weighted Brennan–Prediger", kWeightedFields,
+                      [](const WeightedPairFigures& w) -> const Figure& { return w.brennanPrediger; }},
+    WeightedPairEntry{"scott_pi", "pi (Scott), gewichtet", "Weighted Scott's pi", kWeightedFields,
+                      [](const WeightedPairFigures& w) -> const Figure& { return w.scottPi; }},
+};
+
 bool Finite(const std::optional<double>& value) { return !value || std::isfinite(*value); }
 
 }  // namespace
@@ -81,6 +114,8 @@ bool Finite(const std::optional<double>& value) { return !value || std::isfinite
 std::span<const StudyFigureEntry> StudyFigureCatalogue() { return kStudy; }
 std::span<const PairFigureEntry> PairFigureCatalogue() { return kPair; }
 std::span<const CoderFigureEntry> CoderFigureCatalogue() { return kCoder; }
+std::span<const WeightedStudyEntry> WeightedStudyCatalogue() { return kWeightedStudy; }
+std::span<const WeightedPairEntry> WeightedPairCatalogue() { return kWeightedPair; }
 
 std::string PairFigureName(const PairFigureEntry& entry, AlphaMetric metric) {
     std::string name(entry.id);
@@ -116,12 +151,13 @@ std::vector<OverviewFigure> OverviewStudyFigures(const AnalysisRecord& record) {
 
 Figure Presentable(const Figure& figure) {
     if (!Finite(figure.estimate)) return Figure::NotDefined(agreement::kNotFinite);
-    if (Finite(figure.se) && Finite(figure.se0) && Finite(figure.z) &&
+    if (Finite(figure.se) && Finite(figure.se0) && Finite(figure.z) && Finite(figure.p) && Finite(figure.pZ) &&
+        Finite(figure.pa) && Finite(figure.pe) &&
         (!figure.ci || (std::isfinite(figure.ci->low) && std::isfinite(figure.ci->high)))) {
         return figure;
     }
     Figure kept = figure;
-    for (std::optional<double>* value : {&kept.se, &kept.se0, &kept.z}) {
+    for (std::optional<double>* value : {&kept.se, &kept.se0, &kept.z, &kept.p, &kept.pZ, &kept.pa, &kept.pe}) {
         if (!Finite(*value)) value->reset();
     }
     if (kept.ci && !(std::isfinite(kept.ci->low) && std::isfinite(kept.ci->high))) kept.ci.reset();

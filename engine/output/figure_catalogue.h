@@ -20,6 +20,9 @@ enum FigureFields : unsigned {
     kSe0 = 2,
     kZ = 4,
     kCi = 8,
+    kP = 16,     // p and the distribution it comes from
+    kPaPe = 32,  // observed and expected agreement
+    kPz = 64,    // Fleiss' p of z on the null se
     kSeCi = kSe | kCi,
     kAllFields = kSe | kSe0 | kZ | kCi,
     kNullTest = kSe0 | kZ,
@@ -54,7 +57,25 @@ struct CoderFigureEntry {
     const agreement::Figure& (*figure)(const agreement::CoderFigures&);
 };
 
+// The weighted figures: one block per weight scheme, for the study and for every pair.
+struct WeightedStudyEntry {
+    std::string_view id;
+    std::string_view german;
+    std::string_view english;
+    unsigned fields;
+    const agreement::Figure& (*figure)(const agreement::WeightedStudyFigures&);
+};
+struct WeightedPairEntry {
+    std::string_view id;
+    std::string_view german;
+    std::string_view english;
+    unsigned fields;
+    const agreement::Figure& (*figure)(const agreement::WeightedPairFigures&);
+};
+
 std::span<const StudyFigureEntry> StudyFigureCatalogue();
+std::span<const WeightedStudyEntry> WeightedStudyCatalogue();
+std::span<const WeightedPairEntry> WeightedPairCatalogue();
 std::span<const PairFigureEntry> PairFigureCatalogue();
 std::span<const CoderFigureEntry> CoderFigureCatalogue();
 

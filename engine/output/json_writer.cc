@@ -33,6 +33,15 @@ Json FigureObject(const Figure& shown, unsigned fields) {
     if (fields & kSe0) object["se0"] = Optional(figure.se0);
     if (fields & kZ) object["z"] = Optional(figure.z);
     if (fields & kCi) object["ci"] = Interval(figure.ci);
+    if (fields & kP) {
+        object["p"] = Optional(figure.p);
+        object["p_method"] = figure.p ? Json(figure.pMethod) : Json(nullptr);
+    }
+    if (fields & kPz) object["p_z"] = Optional(figure.pZ);
+    if (fields & kPaPe) {
+        object["pa"] = Optional(figure.pa);
+        object["pe"] = Optional(figure.pe);
+    }
     if (!figure.reason.empty()) {
         object["reason"] = figure.reason.english;
         object["reason_code"] = figure.reason.code;
@@ -57,6 +66,116 @@ Json Bootstrap(const agreement::AlphaBootstrap& bootstrap) {
     return object;
 }
 
+constexpr unsigned kPerCategoryFields = kAllFields | kP | kPz;
+
+void AddReason(Json& object, const agreement::Reason& reason) {
+    if (reason.empty()) return;
+    object["reason"] = reason.english;
+    object["reason_code"] = reason.code;
+}
+
+Json WeightsObject(const agreement::WeightMatrix& weights) {
+    Json matrix = Json::array();
+    const size_t q = weights.codes.size();
+    for (size_t row = 0; row < q && weights.w.size() == q * q; ++row) {
+        matrix.push_back(std::vector<double>(weights.w.begin() + static_cast<std::ptrdiff_t>(row * q),
+                                             weights.w.begin() + static_cast<std::ptrdiff_t>((row + 1) * q)));
+    }
+    Json object = Json::object({{"codes", weights.codes}, {"matrix", std::move(matrix)}});
+    AddReason(object, weights.reason);
+    return object;
+}
+
+template <typename Number>
+Json OptionalNumber(const std::optional<Number>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json IccObject(const agreement::IccFigures& icc) {
+    Json object = Json::object();
+    object["units"] = icc.units;
+    object["dropped_units"] = icc.droppedUnits;
+    object["raters"] = icc.raters;
+    object["confidence"] = icc.confidence;
+    if (icc.anova) {
+        const agreement::IccAnova& a = *icc.anova;
+        object["anova"] = Json::object({{"bms", a.bms}, {"wms", a.wms}, {"jms", a.jms}, {"ems", a.ems},
+                                        {"df_between", a.dfBetween}, {"df_within", a.dfWithin},
+                                        {"df_judges", a.dfJudges}, {"df_error", a.dfError}});
+    } else {
+        object["anova"] = nullptr;
+    }
+    for (const agreement::IccForm& form : icc.forms) {
+        const Figure figure = Presentable(form.figure);
+        Json entry = Json::object();
+        entry["name"] = form.name;
+        entry["mcgraw_wong"] = form.mcgrawWong;
+        entry["model"] = form.model;
+        entry["type"] = form.type;
+        entry["unit"] = form.unit;
+        entry["estimate"] = Optional(figure.estimate);
+        entry["ci"] = Interval(figure.ci);
+        entry["f"] = OptionalNumber(form.f);
+        entry["df1"] = OptionalNumber(form.df1);
+        entry["df2"] = OptionalNumber(form.df2);
+        entry["p"] = Optional(figure.p);
+        entry["p_method"] = figure.p ? Json(figure.pMethod) : Json(nullptr);
+        if (form.ciDf) entry["ci_df"] = *form.ciDf;
+        AddReason(entry, figure.reason);
+        object[std::string(form.key)] = std::move(entry);
+    }
+    return object;
+}
+
+Json CoincidencesObject(const agreement::Coincidences& coincidences,
+                        const agreement::DisagreementByCategory& byCategory) {
+    const size_t q = coincidences.codes.size();
+    const std::vector<double> dense = coincidences.DenseCounts();
+    Json matrix = Json::array();
+    for (size_t row = 0; row < q; ++row) {
+        matrix.push_back(std::vector<double>(dense.begin() + static_cast<std::ptrdiff_t>(row * q),
+                                             dense.begin() + static_cast<std::ptrdiff_t>((row + 1) * q)));
+    }
+    Json object = Json::object({{"codes", coincidences.codes},
+                                {"matrix", std::move(matrix)},
+                                {"totals", coincidences.totals},
+                                {"n", coincidences.n}});
+    // Each category's part of D_o and D_e under the analysis' metric.
+    object["metric"] = agreement::MetricName(byCategory.metric);
+    Json categories = Json::array();
+    for (const agreement::CategoryDisagreement& category : byCategory.categories) {
+        categories.push_back(Json::object({{"code", category.code},
+                                           {"observed", category.observed},
+                                           {"expected", category.expected}}));
+    }
+    object["disagreement"] = std::move(categories);
+    AddReason(object, byCategory.reason);
+    return object;
+}
+
+Json UnitDisagreementObject(const agreement::UnitDisagreements& units) {
+    Json object = Json::object();
+    object["metric"] = agreement::MetricName(units.metric);
+    object["Do"] = Optional(units.observed);
+    object["De"] = Optional(units.expected);
+    AddReason(object, units.reason);
+    Json list = Json::array();
+    for (const agreement::UnitDisagreement& unit : units.units) {
+        Json entry = Json::object();
+        entry["unit"] = unit.row + 1;
+        entry["id"] = unit.unit;
+        entry["codes"] = unit.codes;
+        entry["disagreement"] = Optional(unit.disagreement);
+        entry["share"] = Optional(unit.share);
+        entry["relative"] = Optional(unit.relative);
+        if (unit.rank) entry["rank"] = *unit.rank;
+        if (unit.reason != nullptr) AddReason(entry, *unit.reason);
+        list.push_back(std::move(entry));
+    }
+    object["units"] = std::move(list);
+    return object;
+}
+
 Json StudyObject(const AnalysisRecord& record) {
     Json study = Json::object();
     for (const StudyFigureEntry& entry : StudyFigureCatalogue()) {
@@ -68,6 +187,28 @@ Json StudyObject(const AnalysisRecord& record) {
         }
     }
     study["alpha_bootstrap"] = Bootstrap(record.study.bootstrap);
+    if (!record.study.weighted.empty()) {
+        Json weighted = Json::object();
+        for (const agreement::WeightedStudyFigures& block : record.study.weighted) {
+            Json figures = Json::object();
+            figures["weights"] = WeightsObject(block.weights);
+            for (const WeightedStudyEntry& entry : WeightedStudyCatalogue()) {
+                figures[std::string(entry.id)] = FigureObject(entry.figure(block), entry.fields);
+            }
+            weighted[std::string(agreement::WeightSchemeName(block.weights.scheme))] = std::move(figures);
+        }
+        study["weighted"] = std::move(weighted);
+    }
+    Json perCategory = Json::array();
+    for (const agreement::CategoryFigures& category : record.study.perCategory) {
+        perCategory.push_back(Json::object({{"code", category.code},
+                                            {"share", category.share},
+                                            {"fleiss_kappa", FigureObject(category.fleissKappa, kPerCategoryFields)}}));
+    }
+    study["per_category"] = std::move(perCategory);
+    study["icc"] = IccObject(record.study.icc);
+    study["coincidences"] = CoincidencesObject(record.study.coincidences, record.study.categoryDisagreement);
+    study["unit_disagreement"] = UnitDisagreementObject(record.study.unitDisagreement);
     return study;
 }
 
@@ -101,6 +242,38 @@ Json PairObject(const AnalysisRecord& record, const agreement::PairFigures& pair
         object[std::string(entry.id)] = FigureObject(entry.figure(pair), entry.fields);
     }
     object["table"] = Json::object({{"codes", pair.table.codes}, {"counts", DenseCounts(pair.table)}});
+    if (!pair.weighted.empty()) {
+        Json weighted = Json::object();
+        for (size_t i = 0; i < pair.weighted.size() && i < record.study.weighted.size(); ++i) {
+            Json figures = Json::object();
+            for (const WeightedPairEntry& entry : WeightedPairCatalogue()) {
+                figures[std::string(entry.id)] = FigureObject(entry.figure(pair.weighted[i]), entry.fields);
+            }
+            weighted[std::string(agreement::WeightSchemeName(record.study.weighted[i].weights.scheme))] =
+                std::move(figures);
+        }
+        object["weighted"] = std::move(weighted);
+    }
+    Json specific = Json::array();
+    for (const agreement::SpecificAgreement& code : pair.specificAgreement) {
+        specific.push_back(Json::object({{"code", code.code},
+                                         {"positive", FigureObject(code.positive, kEstimateOnly)},
+                                         {"negative", FigureObject(code.negative, kEstimateOnly)},
+                                         {"n_jj", code.bothCoded},
+                                         {"n_j_row", code.firstCoded},
+                                         {"n_j_col", code.secondCoded}}));
+    }
+    object["specific_agreement"] = std::move(specific);
+    return object;
+}
+
+Json CoderVsRestObject(const AnalysisRecord& record, const agreement::CoderVersusRest& coder) {
+    Json object = Json::object();
+    object["coder"] = record.coderNames[static_cast<size_t>(coder.coder)];
+    object["units"] = coder.units;
+    object["percent_agreement"] = FigureObject(coder.percentAgreement, kSeCi | kP);
+    object["cohen_kappa"] = FigureObject(coder.cohenKappa, kAllFields | kP);
+    object["disagreement_share"] = FigureObject(coder.disagreementShare, kEstimateOnly);
     return object;
 }
 
@@ -131,6 +304,13 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
     head["units"] = record.study.units;
     head["pairable_units"] = record.study.pairableUnits;
     head["categories"] = record.study.categories;
+    if (!record.categoryLabels.empty()) {
+        Json labels = Json::array();
+        for (const auto& [code, label] : record.categoryLabels) {
+            labels.push_back(Json::object({{"code", code}, {"label", label}}));
+        }
+        head["category_labels"] = std::move(labels);
+    }
     head["confidence"] = record.confidence;
     head["study"] = StudyObject(record);
     std::string out;
@@ -150,7 +330,13 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
         out += i == 0 ? "\n    " : ",\n    ";
         Append(out, CoderObject(record, record.coders[i]), -1);
     }
-    out += record.coders.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    out += record.coders.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"coder_vs_rest\": [";
+    for (size_t i = 0; i < record.coderVsRest.size(); ++i) {
+        out += i == 0 ? "\n    " : ",\n    ";
+        Append(out, CoderVsRestObject(record, record.coderVsRest[i]), -1);
+    }
+    out += record.coderVsRest.empty() ? "]\n}\n" : "\n  ]\n}\n";
     stream << out;
 }
 

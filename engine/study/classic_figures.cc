@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "agreement/distributions.h"
 #include "input/text_encoding.h"
 
 namespace ratemark {
@@ -29,6 +30,7 @@ void AddNullTest(Figure& figure, double deviation, double z) {
     figure.se0 = Finite(deviation);
     figure.z = Finite(z);
     if (!figure.se0 || !figure.z) figure.reason = agreement::kZeroNullSe;
+    agreement::AttachNormalP(figure);
 }
 
 }  // namespace

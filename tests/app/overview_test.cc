@@ -249,7 +249,7 @@ void OverviewTest::figuresExportAsCsvJsonAndPdf() {
     pane.OnExportPdf();
     QCOMPARE(fixture.dialogs.messages.size(), messagesBefore);
 
-    QVERIFY(ReadBytes(csv).startsWith("scope,coder,other_coder,figure,estimate,se,se0,z,ci_low,ci_high,n,reason_code,reason\n"));
+    QVERIFY(ReadBytes(csv).startsWith("scope,coder,other_coder,figure,estimate,se,se0,z,p,p_method,ci_low,ci_high,n,reason_code,reason\n"));
     const QJsonObject figures = QJsonDocument::fromJson(ReadBytes(json)).object();
     QCOMPARE(figures.value(QStringLiteral("format")).toString(), QStringLiteral("ratemark-analysis"));
     QCOMPARE(figures.value(QStringLiteral("pairs")).toArray().size(), 3);
