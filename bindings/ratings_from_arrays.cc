@@ -70,6 +70,18 @@ template <typename Value>
 
 bool Refused(CellKind kind) { return kind != CellKind::kCode && kind != CellKind::kMissing; }
 
+// A unit as messages name it: by its id, or by its number from 1.
+std::string UnitName(const std::vector<std::string>& unitIds, int64_t unit) {
+    if (static_cast<size_t>(unit) < unitIds.size()) return unitIds[static_cast<size_t>(unit)];
+    return std::to_string(unit + 1);
+}
+
+void CheckUnitIds(const std::vector<std::string>& unitIds, int64_t units) {
+    if (!unitIds.empty() && static_cast<int64_t>(unitIds.size()) != units) {
+        throw InputError("the unit ids do not match the units");
+    }
+}
+
 void CheckShape(int64_t units, size_t coders) {
     if (coders == 0) throw InputError("the data name no coders");
     if (units == 0) throw InputError("the data hold no units");
@@ -82,11 +94,12 @@ void CheckShape(int64_t units, size_t coders) {
 
 template <typename Value>
 Ratings RatingsFromWide(const CodeMatrix<Value>& matrix, std::vector<std::string> coderNames,
-                        const CodeRules& rules, const UnitLabel& unitLabel) {
+                        std::vector<std::string> unitIds, const CodeRules& rules) {
     if (static_cast<int64_t>(coderNames.size()) != matrix.coders) {
         throw InputError("the coder names do not match the matrix's coders");
     }
     CheckShape(matrix.units, coderNames.size());
+    CheckUnitIds(unitIds, matrix.units);
     Ratings ratings;
     ratings.unitCount = static_cast<int32_t>(matrix.units);
     ratings.codes.resize(static_cast<size_t>(matrix.units) * coderNames.size());
@@ -96,23 +109,27 @@ Ratings RatingsFromWide(const CodeMatrix<Value>& matrix, std::vector<std::string
         for (int64_t coder = 0; coder < matrix.coders; ++coder) {
             const Value value = row[coder * matrix.coderStride];
             const Cell cell = Classify(value, rules);
-            if (Refused(cell.kind)) RefuseCell(cell.kind, value, coderNames[static_cast<size_t>(coder)], unitLabel(unit));
+            if (Refused(cell.kind)) {
+                RefuseCell(cell.kind, value, coderNames[static_cast<size_t>(coder)], UnitName(unitIds, unit));
+            }
             ratings.codes[at++] = cell.code;
         }
     }
     ratings.coderNames = std::move(coderNames);
+    ratings.unitIds = std::move(unitIds);
     return ratings;
 }
 
 template <typename Index, typename Value>
 Ratings RatingsFromLong(const LongColumns<Index, Value>& columns, std::vector<std::string> coderNames,
-                        const CodeRules& rules, const UnitLabel& unitLabel) {
+                        std::vector<std::string> unitIds, const CodeRules& rules) {
     const size_t rows = columns.codes.size();
     if (columns.units.size() != rows || columns.coders.size() != rows) {
         throw InputError("the unit, coder and code columns differ in length");
     }
     if (rows == 0) throw InputError("the table has no rows");
     CheckShape(columns.unitCount, coderNames.size());
+    CheckUnitIds(unitIds, columns.unitCount);
     const size_t coderCount = coderNames.size();
     Ratings ratings;
     ratings.unitCount = static_cast<int32_t>(columns.unitCount);
@@ -136,32 +153,35 @@ Ratings RatingsFromLong(const LongColumns<Index, Value>& columns, std::vector<st
             size_t first = 0;
             while (cellOf(first) != at) ++first;
             throw InputError("coder " + Quoted(coderNames[static_cast<size_t>(coder)]) + " coded unit " +
-                             Quoted(unitLabel(unit)) + " twice (rows " + std::to_string(first + 1) + " and " +
+                             Quoted(UnitName(unitIds, unit)) + " twice (rows " + std::to_string(first + 1) + " and " +
                              std::to_string(row + 1) + ")");
         }
         given[at] = true;
         const Value value = columns.codes[row];
         const Cell cell = Classify(value, rules);
-        if (Refused(cell.kind)) RefuseCell(cell.kind, value, coderNames[static_cast<size_t>(coder)], unitLabel(unit));
+        if (Refused(cell.kind)) {
+            RefuseCell(cell.kind, value, coderNames[static_cast<size_t>(coder)], UnitName(unitIds, unit));
+        }
         ratings.codes[at] = cell.code;
     }
     ratings.coderNames = std::move(coderNames);
+    ratings.unitIds = std::move(unitIds);
     return ratings;
 }
 
-template Ratings RatingsFromWide(const CodeMatrix<double>&, std::vector<std::string>, const CodeRules&,
-                                 const UnitLabel&);
-template Ratings RatingsFromWide(const CodeMatrix<int64_t>&, std::vector<std::string>, const CodeRules&,
-                                 const UnitLabel&);
-template Ratings RatingsFromWide(const CodeMatrix<int32_t>&, std::vector<std::string>, const CodeRules&,
-                                 const UnitLabel&);
+template Ratings RatingsFromWide(const CodeMatrix<double>&, std::vector<std::string>,
+                                 std::vector<std::string>, const CodeRules&);
+template Ratings RatingsFromWide(const CodeMatrix<int64_t>&, std::vector<std::string>,
+                                 std::vector<std::string>, const CodeRules&);
+template Ratings RatingsFromWide(const CodeMatrix<int32_t>&, std::vector<std::string>,
+                                 std::vector<std::string>, const CodeRules&);
 template Ratings RatingsFromLong(const LongColumns<int64_t, double>&, std::vector<std::string>,
-                                 const CodeRules&, const UnitLabel&);
+                                 std::vector<std::string>, const CodeRules&);
 template Ratings RatingsFromLong(const LongColumns<int64_t, int64_t>&, std::vector<std::string>,
-                                 const CodeRules&, const UnitLabel&);
+                                 std::vector<std::string>, const CodeRules&);
 template Ratings RatingsFromLong(const LongColumns<int32_t, double>&, std::vector<std::string>,
-                                 const CodeRules&, const UnitLabel&);
+                                 std::vector<std::string>, const CodeRules&);
 template Ratings RatingsFromLong(const LongColumns<int32_t, int32_t>&, std::vector<std::string>,
-                                 const CodeRules&, const UnitLabel&);
+                                 std::vector<std::string>, const CodeRules&);
 
 }  // namespace ratemark::bindings

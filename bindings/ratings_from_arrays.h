@@ -4,7 +4,6 @@
 // turned into unit and coder indexes. Every cell is checked the way the table reader checks a
 // cell; a fault throws InputError naming the unit, the coder and the value.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,9 +21,6 @@ struct CodeRules {
     std::optional<int64_t> missing;
 };
 
-// The name of unit i (from 0) for a message: the data's label, or its row number.
-using UnitLabel = std::function<std::string(int64_t)>;
-
 template <typename Value>
 struct CodeMatrix {
     const Value* data = nullptr;
@@ -35,9 +31,11 @@ struct CodeMatrix {
     int64_t coderStride = 0;
 };
 
+// unitIds: one per unit (the data's own names of its units), or empty where the data name
+// none; messages then number the units from 1.
 template <typename Value>
 Ratings RatingsFromWide(const CodeMatrix<Value>& matrix, std::vector<std::string> coderNames,
-                        const CodeRules& rules, const UnitLabel& unitLabel);
+                        std::vector<std::string> unitIds, const CodeRules& rules);
 
 // A long table: row r gave unit units[r] the code codes[r] from coder coders[r]. Indexes
 // count from 0 in the order units and coders first appear; a negative index is a row without
@@ -52,6 +50,6 @@ struct LongColumns {
 
 template <typename Index, typename Value>
 Ratings RatingsFromLong(const LongColumns<Index, Value>& columns, std::vector<std::string> coderNames,
-                        const CodeRules& rules, const UnitLabel& unitLabel);
+                        std::vector<std::string> unitIds, const CodeRules& rules);
 
 }  // namespace ratemark::bindings

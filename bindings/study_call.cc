@@ -1,9 +1,12 @@
 #include "study_call.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
 #include "agreement/analysis_limits.h"
+#include "agreement/weights.h"
+#include "input/table_file.h"
 #include "input/table_reader.h"
 #include "input/text_encoding.h"
 #include "input_error.h"
@@ -11,6 +14,7 @@
 #include "output/messages.h"
 #include "report_sink.h"
 #include "study/study.h"
+#include "text/windows_1252.h"
 
 namespace ratemark::bindings {
 namespace {
@@ -18,53 +22,81 @@ namespace {
 bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
     if (text.size() < ending.size()) return false;
     const std::string_view tail = text.substr(text.size() - ending.size());
-    for (size_t i = 0; i < ending.size(); ++i) {
-        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] + 32) : tail[i];
-        if (c != ending[i]) return false;
-    }
-    return true;
+    return std::equal(ending.begin(), ending.end(), tail.begin(),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : b); });
 }
 
 StudyInput InputOf(const StudySource& source) {
     return source.table ? StudyInput::Table(*source.table) : StudyInput::DataText(source.dataText);
 }
 
+// Words numbered in sorted order have no order that a metric or a weight could use.
+bool NeedsCodeOrder(const agreement::AnalysisOptions& options) {
+    return options.metric != agreement::AlphaMetric::kNominal || options.customWeights ||
+           std::any_of(options.weights.begin(), options.weights.end(),
+                       [](agreement::WeightScheme scheme) { return scheme != agreement::WeightScheme::kIdentity; });
+}
+
 }  // namespace
 
 StudySource SourceFromFile(std::string bytes, std::string_view path, const LongTableColumns& columns) {
-    const bool tsv = EndsWithIgnoringCase(path, ".tsv");
-    if (!tsv && !EndsWithIgnoringCase(path, ".csv")) {
+    const std::optional<TableFormat> format = FormatOfPath(path);
+    if (!format) {
         if (columns.AnyNamed()) {
-            throw InputError(std::string(path) + ": unit, coder and code columns name the columns of a .csv or "
-                                                 ".tsv table; this file is read as a data text");
+            throw InputError(std::string(path) + ": unit, coder and code name the columns of a table; "
+                                                 "this file is read as a data text");
         }
         return {std::nullopt, std::move(bytes)};
     }
-    TableOptions options;
-    options.preferredSeparator = tsv ? '\t' : ',';
-    options.unitColumn = columns.unit;
-    options.coderColumn = columns.coder;
-    options.codeColumn = columns.code;
+    TableFileOptions options;
+    options.table.preferredSeparator = EndsWithIgnoringCase(path, ".tsv") ? '\t' : ',';
+    options.table.unitColumn = columns.unit;
+    options.table.coderColumn = columns.coder;
+    options.table.codeColumn = columns.code;
     // As on the command line: a named column makes the table long; otherwise its header decides.
-    if (columns.AnyNamed()) options.layout = TableLayout::kLong;
-    TableReading reading = ReadTable(DecodeText(bytes).utf8, options);
+    if (columns.AnyNamed()) options.table.layout = TableLayout::kLong;
+    TableReading reading = ReadTableBytes(bytes, *format, options);
     if (!reading.ok()) throw InputError(std::string(path) + ": " + reading.error->message);
     return {std::move(reading.ratings), {}};
 }
 
-void CheckOptions(const agreement::AnalysisOptions& options) {
-    if (const auto fault = agreement::CheckAnalysisOptions(options.bootstrapReplicates, options.confidence)) {
+agreement::AnalysisOptions OptionsOf(const OptionValues& values) {
+    agreement::AnalysisOptions options;
+    const auto metric = agreement::ParseMetric(values.metric);
+    if (!metric) throw InputError("metric must be nominal, ordinal, interval or ratio, not '" + values.metric + "'");
+    options.metric = *metric;
+    if (values.bootstrap < 0) throw InputError("bootstrap must be 0 (none) or a number of replicates");
+    if (const auto fault = agreement::CheckAnalysisOptions(values.bootstrap, values.confidence)) {
         throw InputError(*fault);
     }
+    options.bootstrapReplicates = values.bootstrap;
+    options.seed = values.seed;
+    options.confidence = values.confidence;
+    for (const std::string& name : values.weights) {
+        const auto scheme = agreement::ParseWeightScheme(name);
+        if (!scheme || *scheme == agreement::WeightScheme::kCustom) {
+            throw InputError("weights: '" + name + "' is none of identity, linear, quadratic, ordinal, radical, "
+                             "ratio, circular, bipolar (a custom matrix is given as a matrix)");
+        }
+        if (std::find(options.weights.begin(), options.weights.end(), *scheme) == options.weights.end()) {
+            options.weights.push_back(*scheme);
+        }
+    }
+    options.customWeights = values.weightMatrix;
+    return options;
 }
 
 ComputedStudy ComputeStudy(const StudySource& source, const agreement::AnalysisOptions& options) {
-    CheckOptions(options);
+    if (source.table && source.table->CodeOrderArbitrary() && NeedsCodeOrder(options)) {
+        throw InputError("the codes are words, numbered alphabetically; an ordinal, interval or ratio metric "
+                         "and weights need their order");
+    }
     StudyOptions study;
     study.figures = options;
     Study result = RunStudy(InputOf(source), study);
     if (result.readFailure) throw InputError(MessageText(*result.readFailure));
     if (!result.analysis) throw InputError("the study could not be computed");
+    if (result.analysis->weightsRefused) throw InputError("weights: " + *result.analysis->weightsRefused);
     ComputedStudy computed{std::move(*result.analysis), std::nullopt};
     if (result.readHint) computed.hint = MessageText(*result.readHint);
     return computed;

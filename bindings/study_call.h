@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "agreement/analysis.h"
 #include "ratings.h"
@@ -27,12 +28,21 @@ struct LongTableColumns {
     bool AnyNamed() const { return unit || coder || code; }
 };
 
-// A file's bytes as the command line reads them: a name ending in .csv or .tsv is a table
-// (long when its header or a named column says so, wide otherwise), anything else a data text.
+// A file's bytes as the command line reads them: its extension names a table form (.csv,
+// .tsv, .sav, .dta, .xlsx, .ods, .json, .jsonl, ...; long when a column is named or the header
+// says so), anything else is a data text. Words in a table are codes, numbered alphabetically.
 StudySource SourceFromFile(std::string bytes, std::string_view path, const LongTableColumns& columns);
 
-// The options checked as the command line checks them.
-void CheckOptions(const agreement::AnalysisOptions& options);
+// The analysis' options from the packages' arguments, checked as the command line checks them.
+struct OptionValues {
+    std::string metric = "nominal";
+    int64_t bootstrap = 10000;
+    uint64_t seed = 1;
+    double confidence = 0.95;
+    std::vector<std::string> weights;          // scheme names: identity, linear, quadratic, ...
+    std::optional<std::string> weightMatrix;   // a custom matrix as the command line's file holds it
+};
+agreement::AnalysisOptions OptionsOf(const OptionValues& values);
 
 struct ComputedStudy {
     agreement::AnalysisRecord record;

@@ -1,96 +1,111 @@
 #include "tidy_tables.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
+#include <map>
+#include <set>
 #include <optional>
+#include <span>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
-#include "output/figure_catalogue.h"
+#include "input/csv_records.h"
+#include "input_error.h"
+#include "output/csv_writer.h"
 
 namespace ratemark::bindings {
 namespace {
 
-using agreement::AnalysisRecord;
-using agreement::Figure;
+// Columns that hold text even where a cell reads as a number (a coder named "2").
+const std::set<std::string, std::less<>> kTextColumns = {"scope", "coder", "other_coder", "figure",
+                                                          "p_method", "reason_code", "reason"};
 
-constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-
-double Value(const std::optional<double>& value) { return value.value_or(kNone); }
-
-void AppendRow(TidyTable& table, std::string_view name, const Figure& shown, int64_t n) {
-    const Figure figure = Presentable(shown);
-    table.figure.emplace_back(name);
-    table.estimate.push_back(Value(figure.estimate));
-    table.se.push_back(Value(figure.se));
-    table.se0.push_back(Value(figure.se0));
-    table.z.push_back(Value(figure.z));
-    table.ciLow.push_back(figure.ci ? figure.ci->low : kNone);
-    table.ciHigh.push_back(figure.ci ? figure.ci->high : kNone);
-    table.n.push_back(n);
-    table.reason.push_back(figure.reason.english);
-    table.reasonCode.push_back(figure.reason.code);
+std::optional<double> Number(std::string_view text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
-Figure Count(int64_t value) { return Figure::Estimate(static_cast<double>(value)); }
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The CSV writer guards a name a spreadsheet would take for a formula with an apostrophe, and
+// its reader trims the blanks around a field without quotes: each coder name as it comes back
+// from the CSV, to the name itself.
+std::map<std::string, std::string, std::less<>> NamesAsRead(const std::vector<std::string>& names) {
+    std::map<std::string, std::string, std::less<>> byRead;
+    for (const std::string& name : names) {
+        const bool guarded = !name.empty() && std::string_view("=+-@\t\r").find(name.front()) != std::string_view::npos;
+        const std::string written = guarded ? "'" + name : name;
+        const bool quoted = written.find_first_of(",\"\r\n") != std::string::npos;
+        byRead.emplace(quoted ? written : std::string(Trimmed(written)), name);
+    }
+    return byRead;
+}
+
+TidyTable TableOf(const std::vector<CsvRecord>& rows, const CsvRecord& header, std::span<const std::string_view> dropped,
+                  const std::map<std::string, std::string, std::less<>>& coderNames) {
+    TidyTable table;
+    table.rows = rows.size();
+    for (size_t column = 0; column < header.size(); ++column) {
+        const std::string& name = header[column].text;
+        if (std::find(dropped.begin(), dropped.end(), name) != dropped.end()) continue;
+        TidyColumn tidy;
+        tidy.name = name;
+        tidy.numeric = !kTextColumns.contains(name);
+        for (const CsvRecord& row : rows) {
+            if (tidy.numeric && !row[column].text.empty() && !Number(row[column].text)) tidy.numeric = false;
+        }
+        const bool coder = name == "coder" || name == "other_coder";
+        for (const CsvRecord& row : rows) {
+            const std::string& cell = row[column].text;
+            if (tidy.numeric) {
+                tidy.numbers.push_back(Number(cell).value_or(std::numeric_limits<double>::quiet_NaN()));
+            } else if (const auto known = coderNames.find(cell); coder && known != coderNames.end()) {
+                tidy.texts.push_back(known->second);
+            } else {
+                tidy.texts.push_back(cell);
+            }
+        }
+        table.columns.push_back(std::move(tidy));
+    }
+    return table;
+}
 
 }  // namespace
 
-TidyTable StudyTable(const AnalysisRecord& record) {
-    TidyTable table;
-    for (const StudyFigureEntry& entry : StudyFigureCatalogue()) {
-        AppendRow(table, entry.id, entry.figure(record), entry.n(record));
+TidyTables TidyTablesOf(const agreement::AnalysisRecord& record) {
+    std::ostringstream csv;
+    WriteAnalysisCsv(record, csv);
+    const std::string text = std::move(csv).str();
+    CsvRecordReader reader(text, ',');
+    CsvRecord header;
+    if (!reader.Next(header)) throw InputError("the analysis wrote no table");
+    size_t scopeColumn = header.size();
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (header[i].text == "scope") scopeColumn = i;
     }
-    // The bootstrap: its interval, and the chances of alpha below the usual thresholds; n
-    // counts the valid replicates.
-    const agreement::AlphaBootstrap& bootstrap = record.study.bootstrap;
-    const std::string name = "alpha_bootstrap_" + std::string(agreement::MetricName(bootstrap.metric));
-    Figure interval = Figure::NotDefined(bootstrap.reason);
-    interval.ci = bootstrap.ci;
-    AppendRow(table, name, interval, bootstrap.valid);
-    const std::pair<std::string_view, std::optional<double>> shares[] = {
-        {"_q_0.8", bootstrap.belowPoint8},
-        {"_q_0.7", bootstrap.belowPoint7},
-        {"_q_0.667", bootstrap.belowPoint667},
-    };
-    for (const auto& [suffix, share] : shares) {
-        const Figure figure = share ? Figure::Estimate(*share) : Figure::NotDefined(bootstrap.reason);
-        AppendRow(table, name + std::string(suffix), figure, bootstrap.valid);
+    if (scopeColumn == header.size()) throw InputError("the analysis' table has no scope column");
+    std::map<std::string, std::vector<CsvRecord>, std::less<>> byScope;
+    CsvRecord row;
+    while (reader.Next(row)) {
+        if (row.size() != header.size()) throw InputError("the analysis' table has a row of another length");
+        byScope[row[scopeColumn].text].push_back(row);
     }
-    return table;
-}
-
-TidyTable PairTable(const AnalysisRecord& record) {
-    TidyTable table;
-    std::vector<std::string> names;
-    for (const PairFigureEntry& entry : PairFigureCatalogue()) names.push_back(PairFigureName(entry, record.metric));
-    for (const agreement::PairFigures& pair : record.pairs) {
-        size_t name = 0;
-        for (const PairFigureEntry& entry : PairFigureCatalogue()) {
-            table.coder.push_back(record.coderNames[static_cast<size_t>(pair.firstCoder)]);
-            table.otherCoder.push_back(record.coderNames[static_cast<size_t>(pair.secondCoder)]);
-            AppendRow(table, names[name++], entry.figure(pair), pair.table.units);
-        }
-    }
-    return table;
-}
-
-TidyTable CoderTable(const AnalysisRecord& record) {
-    TidyTable table;
-    const int64_t otherCoders = static_cast<int64_t>(record.coderNames.size()) - 1;
-    for (const agreement::CoderFigures& coder : record.coders) {
-        const std::string& name = record.coderNames[static_cast<size_t>(coder.coder)];
-        const int64_t units = coder.unitsCoded + coder.unitsMissing;
-        const auto row = [&](std::string_view figure, const Figure& value, int64_t n) {
-            table.coder.push_back(name);
-            AppendRow(table, figure, value, n);
-        };
-        row("units", Count(coder.unitsCoded), units);
-        row("missing", Count(coder.unitsMissing), units);
-        for (const CoderFigureEntry& entry : CoderFigureCatalogue()) {
-            row(entry.id, entry.figure(coder), otherCoders);
-        }
-    }
-    return table;
+    if (reader.error()) throw InputError("the analysis' table cannot be read back");
+    const auto coderNames = NamesAsRead(record.coderNames);
+    constexpr std::string_view kStudyDrops[] = {"scope", "coder", "other_coder"};
+    constexpr std::string_view kPairDrops[] = {"scope"};
+    constexpr std::string_view kCoderDrops[] = {"scope", "other_coder"};
+    return {TableOf(byScope["study"], header, kStudyDrops, coderNames),
+            TableOf(byScope["pair"], header, kPairDrops, coderNames),
+            TableOf(byScope["coder"], header, kCoderDrops, coderNames)};
 }
 
 }  // namespace ratemark::bindings

@@ -1,9 +1,7 @@
 #pragma once
-// The analysis as three tidy tables for data frames: one row per figure of the study, of
-// every pair and of every coder, in the rows and names of the command line's CSV. Built by
-// walking the figure catalogue, so a new coefficient reaches the packages without a change
-// here. A value the figure lacks is NaN; a reason that is not there is empty.
-#include <cstdint>
+// The analysis as three tidy tables for data frames (the study, the pairs, the coders): the
+// rows and columns of the command line's --format csv, taken from the CSV writer itself, so
+// that every figure it writes reaches the packages, and in the same rows.
 #include <string>
 #include <vector>
 
@@ -11,25 +9,24 @@
 
 namespace ratemark::bindings {
 
-struct TidyTable {
-    std::vector<std::string> coder;       // pairs and coders only
-    std::vector<std::string> otherCoder;  // pairs only
-    std::vector<std::string> figure;
-    std::vector<double> estimate;
-    std::vector<double> se;
-    std::vector<double> se0;
-    std::vector<double> z;
-    std::vector<double> ciLow;
-    std::vector<double> ciHigh;
-    std::vector<int64_t> n;
-    std::vector<std::string> reason;      // English
-    std::vector<std::string> reasonCode;
-
-    size_t Rows() const { return figure.size(); }
+struct TidyColumn {
+    std::string name;
+    bool numeric = false;
+    std::vector<double> numbers;     // numeric columns: NaN where the CSV cell is empty
+    std::vector<std::string> texts;  // the others: empty where the cell is
 };
 
-TidyTable StudyTable(const agreement::AnalysisRecord& record);
-TidyTable PairTable(const agreement::AnalysisRecord& record);
-TidyTable CoderTable(const agreement::AnalysisRecord& record);
+struct TidyTable {
+    std::vector<TidyColumn> columns;  // in the CSV's order; pairs lead with coder, other_coder
+    size_t rows = 0;
+};
+
+struct TidyTables {
+    TidyTable study;
+    TidyTable pairs;
+    TidyTable coders;
+};
+
+TidyTables TidyTablesOf(const agreement::AnalysisRecord& record);
 
 }  // namespace ratemark::bindings

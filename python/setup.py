@@ -36,6 +36,8 @@ engine = Pybind11Extension(
     include_dirs=[str(ENGINE), str(BINDINGS)],
     cxx_std=20,
     extra_compile_args=["-ffp-contract=off", "-fno-fast-math"],
+    # The engine's readers of statistics files, workbooks and their XML.
+    libraries=["readstat", "zip", "expat"],
 )
 
 setup(ext_modules=[engine], cmdclass={"build_ext": BuildWithEngine})

@@ -51,7 +51,7 @@ def source_of(data, *, unit, coder, code, raters_in, missing):
     if raters_in == "rows":
         values = values.T
     coders = [str(number) for number in range(1, values.shape[1] + 1)]
-    return _engine.ratings_wide(values, coders, None, missing)
+    return _engine.ratings_wide(values, coders, [], missing)
 
 
 def _missing_code(missing):
@@ -94,7 +94,7 @@ def _long_frame(frame, unit, coder, code, missing):
     coders, coder_labels = pd.factorize(frame[columns["coder"]], sort=False)
     codes = _codes(frame[columns["code"]], f"column {columns['code']!r}")
     return _engine.ratings_long(units, coders, np.ascontiguousarray(codes), len(unit_labels),
-                                [str(name) for name in coder_labels], unit_labels, missing)
+                                _texts(coder_labels), _texts(unit_labels), missing)
 
 
 def _wide_frame(frame, unit, coder, code, raters_in, missing):
@@ -109,9 +109,11 @@ def _wide_frame(frame, unit, coder, code, raters_in, missing):
         unit = _find_column(frame, unit, "unit")
     elif str(frame.columns[0]).lower() in _ID_HEADERS:
         unit = frame.columns[0]
-    labels = frame.index
+    # Units keep the frame's names of them; a default index (0, 1, ...) names none, as a table
+    # without an id column names none.
+    unit_ids = [] if isinstance(frame.index, pd.RangeIndex) else _texts(frame.index)
     if unit is not None:
-        labels = pd.Index(frame[unit])
+        unit_ids = _texts(frame[unit])
         frame = frame.drop(columns=[unit])
         if frame.shape[1] == 0:
             raise ValueError("the data frame has no coder columns besides its unit column")
@@ -126,7 +128,12 @@ def _wide_frame(frame, unit, coder, code, raters_in, missing):
     values = np.empty((frame.shape[0], len(columns)), dtype=dtype)
     for i, column in enumerate(columns):
         values[:, i] = column
-    return _engine.ratings_wide(values, names, labels, missing)
+    return _engine.ratings_wide(values, names, unit_ids, missing)
+
+
+def _texts(labels):
+    """Labels as the text a table file would hold for them."""
+    return pd.Index(labels).astype(str).tolist()
 
 
 def _codes(values, where):

@@ -2,6 +2,7 @@
 import operator
 import warnings
 
+import numpy as np
 import pandas as pd
 
 from . import _engine
@@ -11,19 +12,20 @@ from ._inputs import source_of
 class Study:
     """Every figure of one study.
 
-    ``study``, ``pairs`` and ``coders`` are pandas DataFrames with one row per figure
-    (estimate, se, se0, z, ci_low, ci_high, n, reason, reason_code; a value the figure does
-    not have is NaN, and ``reason`` says why an estimate is not defined). ``to_json()`` is the
-    command line's ``--format json`` byte for byte; ``report()`` is the classic report.
+    ``study``, ``pairs`` and ``coders`` are pandas DataFrames with one row per figure, the rows
+    and columns of ``ratemark-cli --format csv`` (estimate, se, se0, z, p, p_method, ci_low,
+    ci_high, n, reason_code, reason; a value the figure does not have is NaN, and ``reason``
+    says why an estimate is not defined). ``to_json()`` is the command line's ``--format json``
+    byte for byte; ``report()`` is the classic report.
     """
 
     def __init__(self, result):
         self._result = result
-        self._tables = {}
+        self._tables = None
 
     def _table(self, kind):
-        if kind not in self._tables:
-            self._tables[kind] = pd.DataFrame(getattr(self._result, kind + "_table")())
+        if self._tables is None:
+            self._tables = {name: pd.DataFrame(columns) for name, columns in self._result.tables().items()}
         return self._tables[kind].copy()
 
     @property
@@ -85,10 +87,12 @@ def agree(data, *, unit=None, coder=None, code=None, raters_in=None, metric="nom
     metric: Krippendorff's alpha metric of the bootstrap and of every pair (nominal, ordinal,
         interval, ratio). bootstrap: replicates of alpha's bootstrap, 0 for none. seed: the
         bootstrap's seed. confidence: of every interval.
+    weights: weighted figures for each scheme named ("linear", "quadratic,ordinal" or a list:
+        identity, linear, quadratic, ordinal, radical, ratio, circular, bipolar), or a custom
+        q x q matrix (rows and columns in ascending code order, 1 on the diagonal).
     Raises ValueError with the engine's message when the data or the options cannot be used.
     """
-    if weights is not None:
-        raise ValueError("weights: the engine has no weighted coefficient yet; leave weights unset")
+    schemes, matrix = _weights(weights)
     if not isinstance(metric, str):
         raise ValueError(f"metric must be nominal, ordinal, interval or ratio, not {metric!r}")
     # Far beyond the engine's bound the engine still gives the message, not an overflow here.
@@ -101,10 +105,27 @@ def agree(data, *, unit=None, coder=None, code=None, raters_in=None, metric="nom
     except (TypeError, ValueError):
         raise ValueError(f"confidence must be a number between 0 and 1, not {confidence!r}") from None
     source = source_of(data, unit=unit, coder=coder, code=code, raters_in=raters_in, missing=missing)
-    result = _engine.run(source, metric, bootstrap, seed, confidence)
+    result = _engine.run(source, metric, bootstrap, seed, confidence, schemes, matrix)
     if result.hint:
         warnings.warn(result.hint, stacklevel=2)
     return Study(result)
+
+
+def _weights(weights):
+    """Scheme names, and a custom matrix as the text the command line reads from its file."""
+    if weights is None:
+        return [], None
+    if isinstance(weights, str):
+        return [name.strip() for name in weights.split(",")], None
+    if all(isinstance(name, str) for name in weights):
+        return list(weights), None
+    try:
+        matrix = np.asarray(weights, dtype=np.float64)
+    except (TypeError, ValueError):
+        raise ValueError("weights must name schemes or be a square matrix of numbers") from None
+    if matrix.ndim != 2 or matrix.shape[0] != matrix.shape[1]:
+        raise ValueError("a custom weight matrix must be square: one row and one column per code")
+    return [], "".join(" ".join(repr(float(value)) for value in row) + "\n" for row in matrix)
 
 
 def _whole(value, name):

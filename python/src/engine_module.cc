@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "agreement/krippendorff_alpha.h"
 #include "input/table_reader.h"
 #include "input_error.h"
 #include "ratings_from_arrays.h"
@@ -44,14 +43,6 @@ private:
     std::optional<std::string> json_;
 };
 
-// The name of unit i for a message, from the caller's labels (any sequence), or its number.
-UnitLabel LabelsOf(const py::object& labels) {
-    return [labels](int64_t unit) -> std::string {
-        if (labels.is_none()) return std::to_string(unit + 1);
-        return py::str(labels[py::int_(unit)]).cast<std::string>();
-    };
-}
-
 CodeRules RulesOf(std::optional<int64_t> missing) { return CodeRules{missing}; }
 
 template <typename Value>
@@ -64,16 +55,17 @@ CodeMatrix<Value> MatrixOf(const py::array& values) {
 bool Holds(const py::array& values, const py::dtype& type) { return values.dtype().is(type); }
 
 // values: 2-D, units × coders, float64 (NaN: not coded) or int64, any strides.
-Source RatingsWide(const py::array& values, std::vector<std::string> coderNames, const py::object& unitLabels,
+// unitIds: one per unit, or none where the data name no units.
+Source RatingsWide(const py::array& values, std::vector<std::string> coderNames, std::vector<std::string> unitIds,
                    std::optional<int64_t> missing) {
     if (values.ndim() != 2) throw InputError("a matrix of codes has two dimensions");
     auto source = std::make_shared<StudySource>();
     if (Holds(values, py::dtype::of<double>())) {
-        source->table = RatingsFromWide(MatrixOf<double>(values), std::move(coderNames), RulesOf(missing),
-                                        LabelsOf(unitLabels));
+        source->table = RatingsFromWide(MatrixOf<double>(values), std::move(coderNames), std::move(unitIds),
+                                        RulesOf(missing));
     } else if (Holds(values, py::dtype::of<int64_t>())) {
-        source->table = RatingsFromWide(MatrixOf<int64_t>(values), std::move(coderNames), RulesOf(missing),
-                                        LabelsOf(unitLabels));
+        source->table = RatingsFromWide(MatrixOf<int64_t>(values), std::move(coderNames), std::move(unitIds),
+                                        RulesOf(missing));
     } else {
         throw InputError("codes must be float64 or int64 here");
     }
@@ -89,7 +81,7 @@ std::span<const Value> SpanOf(const py::array& values) {
 
 // units, coders: indexes from 0 in order of first appearance, -1 for none; codes 1-D.
 Source RatingsLong(const Indexes& units, const Indexes& coders, const py::array& codes, int64_t unitCount,
-                   std::vector<std::string> coderNames, const py::object& unitLabels,
+                   std::vector<std::string> coderNames, std::vector<std::string> unitIds,
                    std::optional<int64_t> missing) {
     if (codes.ndim() != 1 || !(codes.flags() & py::array::c_style)) {
         throw InputError("the code column must be a contiguous 1-D array");
@@ -99,10 +91,10 @@ Source RatingsLong(const Indexes& units, const Indexes& coders, const py::array&
     auto source = std::make_shared<StudySource>();
     if (Holds(codes, py::dtype::of<double>())) {
         source->table = RatingsFromLong(LongColumns<int64_t, double>{unitSpan, coderSpan, SpanOf<double>(codes), unitCount},
-                                        std::move(coderNames), RulesOf(missing), LabelsOf(unitLabels));
+                                        std::move(coderNames), std::move(unitIds), RulesOf(missing));
     } else if (Holds(codes, py::dtype::of<int64_t>())) {
         source->table = RatingsFromLong(LongColumns<int64_t, int64_t>{unitSpan, coderSpan, SpanOf<int64_t>(codes), unitCount},
-                                        std::move(coderNames), RulesOf(missing), LabelsOf(unitLabels));
+                                        std::move(coderNames), std::move(unitIds), RulesOf(missing));
     } else {
         throw InputError("codes must be float64 or int64 here");
     }
@@ -124,27 +116,18 @@ Source FromDataText(const py::bytes& bytes) {
 }
 
 std::unique_ptr<Result> Run(const Source& source, const std::string& metric, int64_t bootstrap, uint64_t seed,
-                            double confidence) {
-    agreement::AnalysisOptions options;
-    const auto parsed = agreement::ParseMetric(metric);
-    if (!parsed) throw InputError("metric must be nominal, ordinal, interval or ratio, not '" + metric + "'");
-    options.metric = *parsed;
-    if (bootstrap < 0) throw InputError("bootstrap must be 0 (none) or a number of replicates");
-    options.bootstrapReplicates = bootstrap;
-    options.seed = seed;
-    options.confidence = confidence;
+                            double confidence, std::vector<std::string> weights,
+                            std::optional<std::string> weightMatrix) {
+    const agreement::AnalysisOptions options =
+        OptionsOf({metric, bootstrap, seed, confidence, std::move(weights), std::move(weightMatrix)});
     py::gil_scoped_release unlocked;
     return std::make_unique<Result>(source, ComputeStudy(*source, options));
 }
 
-py::array_t<double> Numbers(const std::vector<double>& values) {
-    return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
-}
-
-py::list Texts(const std::vector<std::string>& values, bool emptyIsNone) {
+py::list Texts(const std::vector<std::string>& values) {
     py::list list(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        if (emptyIsNone && values[i].empty()) {
+        if (values[i].empty()) {
             list[i] = py::none();
         } else {
             list[i] = py::str(values[i]);
@@ -153,21 +136,23 @@ py::list Texts(const std::vector<std::string>& values, bool emptyIsNone) {
     return list;
 }
 
-// The columns of a tidy table, in order, for a pandas DataFrame.
+// The columns of a tidy table, in order, for a pandas DataFrame: numbers as float64 (n as
+// int64), texts as str or None.
 py::dict Columns(const TidyTable& table) {
     py::dict columns;
-    if (!table.coder.empty()) columns["coder"] = Texts(table.coder, false);
-    if (!table.otherCoder.empty()) columns["other_coder"] = Texts(table.otherCoder, false);
-    columns["figure"] = Texts(table.figure, false);
-    columns["estimate"] = Numbers(table.estimate);
-    columns["se"] = Numbers(table.se);
-    columns["se0"] = Numbers(table.se0);
-    columns["z"] = Numbers(table.z);
-    columns["ci_low"] = Numbers(table.ciLow);
-    columns["ci_high"] = Numbers(table.ciHigh);
-    columns["n"] = py::array_t<int64_t>(static_cast<py::ssize_t>(table.n.size()), table.n.data());
-    columns["reason"] = Texts(table.reason, true);
-    columns["reason_code"] = Texts(table.reasonCode, true);
+    for (const TidyColumn& column : table.columns) {
+        if (!column.numeric) {
+            columns[py::str(column.name)] = Texts(column.texts);
+        } else if (column.name == "n") {
+            py::array_t<int64_t> counts(static_cast<py::ssize_t>(table.rows));
+            auto out = counts.mutable_unchecked<1>();
+            for (size_t i = 0; i < table.rows; ++i) out(static_cast<py::ssize_t>(i)) = static_cast<int64_t>(column.numbers[i]);
+            columns[py::str(column.name)] = counts;
+        } else {
+            columns[py::str(column.name)] =
+                py::array_t<double>(static_cast<py::ssize_t>(column.numbers.size()), column.numbers.data());
+        }
+    }
     return columns;
 }
 
@@ -210,18 +195,23 @@ PYBIND11_MODULE(_engine, module) {
         .def_property_readonly("units", [](const Result& r) { return r.Record().study.units; })
         .def_property_readonly("pairable_units", [](const Result& r) { return r.Record().study.pairableUnits; })
         .def_property_readonly("metric", [](const Result& r) { return std::string(agreement::MetricName(r.Record().metric)); })
-        .def("study_table", [](const Result& r) { return Columns(StudyTable(r.Record())); })
-        .def("pair_table", [](const Result& r) { return Columns(PairTable(r.Record())); })
-        .def("coder_table", [](const Result& r) { return Columns(CoderTable(r.Record())); });
+        .def("tables", [](const Result& r) {
+            const TidyTables tables = TidyTablesOf(r.Record());
+            py::dict all;
+            all["study"] = Columns(tables.study);
+            all["pair"] = Columns(tables.pairs);
+            all["coder"] = Columns(tables.coders);
+            return all;
+        });
 
-    module.def("ratings_wide", &RatingsWide, py::arg("values"), py::arg("coder_names"), py::arg("unit_labels"),
+    module.def("ratings_wide", &RatingsWide, py::arg("values"), py::arg("coder_names"), py::arg("unit_ids"),
                py::arg("missing"));
     module.def("ratings_long", &RatingsLong, py::arg("units"), py::arg("coders"), py::arg("codes"),
-               py::arg("unit_count"), py::arg("coder_names"), py::arg("unit_labels"), py::arg("missing"));
+               py::arg("unit_count"), py::arg("coder_names"), py::arg("unit_ids"), py::arg("missing"));
     module.def("read_file", &FromFile, py::arg("data"), py::arg("path"), py::arg("unit"), py::arg("coder"),
                py::arg("code"));
     module.def("data_text", &FromDataText, py::arg("data"));
     module.def("run", &Run, py::arg("source"), py::arg("metric"), py::arg("bootstrap"), py::arg("seed"),
-               py::arg("confidence"));
+               py::arg("confidence"), py::arg("weights"), py::arg("weight_matrix"));
     module.def("usual_column_names", &UsualColumnNames);
 }

@@ -17,12 +17,17 @@ def write_long_csv(frame, path):
 
 @pytest.mark.parametrize("options, args", [
     ({"bootstrap": 0}, ["--bootstrap", "0"]),
-    ({"metric": "interval", "bootstrap": 700, "seed": 11, "confidence": 0.9},
-     ["--metric", "interval", "--bootstrap", "700", "--seed", "11", "--confidence", "0.9"]),
+    ({"metric": "interval", "bootstrap": 700, "seed": 11, "confidence": 0.9, "weights": "linear,quadratic"},
+     ["--metric", "interval", "--bootstrap", "700", "--seed", "11", "--confidence", "0.9",
+      "--weights", "linear,quadratic"]),
+    ({"bootstrap": 0, "weights": [[1, 0.5, 0], [0.5, 1, 0.25], [0, 0.25, 1]]},
+     ["--bootstrap", "0", "--weight-matrix", "MATRIX"]),
 ])
 def test_json_is_the_command_lines_byte_for_byte(cli, tmp_path, options, args):
     path = write_long_csv(long_fixture(), tmp_path / "long.csv")
-    expected = cli("--format", "json", *args, path)
+    matrix = tmp_path / "weights.txt"
+    matrix.write_text("1 0.5 0\n0.5 1 0.25\n0 0.25 1\n")
+    expected = cli("--format", "json", *[matrix if arg == "MATRIX" else arg for arg in args], path)
     study = ratemark.agree(long_fixture(), **options)
     assert json.loads(study.to_json()) == json.loads(expected)
     assert study.to_json().encode("utf-8") == expected
@@ -59,27 +64,30 @@ def test_input_shapes_give_the_same_study(tmp_path):
         "long csv": ratemark.agree(write_long_csv(long, tmp_path / "long.csv"), bootstrap=300),
         "wide csv": ratemark.agree(write_long_csv(wide, tmp_path / "wide.csv"), bootstrap=300),
     }
-    numpy_json = ratemark.agree(codes, raters_in="columns", bootstrap=300).to_json()
     for name, study in shapes.items():
         assert study.to_json() == expected, name
-    # A matrix names its coders by number; every figure is the same.
-    assert json.loads(numpy_json)["study"] == json.loads(expected)["study"]
+    # A matrix names its coders and units by number; every figure is the same.
+    numpy_study = ratemark.agree(codes, raters_in="columns", bootstrap=300)
+    pd.testing.assert_frame_equal(numpy_study.study, ratemark.agree(long, bootstrap=300).study)
+    numpy_json = numpy_study.to_json()
     assert ratemark.agree(codes.T, raters_in="rows", bootstrap=300).to_json() == numpy_json
     assert ratemark.agree(codes.tolist(), raters_in="columns", bootstrap=300).to_json() == numpy_json
 
 
 def test_tidy_tables_hold_the_command_lines_csv(cli, tmp_path):
     path = write_long_csv(long_fixture(), tmp_path / "long.csv")
-    csv = pd.read_csv(pd.io.common.BytesIO(cli("--format", "csv", "--bootstrap", "400", path)),
-                      float_precision="round_trip", keep_default_na=False, na_values={
-                          column: [""] for column in ["estimate", "se", "se0", "z", "ci_low", "ci_high"]})
-    csv = csv.replace({"reason": {"": None}, "reason_code": {"": None}})
-    study = ratemark.agree(long_fixture(), bootstrap=400)
-    figures = ["figure", "estimate", "se", "se0", "z", "ci_low", "ci_high", "n", "reason", "reason_code"]
-    for scope, table, keys in [("study", study.study, []), ("pair", study.pairs, ["coder", "other_coder"]),
-                               ("coder", study.coders, ["coder"])]:
-        expected = csv[csv["scope"] == scope][keys + figures].reset_index(drop=True)
-        pd.testing.assert_frame_equal(table[keys + figures], expected, check_dtype=False)
+    output = cli("--format", "csv", "--bootstrap", "400", "--weights", "quadratic", path)
+    csv = pd.read_csv(pd.io.common.BytesIO(output), float_precision="round_trip", keep_default_na=False,
+                      na_values=["", "nan"], dtype={"coder": str, "other_coder": str})
+    study = ratemark.agree(long_fixture(), bootstrap=400, weights="quadratic")
+    assert {"p", "p_method"} <= set(study.pairs.columns)
+    for scope, table, dropped in [("study", study.study, ["coder", "other_coder"]),
+                                  ("pair", study.pairs, []), ("coder", study.coders, ["other_coder"])]:
+        expected = csv[csv["scope"] == scope].drop(columns=["scope", *dropped]).reset_index(drop=True)
+        expected = expected.astype({column: object for column in ["p_method", "reason_code", "reason"]})
+        expected = expected.where(expected.notna(), None)
+        shown = table.where(table.notna(), None)
+        pd.testing.assert_frame_equal(shown, expected, check_dtype=False)
 
 
 def test_a_figure_that_is_not_defined_is_nan_with_its_reason():
@@ -105,7 +113,8 @@ def test_a_figure_that_is_not_defined_is_nan_with_its_reason():
     (long_fixture(), {"metric": "cosine"}, "metric"),
     (long_fixture(), {"confidence": 1.5}, "confidence"),
     (long_fixture(), {"bootstrap": -1}, "bootstrap"),
-    (long_fixture(), {"weights": "quadratic"}, "weights"),
+    (long_fixture(), {"weights": "cosine"}, "weights: 'cosine' is none of"),
+    (long_fixture(), {"weights": [[1, 0], [0, 1]]}, "weights: "),
     (long_fixture(), {"unit": "nowhere"}, "no column 'nowhere'"),
 ])
 def test_bad_input_raises_a_value_error_that_names_the_fault(data, options, message):
@@ -114,7 +123,7 @@ def test_bad_input_raises_a_value_error_that_names_the_fault(data, options, mess
 
 
 @pytest.mark.parametrize("name, content, message", [
-    ("broken.csv", b"unit,coder,code\n1,A,x\n", "broken.csv: Zeile 2"),
+    ("broken.csv", b"unit,coder,code\n1,A,1\n1,A,2\n", "broken.csv: Zeile 3.*zweimal"),
     ("broken.txt", b"A B\n1 2\n3\n", "Datenmatrix ist nicht rechteckig"),
 ])
 def test_a_file_the_engine_cannot_read_raises_its_message(tmp_path, name, content, message):

@@ -5,19 +5,17 @@ id_headers <- c("", "unit", "id", "einheit")
 agree <- function(data, unit = NULL, coder = NULL, code = NULL, raters_in = NULL,
                   metric = "nominal", weights = NULL, bootstrap = 10000, seed = 1,
                   confidence = 0.95, missing = NULL) {
-  if (!is.null(weights)) {
-    stop("weights: the engine has no weighted coefficient yet; leave weights unset", call. = FALSE)
-  }
   if (!is.null(raters_in) && !identical(raters_in, "columns") && !identical(raters_in, "rows")) {
     stop("raters_in must be \"columns\" or \"rows\"", call. = FALSE)
   }
   if (!is.character(metric) || length(metric) != 1L || is.na(metric)) {
     stop("metric must be one of \"nominal\", \"ordinal\", \"interval\", \"ratio\"", call. = FALSE)
   }
-  options <- list(metric = metric,
-                  bootstrap = one_number(bootstrap, "bootstrap"),
-                  seed = one_number(seed, "seed"),
-                  confidence = one_number(confidence, "confidence"))
+  options <- c(list(metric = metric,
+                    bootstrap = one_number(bootstrap, "bootstrap"),
+                    seed = one_number(seed, "seed"),
+                    confidence = one_number(confidence, "confidence")),
+               weight_options(weights))
   if (!is.null(missing)) {
     missing <- one_number(missing, "missing")
     if (missing != trunc(missing)) stop("missing must be a whole number, the code that means 'not coded'", call. = FALSE)
@@ -44,6 +42,21 @@ engine_call <- function(run) {
   tryCatch(run(), error = function(e) stop(conditionMessage(e), call. = FALSE))
 }
 
+# Scheme names ("quadratic", c("linear", "ordinal"), "linear,ordinal"), or a custom square
+# matrix, written as the text the command line reads from its file.
+weight_options <- function(weights) {
+  if (is.null(weights)) return(list(weights = character(), weight_matrix = NULL))
+  if (is.character(weights) && !is.matrix(weights)) {
+    return(list(weights = trimws(unlist(strsplit(weights, ",", fixed = TRUE))), weight_matrix = NULL))
+  }
+  if (!is.matrix(weights) || !is.numeric(weights) || nrow(weights) != ncol(weights)) {
+    stop("weights must name schemes or be a square numeric matrix, one row and one column per code",
+         call. = FALSE)
+  }
+  rows <- apply(weights, 1L, function(row) paste(sprintf("%.17g", row), collapse = " "))
+  list(weights = character(), weight_matrix = paste0(rows, "\n", collapse = ""))
+}
+
 one_number <- function(value, name) {
   if (!is.numeric(value) || length(value) != 1L || is.na(value)) {
     stop(sprintf("%s must be one number", name), call. = FALSE)
@@ -60,8 +73,7 @@ new_study <- function(result) {
 }
 
 study_of <- function(data, unit, coder, code, raters_in, missing, options) {
-  run <- function(f, ...) f(..., metric = options$metric, bootstrap = options$bootstrap,
-                            seed = options$seed, confidence = options$confidence)
+  run <- function(f, ...) f(..., options_list = options)
   if (is.character(data) && length(data) == 1L && !is.matrix(data)) {
     if (!is.null(raters_in) || !is.null(missing)) {
       stop("a file says itself how it is laid out and what is missing: leave raters_in and missing unset")
@@ -93,12 +105,12 @@ study_of <- function(data, unit, coder, code, raters_in, missing, options) {
 matrix_study <- function(values, raters_in, names, missing, ...) {
   rows <- raters_in == "rows"
   coder_names <- if (rows) names[[1L]] else names[[2L]]
-  unit_labels <- if (rows) names[[2L]] else names[[1L]]
+  unit_ids <- if (rows) names[[2L]] else names[[1L]]
   coders <- if (rows) nrow(values) else ncol(values)
   if (is.null(coder_names)) coder_names <- as.character(seq_len(coders))
   if (anyDuplicated(coder_names)) stop(sprintf("coder '%s' names two columns", coder_names[anyDuplicated(coder_names)]))
-  if (is.null(unit_labels)) unit_labels <- character()
-  study_from_matrix(values, rows, as.character(coder_names), as.character(unit_labels), missing, ...)
+  if (is.null(unit_ids)) unit_ids <- character()
+  study_from_matrix(values, rows, as.character(coder_names), as.character(unit_ids), missing, ...)
 }
 
 find_column <- function(data, chosen, role) {
@@ -156,7 +168,9 @@ wide_frame <- function(data, unit, coder, code, raters_in, missing, ...) {
       unit <- names(data)[1L]
     }
   }
-  labels <- rownames(data)
+  # Units keep the frame's names of them; automatic row names (1, 2, ...) name none, as a table
+  # without an id column names none.
+  labels <- if (.row_names_info(data) < 0L) NULL else rownames(data)
   if (!is.null(unit)) {
     labels <- as.character(data[[unit]])
     data <- data[setdiff(names(data), unit)]

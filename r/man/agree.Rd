@@ -27,7 +27,10 @@ agree(data, unit = NULL, coder = NULL, code = NULL, raters_in = NULL,
     required for a wide data frame and a matrix, which are never guessed.}
   \item{metric}{Krippendorff's alpha metric of the bootstrap and of every pair:
     \code{"nominal"}, \code{"ordinal"}, \code{"interval"} or \code{"ratio"}.}
-  \item{weights}{reserved for weighted coefficients; must be \code{NULL}.}
+  \item{weights}{weighted figures for each scheme named (\code{"quadratic"},
+    \code{c("linear", "ordinal")}; identity, linear, quadratic, ordinal, radical, ratio,
+    circular, bipolar), or a custom square matrix over the sorted codes with 1 on the
+    diagonal.}
   \item{bootstrap}{replicates of alpha's bootstrap; 0 for none.}
   \item{seed}{the seed of the bootstrap's random numbers.}
   \item{confidence}{the confidence of every interval, between 0 and 1.}

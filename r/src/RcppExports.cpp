@@ -11,26 +11,23 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // study_from_matrix
-Rcpp::List study_from_matrix(SEXP values, bool raters_in_rows, Rcpp::CharacterVector coder_names, Rcpp::CharacterVector unit_labels, Rcpp::Nullable<Rcpp::NumericVector> missing, std::string metric, double bootstrap, double seed, double confidence);
-RcppExport SEXP _ratemark_study_from_matrix(SEXP valuesSEXP, SEXP raters_in_rowsSEXP, SEXP coder_namesSEXP, SEXP unit_labelsSEXP, SEXP missingSEXP, SEXP metricSEXP, SEXP bootstrapSEXP, SEXP seedSEXP, SEXP confidenceSEXP) {
+Rcpp::List study_from_matrix(SEXP values, bool raters_in_rows, Rcpp::CharacterVector coder_names, Rcpp::CharacterVector unit_ids, Rcpp::Nullable<Rcpp::NumericVector> missing, Rcpp::List options_list);
+RcppExport SEXP _ratemark_study_from_matrix(SEXP valuesSEXP, SEXP raters_in_rowsSEXP, SEXP coder_namesSEXP, SEXP unit_idsSEXP, SEXP missingSEXP, SEXP options_listSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::traits::input_parameter< SEXP >::type values(valuesSEXP);
     Rcpp::traits::input_parameter< bool >::type raters_in_rows(raters_in_rowsSEXP);
     Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type coder_names(coder_namesSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type unit_labels(unit_labelsSEXP);
+    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type unit_ids(unit_idsSEXP);
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::NumericVector> >::type missing(missingSEXP);
-    Rcpp::traits::input_parameter< std::string >::type metric(metricSEXP);
-    Rcpp::traits::input_parameter< double >::type bootstrap(bootstrapSEXP);
-    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
-    Rcpp::traits::input_parameter< double >::type confidence(confidenceSEXP);
-    rcpp_result_gen = Rcpp::wrap(study_from_matrix(values, raters_in_rows, coder_names, unit_labels, missing, metric, bootstrap, seed, confidence));
+    Rcpp::traits::input_parameter< Rcpp::List >::type options_list(options_listSEXP);
+    rcpp_result_gen = Rcpp::wrap(study_from_matrix(values, raters_in_rows, coder_names, unit_ids, missing, options_list));
     return rcpp_result_gen;
 END_RCPP
 }
 // study_from_long
-Rcpp::List study_from_long(Rcpp::IntegerVector units, Rcpp::IntegerVector coders, SEXP codes, double unit_count, Rcpp::CharacterVector coder_names, Rcpp::CharacterVector unit_labels, Rcpp::Nullable<Rcpp::NumericVector> missing, std::string metric, double bootstrap, double seed, double confidence);
-RcppExport SEXP _ratemark_study_from_long(SEXP unitsSEXP, SEXP codersSEXP, SEXP codesSEXP, SEXP unit_countSEXP, SEXP coder_namesSEXP, SEXP unit_labelsSEXP, SEXP missingSEXP, SEXP metricSEXP, SEXP bootstrapSEXP, SEXP seedSEXP, SEXP confidenceSEXP) {
+Rcpp::List study_from_long(Rcpp::IntegerVector units, Rcpp::IntegerVector coders, SEXP codes, double unit_count, Rcpp::CharacterVector coder_names, Rcpp::CharacterVector unit_ids, Rcpp::Nullable<Rcpp::NumericVector> missing, Rcpp::List options_list);
+RcppExport SEXP _ratemark_study_from_long(SEXP unitsSEXP, SEXP codersSEXP, SEXP codesSEXP, SEXP unit_countSEXP, SEXP coder_namesSEXP, SEXP unit_idsSEXP, SEXP missingSEXP, SEXP options_listSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type units(unitsSEXP);
@@ -38,19 +35,16 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< SEXP >::type codes(codesSEXP);
     Rcpp::traits::input_parameter< double >::type unit_count(unit_countSEXP);
     Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type coder_names(coder_namesSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type unit_labels(unit_labelsSEXP);
+    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type unit_ids(unit_idsSEXP);
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::NumericVector> >::type missing(missingSEXP);
-    Rcpp::traits::input_parameter< std::string >::type metric(metricSEXP);
-    Rcpp::traits::input_parameter< double >::type bootstrap(bootstrapSEXP);
-    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
-    Rcpp::traits::input_parameter< double >::type confidence(confidenceSEXP);
-    rcpp_result_gen = Rcpp::wrap(study_from_long(units, coders, codes, unit_count, coder_names, unit_labels, missing, metric, bootstrap, seed, confidence));
+    Rcpp::traits::input_parameter< Rcpp::List >::type options_list(options_listSEXP);
+    rcpp_result_gen = Rcpp::wrap(study_from_long(units, coders, codes, unit_count, coder_names, unit_ids, missing, options_list));
     return rcpp_result_gen;
 END_RCPP
 }
 // study_from_file
-Rcpp::List study_from_file(Rcpp::RawVector bytes, std::string path, Rcpp::Nullable<Rcpp::CharacterVector> unit, Rcpp::Nullable<Rcpp::CharacterVector> coder, Rcpp::Nullable<Rcpp::CharacterVector> code, std::string metric, double bootstrap, double seed, double confidence);
-RcppExport SEXP _ratemark_study_from_file(SEXP bytesSEXP, SEXP pathSEXP, SEXP unitSEXP, SEXP coderSEXP, SEXP codeSEXP, SEXP metricSEXP, SEXP bootstrapSEXP, SEXP seedSEXP, SEXP confidenceSEXP) {
+Rcpp::List study_from_file(Rcpp::RawVector bytes, std::string path, Rcpp::Nullable<Rcpp::CharacterVector> unit, Rcpp::Nullable<Rcpp::CharacterVector> coder, Rcpp::Nullable<Rcpp::CharacterVector> code, Rcpp::List options_list);
+RcppExport SEXP _ratemark_study_from_file(SEXP bytesSEXP, SEXP pathSEXP, SEXP unitSEXP, SEXP coderSEXP, SEXP codeSEXP, SEXP options_listSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::traits::input_parameter< Rcpp::RawVector >::type bytes(bytesSEXP);
@@ -58,11 +52,8 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type unit(unitSEXP);
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type coder(coderSEXP);
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type code(codeSEXP);
-    Rcpp::traits::input_parameter< std::string >::type metric(metricSEXP);
-    Rcpp::traits::input_parameter< double >::type bootstrap(bootstrapSEXP);
-    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
-    Rcpp::traits::input_parameter< double >::type confidence(confidenceSEXP);
-    rcpp_result_gen = Rcpp::wrap(study_from_file(bytes, path, unit, coder, code, metric, bootstrap, seed, confidence));
+    Rcpp::traits::input_parameter< Rcpp::List >::type options_list(options_listSEXP);
+    rcpp_result_gen = Rcpp::wrap(study_from_file(bytes, path, unit, coder, code, options_list));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -77,9 +68,9 @@ END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_ratemark_study_from_matrix", (DL_FUNC) &_ratemark_study_from_matrix, 9},
-    {"_ratemark_study_from_long", (DL_FUNC) &_ratemark_study_from_long, 11},
-    {"_ratemark_study_from_file", (DL_FUNC) &_ratemark_study_from_file, 9},
+    {"_ratemark_study_from_matrix", (DL_FUNC) &_ratemark_study_from_matrix, 6},
+    {"_ratemark_study_from_long", (DL_FUNC) &_ratemark_study_from_long, 8},
+    {"_ratemark_study_from_file", (DL_FUNC) &_ratemark_study_from_file, 6},
     {"_ratemark_usual_column_names", (DL_FUNC) &_ratemark_usual_column_names, 0},
     {NULL, NULL, 0}
 };

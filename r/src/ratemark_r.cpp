@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "agreement/krippendorff_alpha.h"
 #include "input/table_reader.h"
 #include "input_error.h"
 #include "ratings_from_arrays.h"
@@ -30,49 +29,32 @@ std::vector<std::string> Texts(const Rcpp::CharacterVector& values) {
     return texts;
 }
 
-UnitLabel LabelsOf(const Rcpp::CharacterVector& labels) {
-    return [labels](int64_t unit) -> std::string {
-        if (unit < 0 || unit >= labels.size()) return std::to_string(unit + 1);
-        return Rcpp::as<std::string>(labels[static_cast<R_xlen_t>(unit)]);
-    };
-}
-
 CodeRules RulesOf(const Rcpp::Nullable<Rcpp::NumericVector>& missing) {
     CodeRules rules;
     if (missing.isNotNull()) rules.missing = static_cast<int64_t>(Rcpp::NumericVector(missing)[0]);
     return rules;
 }
 
-agreement::AnalysisOptions OptionsOf(const std::string& metric, double bootstrap, double seed, double confidence) {
-    agreement::AnalysisOptions options;
-    const auto parsed = agreement::ParseMetric(metric);
-    if (!parsed) throw InputError("metric must be nominal, ordinal, interval or ratio, not '" + metric + "'");
-    options.metric = *parsed;
+agreement::AnalysisOptions OptionsFrom(const Rcpp::List& values) {
+    const double bootstrap = Rcpp::as<double>(values["bootstrap"]);
+    const double seed = Rcpp::as<double>(values["seed"]);
     if (!(bootstrap >= 0) || std::trunc(bootstrap) != bootstrap) {
         throw InputError("bootstrap must be 0 (none) or a whole number of replicates");
     }
-    // Far beyond the engine's bound the engine still gives the message, not an overflow here.
-    options.bootstrapReplicates = bootstrap > 4e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(bootstrap);
     if (!(seed >= 0) || std::trunc(seed) != seed || seed >= 18446744073709551616.0) {
         throw InputError("seed must be a whole number from 0 to 2^64 - 1");
     }
+    OptionValues options;
+    options.metric = Rcpp::as<std::string>(values["metric"]);
+    // Far beyond the engine's bound the engine still gives the message, not an overflow here.
+    options.bootstrap = bootstrap > 4e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(bootstrap);
     options.seed = static_cast<uint64_t>(seed);
-    options.confidence = confidence;
-    return options;
-}
-
-Rcpp::NumericVector Numbers(const std::vector<double>& values) {
-    Rcpp::NumericVector numbers(values.size());
-    for (size_t i = 0; i < values.size(); ++i) numbers[i] = std::isnan(values[i]) ? NA_REAL : values[i];
-    return numbers;
-}
-
-Rcpp::IntegerVector Counts(const std::vector<int64_t>& values) {
-    Rcpp::IntegerVector counts(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        counts[i] = values[i] > std::numeric_limits<int32_t>::max() ? NA_INTEGER : static_cast<int>(values[i]);
+    options.confidence = Rcpp::as<double>(values["confidence"]);
+    options.weights = Texts(Rcpp::as<Rcpp::CharacterVector>(values["weights"]));
+    if (values.containsElementNamed("weight_matrix") && !Rf_isNull(values["weight_matrix"])) {
+        options.weightMatrix = Rcpp::as<std::string>(values["weight_matrix"]);
     }
-    return counts;
+    return OptionsOf(options);
 }
 
 Rcpp::CharacterVector Strings(const std::vector<std::string>& values, bool emptyIsNa) {
@@ -87,31 +69,39 @@ Rcpp::CharacterVector Strings(const std::vector<std::string>& values, bool empty
     return strings;
 }
 
+// The columns of a tidy table for a data.frame: numbers as doubles (n as integers), texts as
+// strings; NA where a figure has no value.
 Rcpp::List Columns(const TidyTable& table) {
-    std::vector<std::string> names;
     Rcpp::List columns;
-    if (!table.coder.empty()) columns.push_back(Strings(table.coder, false), "coder");
-    if (!table.otherCoder.empty()) columns.push_back(Strings(table.otherCoder, false), "other_coder");
-    columns.push_back(Strings(table.figure, false), "figure");
-    columns.push_back(Numbers(table.estimate), "estimate");
-    columns.push_back(Numbers(table.se), "se");
-    columns.push_back(Numbers(table.se0), "se0");
-    columns.push_back(Numbers(table.z), "z");
-    columns.push_back(Numbers(table.ciLow), "ci_low");
-    columns.push_back(Numbers(table.ciHigh), "ci_high");
-    columns.push_back(Counts(table.n), "n");
-    columns.push_back(Strings(table.reason, true), "reason");
-    columns.push_back(Strings(table.reasonCode, true), "reason_code");
+    for (const TidyColumn& column : table.columns) {
+        if (!column.numeric) {
+            columns.push_back(Strings(column.texts, column.name != "coder" && column.name != "other_coder"), column.name);
+        } else if (column.name == "n") {
+            Rcpp::IntegerVector counts(column.numbers.size());
+            for (size_t i = 0; i < column.numbers.size(); ++i) {
+                const double n = column.numbers[i];
+                counts[i] = std::isnan(n) || n > std::numeric_limits<int32_t>::max() ? NA_INTEGER : static_cast<int>(n);
+            }
+            columns.push_back(counts, column.name);
+        } else {
+            Rcpp::NumericVector numbers(column.numbers.size());
+            for (size_t i = 0; i < column.numbers.size(); ++i) {
+                numbers[i] = std::isnan(column.numbers[i]) ? NA_REAL : column.numbers[i];
+            }
+            columns.push_back(numbers, column.name);
+        }
+    }
     return columns;
 }
 
 Rcpp::List Computed(const StudySource& source, const agreement::AnalysisOptions& options) {
     const ComputedStudy computed = ComputeStudy(source, options);
     const agreement::AnalysisRecord& record = computed.record;
+    const TidyTables tables = TidyTablesOf(record);
     Rcpp::List result;
-    result.push_back(Columns(StudyTable(record)), "study");
-    result.push_back(Columns(PairTable(record)), "pairs");
-    result.push_back(Columns(CoderTable(record)), "coders");
+    result.push_back(Columns(tables.study), "study");
+    result.push_back(Columns(tables.pairs), "pairs");
+    result.push_back(Columns(tables.coders), "coders");
     result.push_back(Rcpp::String(AnalysisJson(record), CE_UTF8), "json");
     result.push_back(Strings(record.coderNames, false), "coder_names");
     result.push_back(static_cast<double>(record.study.units), "units");
@@ -124,33 +114,34 @@ Rcpp::List Computed(const StudySource& source, const agreement::AnalysisOptions&
 
 template <typename Value>
 StudySource WideSource(const Value* data, int64_t rows, int64_t columns, bool ratersInRows,
-                       const Rcpp::CharacterVector& coderNames, const Rcpp::CharacterVector& unitLabels,
+                       const Rcpp::CharacterVector& coderNames, const Rcpp::CharacterVector& unitIds,
                        const CodeRules& rules) {
     // R matrices are column-major: element (row, column) at row + column * rows.
     const CodeMatrix<Value> matrix = ratersInRows ? CodeMatrix<Value>{data, columns, rows, rows, 1}
                                                   : CodeMatrix<Value>{data, rows, columns, 1, rows};
-    return {RatingsFromWide(matrix, Texts(coderNames), rules, LabelsOf(unitLabels)), {}};
+    return {RatingsFromWide(matrix, Texts(coderNames), Texts(unitIds), rules), {}};
 }
 
 }  // namespace
 
-// values: an integer or double matrix; raters_in_rows: one row per coder.
+// values: an integer or double matrix; raters_in_rows: one row per coder; unit_ids: one per
+// unit, or none where the data name no units.
 // [[Rcpp::export(rng = false)]]
 Rcpp::List study_from_matrix(SEXP values, bool raters_in_rows, Rcpp::CharacterVector coder_names,
-                             Rcpp::CharacterVector unit_labels, Rcpp::Nullable<Rcpp::NumericVector> missing,
-                             std::string metric, double bootstrap, double seed, double confidence) {
-    const agreement::AnalysisOptions options = OptionsOf(metric, bootstrap, seed, confidence);
+                             Rcpp::CharacterVector unit_ids, Rcpp::Nullable<Rcpp::NumericVector> missing,
+                             Rcpp::List options_list) {
+    const agreement::AnalysisOptions options = OptionsFrom(options_list);
     const Rcpp::IntegerVector dimensions = Rf_getAttrib(values, R_DimSymbol);
     if (dimensions.size() != 2) throw InputError("a matrix of codes has two dimensions");
     const int64_t rows = dimensions[0];
     const int64_t columns = dimensions[1];
     const CodeRules rules = RulesOf(missing);
     if (TYPEOF(values) == INTSXP) {
-        return Computed(WideSource(INTEGER(values), rows, columns, raters_in_rows, coder_names, unit_labels, rules),
+        return Computed(WideSource(INTEGER(values), rows, columns, raters_in_rows, coder_names, unit_ids, rules),
                         options);
     }
     if (TYPEOF(values) == REALSXP) {
-        return Computed(WideSource(REAL(values), rows, columns, raters_in_rows, coder_names, unit_labels, rules),
+        return Computed(WideSource(REAL(values), rows, columns, raters_in_rows, coder_names, unit_ids, rules),
                         options);
     }
     throw InputError("codes must be numbers");
@@ -159,10 +150,9 @@ Rcpp::List study_from_matrix(SEXP values, bool raters_in_rows, Rcpp::CharacterVe
 // units, coders: indexes from 0 in order of first appearance, NA where a row names none.
 // [[Rcpp::export(rng = false)]]
 Rcpp::List study_from_long(Rcpp::IntegerVector units, Rcpp::IntegerVector coders, SEXP codes, double unit_count,
-                           Rcpp::CharacterVector coder_names, Rcpp::CharacterVector unit_labels,
-                           Rcpp::Nullable<Rcpp::NumericVector> missing, std::string metric, double bootstrap,
-                           double seed, double confidence) {
-    const agreement::AnalysisOptions options = OptionsOf(metric, bootstrap, seed, confidence);
+                           Rcpp::CharacterVector coder_names, Rcpp::CharacterVector unit_ids,
+                           Rcpp::Nullable<Rcpp::NumericVector> missing, Rcpp::List options_list) {
+    const agreement::AnalysisOptions options = OptionsFrom(options_list);
     const std::span<const int32_t> unitSpan(INTEGER(units), static_cast<size_t>(units.size()));
     const std::span<const int32_t> coderSpan(INTEGER(coders), static_cast<size_t>(coders.size()));
     const auto count = static_cast<size_t>(Rf_xlength(codes));
@@ -171,11 +161,11 @@ Rcpp::List study_from_long(Rcpp::IntegerVector units, Rcpp::IntegerVector coders
     if (TYPEOF(codes) == INTSXP) {
         const LongColumns<int32_t, int32_t> columns{unitSpan, coderSpan, {INTEGER(codes), count},
                                                     static_cast<int64_t>(unit_count)};
-        source.table = RatingsFromLong(columns, Texts(coder_names), rules, LabelsOf(unit_labels));
+        source.table = RatingsFromLong(columns, Texts(coder_names), Texts(unit_ids), rules);
     } else if (TYPEOF(codes) == REALSXP) {
         const LongColumns<int32_t, double> columns{unitSpan, coderSpan, {REAL(codes), count},
                                                    static_cast<int64_t>(unit_count)};
-        source.table = RatingsFromLong(columns, Texts(coder_names), rules, LabelsOf(unit_labels));
+        source.table = RatingsFromLong(columns, Texts(coder_names), Texts(unit_ids), rules);
     } else {
         throw InputError("codes must be numbers");
     }
@@ -186,8 +176,8 @@ Rcpp::List study_from_long(Rcpp::IntegerVector units, Rcpp::IntegerVector coders
 // [[Rcpp::export(rng = false)]]
 Rcpp::List study_from_file(Rcpp::RawVector bytes, std::string path, Rcpp::Nullable<Rcpp::CharacterVector> unit,
                            Rcpp::Nullable<Rcpp::CharacterVector> coder, Rcpp::Nullable<Rcpp::CharacterVector> code,
-                           std::string metric, double bootstrap, double seed, double confidence) {
-    const agreement::AnalysisOptions options = OptionsOf(metric, bootstrap, seed, confidence);
+                           Rcpp::List options_list) {
+    const agreement::AnalysisOptions options = OptionsFrom(options_list);
     const auto name = [](const Rcpp::Nullable<Rcpp::CharacterVector>& column) -> std::optional<std::string> {
         if (column.isNull()) return std::nullopt;
         return Rcpp::as<std::string>(Rcpp::CharacterVector(column)[0]);

@@ -1,10 +1,16 @@
 test_that("the command line and the package give the same JSON, byte for byte", {
   path <- tempfile(fileext = ".csv")
   write.csv(fixture_long(), path, row.names = FALSE, quote = FALSE)
+  matrix_path <- tempfile(fileext = ".txt")
+  writeLines(c("1 0.5 0", "0.5 1 0.25", "0 0.25 1"), matrix_path)
   cases <- list(
     list(args = c("--bootstrap", "0"), options = list(bootstrap = 0)),
-    list(args = c("--metric", "ordinal", "--bootstrap", "500", "--seed", "7", "--confidence", "0.9"),
-         options = list(metric = "ordinal", bootstrap = 500, seed = 7, confidence = 0.9))
+    list(args = c("--metric", "ordinal", "--bootstrap", "500", "--seed", "7", "--confidence", "0.9",
+                  "--weights", "linear,quadratic"),
+         options = list(metric = "ordinal", bootstrap = 500, seed = 7, confidence = 0.9,
+                        weights = c("linear", "quadratic"))),
+    list(args = c("--bootstrap", "0", "--weight-matrix", shQuote(matrix_path)),
+         options = list(bootstrap = 0, weights = rbind(c(1, 0.5, 0), c(0.5, 1, 0.25), c(0, 0.25, 1))))
   )
   for (case in cases) {
     expected <- cli_output(path, "--format", "json", case$args)
@@ -40,17 +46,20 @@ test_that("long, wide, matrix with NA and file give the same study", {
 test_that("the tidy tables hold the command line's CSV", {
   path <- tempfile(fileext = ".csv")
   write.csv(fixture_long(), path, row.names = FALSE, quote = FALSE)
-  csv <- read.csv(text = rawToChar(cli_output(path, "--format", "csv", "--bootstrap", "300")),
-                  stringsAsFactors = FALSE, na.strings = "", colClasses = c(coder = "character",
-                  other_coder = "character", reason = "character", reason_code = "character"))
-  study <- agree(fixture_long(), bootstrap = 300)
-  columns <- c("figure", "estimate", "se", "se0", "z", "ci_low", "ci_high", "n", "reason", "reason_code")
+  output <- cli_output(path, "--format", "csv", "--bootstrap", "300", "--weights", "quadratic")
+  text_columns <- c(scope = "character", coder = "character", other_coder = "character",
+                    figure = "character", p_method = "character", reason_code = "character",
+                    reason = "character")
+  csv <- read.csv(text = rawToChar(output), stringsAsFactors = FALSE, na.strings = "",
+                  colClasses = text_columns)
+  study <- agree(fixture_long(), bootstrap = 300, weights = "quadratic")
+  expect_true(all(c("p", "p_method") %in% names(study$pairs)))
   strip <- function(frame) { rownames(frame) <- NULL; frame$n <- as.numeric(frame$n); frame }
-  expect_equal(strip(study$study[columns]), strip(csv[csv$scope == "study", columns]), tolerance = 1e-15)
-  expect_equal(strip(study$pairs[c("coder", "other_coder", columns)]),
-               strip(csv[csv$scope == "pair", c("coder", "other_coder", columns)]), tolerance = 1e-15)
-  expect_equal(strip(study$coders[c("coder", columns)]),
-               strip(csv[csv$scope == "coder", c("coder", columns)]), tolerance = 1e-15)
+  for (scope in c("study", "pair", "coder")) {
+    table <- study[[c(study = "study", pair = "pairs", coder = "coders")[[scope]]]]
+    expected <- csv[csv$scope == scope, names(table)]
+    expect_equal(strip(table), strip(expected), tolerance = 1e-15, label = scope)
+  }
 })
 
 test_that("a figure that is not defined is NA with its reason", {
@@ -82,7 +91,8 @@ test_that("bad input stops with a message that names the fault", {
   for (case in cases) expect_error(agree(case$data, bootstrap = 0), case$pattern)
   expect_error(agree(long, metric = "cosine"), "metric")
   expect_error(agree(long, confidence = 1.5), "confidence")
-  expect_error(agree(long, weights = "quadratic"), "weights")
+  expect_error(agree(long, weights = "cosine"), "weights: 'cosine' is none of")
+  expect_error(agree(long, weights = diag(2)), "weights: ")
 })
 
 test_that("missing = 999 reads 999 as not coded", {
