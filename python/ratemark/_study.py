@@ -67,7 +67,7 @@ class Study:
     def __repr__(self):
         head = (f"<ratemark.Study: {self.units} units, {len(self.coder_names)} coders, "
                 f"alpha metric {self.metric}>")
-        shown = self.study[["figure", "estimate", "se", "ci_low", "ci_high", "n", "reason"]]
+        shown = self.study[["figure", "estimate", "se", "p", "ci_low", "ci_high", "n", "reason"]]
         with pd.option_context("display.max_rows", None, "display.width", 120):
             return head + "\n" + shown.to_string(index=False)
 

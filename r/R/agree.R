@@ -32,7 +32,7 @@ as_json.ratemark_study <- function(x, ...) x$json
 print.ratemark_study <- function(x, ...) {
   cat(sprintf("<ratemark study: %s units, %d coders, alpha metric %s>\n",
               format(x$units), length(x$coder_names), x$metric))
-  shown <- x$study[, c("figure", "estimate", "se", "ci_low", "ci_high", "n", "reason")]
+  shown <- x$study[, c("figure", "estimate", "se", "p", "ci_low", "ci_high", "n", "reason")]
   print(shown, row.names = FALSE, ...)
   invisible(x)
 }
