@@ -30,6 +30,7 @@ test-quick: build
 # and review `git diff tests/golden` before committing.
 golden: build
 	RATEMARK_UPDATE_GOLDEN=1 $(BUILD_DIR)/golden_tests --gtest_brief=1
+	RATEMARK_UPDATE_GOLDEN=1 $(BUILD_DIR)/methods_tests --gtest_brief=1 --gtest_filter='Studies/*'
 
 # The desktop program with an example open.
 run: build

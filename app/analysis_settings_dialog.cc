@@ -11,6 +11,7 @@
 #include <QSpinBox>
 
 #include "analysis_settings.h"
+#include "study_stamp.h"
 
 namespace ratemark {
 
@@ -22,7 +23,7 @@ AnalysisSettingsDialog::AnalysisSettingsDialog(QSettings& settings, QWidget* par
     metric_ = new QComboBox(this);
     metric_->setObjectName(QStringLiteral("metric"));
     for (const agreement::AlphaMetric metric : agreement::kAlphaMetrics) {
-        metric_->addItem(QString::fromLatin1(agreement::MetricName(metric)), static_cast<int>(metric));
+        metric_->addItem(GermanMetricName(metric), static_cast<int>(metric));
     }
     metric_->setCurrentIndex(static_cast<int>(current.metric));
 

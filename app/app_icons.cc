@@ -111,6 +111,37 @@ void DrawCompute(QPainter& painter) {
     painter.drawPolyline(QPolygonF({{4.5, 8.5}, {7, 11}, {11.5, 4.5}}));
 }
 
+// A table whose cells flow into a page: a table becomes a data text.
+void DrawImport(QPainter& painter) {
+    painter.setBrush(QColor(0xDF, 0xF0, 0xD8));
+    painter.drawRect(QRectF(0.5, 2.5, 7, 8));
+    painter.drawLine(QPointF(0.5, 5.2), QPointF(7.5, 5.2));
+    painter.drawLine(QPointF(0.5, 7.9), QPointF(7.5, 7.9));
+    painter.drawLine(QPointF(4, 2.5), QPointF(4, 10.5));
+    Page(painter, QRectF(9.5, 4.5, 6, 11));
+    painter.setPen(QPen(QColor(0x2E, 0x8B, 0x3A), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPointF(5, 13), QPointF(11.5, 13));
+    painter.drawPolyline(QPolygonF({{9.5, 11}, {11.5, 13}, {9.5, 15}}));
+}
+
+// A page with an arrow leaving it: figures and pictures for elsewhere.
+void DrawExport(QPainter& painter) {
+    Page(painter, QRectF(1.5, 1.5, 9, 13));
+    for (const double y : {5.0, 7.5, 10.0}) painter.drawLine(QPointF(3.5, y), QPointF(8.5, y));
+    painter.setPen(QPen(QColor(0x2F, 0x5F, 0xA8), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPointF(7.5, 11.5), QPointF(14.5, 11.5));
+    painter.drawPolyline(QPolygonF({{12, 9}, {14.5, 11.5}, {12, 14}}));
+}
+
+// Three sliders: the settings of the figures.
+void DrawSettings(QPainter& painter) {
+    painter.setPen(QPen(kOutline, 1.2, Qt::SolidLine, Qt::RoundCap));
+    for (const double y : {3.5, 8.0, 12.5}) painter.drawLine(QPointF(1.5, y), QPointF(14.5, y));
+    painter.setPen(QPen(kOutline, 0.8));
+    painter.setBrush(QColor(0xE0, 0x8A, 0x1E));
+    for (const QPointF& knob : {QPointF(5, 3.5), QPointF(11, 8), QPointF(7, 12.5)}) painter.drawEllipse(knob, 2, 2);
+}
+
 }  // namespace
 
 QIcon ToolBarIcon(ToolIcon icon) {
@@ -123,7 +154,10 @@ QIcon ToolBarIcon(ToolIcon icon) {
     case ToolIcon::Paste: return QIcon::fromTheme(QStringLiteral("edit-paste"), Drawn(DrawPaste));
     case ToolIcon::Print: return QIcon::fromTheme(QStringLiteral("document-print"), Drawn(DrawPrint));
     case ToolIcon::Compute: return QIcon::fromTheme(QStringLiteral("system-run"), Drawn(DrawCompute));
-    case ToolIcon::About: return QIcon::fromTheme(QStringLiteral("help-about"), Drawn(DrawAbout));
+    case ToolIcon::Import: return QIcon::fromTheme(QStringLiteral("document-import"), Drawn(DrawImport));
+    case ToolIcon::Export: return QIcon::fromTheme(QStringLiteral("document-export"), Drawn(DrawExport));
+    case ToolIcon::Settings: return QIcon::fromTheme(QStringLiteral("preferences-system"), Drawn(DrawSettings));
+    case ToolIcon::Help: return QIcon::fromTheme(QStringLiteral("help-contents"), Drawn(DrawAbout));
     }
     return {};
 }

@@ -1,32 +1,39 @@
 #include "classic_overview.h"
 
-#include <QList>
-#include <QPair>
+#include "ratemark_engine.h"
 
 namespace ratemark {
-namespace {
 
-// The pairs in the order of the engine's loop: (0,1), (0,2), ..., (1,2), ...
-QList<QPair<int, int>> PairOrder(int coders) {
-    QList<QPair<int, int>> order;
-    for (int a = 0; a + 1 < coders; ++a) {
-        for (int b = a + 1; b < coders; ++b) order.append({a, b});
-    }
-    return order;
+int PairBlockIndex(int coderCount, int first, int second) {
+    // The pairs of the coders before `first`, then those of `first` up to `second`.
+    return first * coderCount - first * (first + 1) / 2 + (second - first - 1);
 }
 
-}  // namespace
+bool ReportHasPairFigures(const RunResult& run) {
+    if (!run.reportWritten) return false;
+    if (!run.run.pairs.empty()) return true;
+    // A report that stops at its first pair, agreeing less than chance, still shows that pair.
+    return ReportPairBlocksOf(run).endReason == RunEventKind::kKappaNotPositive;
+}
 
-PairHeading ClassicPairHeading(const QStringList& coders, int first, int second) {
-    const auto heading = [&coders](int a, int b) {
-        return QStringLiteral("=== Paar %1 (Spalten), %2 (Zeilen) ===").arg(coders.at(a), coders.at(b));
-    };
-    PairHeading result{heading(first, second), 0};
-    for (const auto& [a, b] : PairOrder(static_cast<int>(coders.size()))) {
-        if (a == first && b == second) break;
-        if (coders.at(a) == coders.at(first) && coders.at(b) == coders.at(second)) ++result.occurrence;
+ReportPairBlocks ReportPairBlocksOf(const RunResult& run) {
+    ReportPairBlocks blocks;
+    if (!run.reportWritten) return blocks;
+    const auto coderCount = static_cast<int>(run.run.header.coderNames.size());
+    for (const RunEvent& event : run.run.events) {
+        if (event.kind == RunEventKind::kReadFailed) return blocks;
+        if ((event.kind == RunEventKind::kKappaNotPositive || event.kind == RunEventKind::kTooManyCategories) &&
+            event.pair) {
+            blocks.endsAt = event.pair;
+            blocks.endReason = event.kind;
+        }
     }
-    return result;
+    if (blocks.endsAt) {
+        blocks.count = PairBlockIndex(coderCount, blocks.endsAt->columnCoder, blocks.endsAt->rowCoder) + 1;
+    } else {
+        blocks.count = coderCount * (coderCount - 1) / 2;
+    }
+    return blocks;
 }
 
 }  // namespace ratemark

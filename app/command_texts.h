@@ -24,6 +24,10 @@ inline constexpr char kEditUndo[] = "&Rückgängig\tStrg+Z";
 inline constexpr char kEditCut[] = "&Ausschneiden\tStrg+X";
 inline constexpr char kEditCopy[] = "&Kopieren\tStrg+C";
 inline constexpr char kEditPaste[] = "&Einfügen\tStrg+V";
+inline constexpr char kEditRedo[] = "&Wiederherstellen\tStrg+Y";
+inline constexpr char kEditSelectAll[] = "Alles a&uswählen\tStrg+A";
+inline constexpr char kEditFind[] = "&Suchen...\tStrg+F";
+inline constexpr char kEditReplace[] = "Erse&tzen...\tStrg+H";
 
 inline constexpr char kMenuView[] = "&Ansicht";
 inline constexpr char kViewToolBar[] = "&Symbolleiste";
@@ -36,6 +40,7 @@ inline constexpr char kDescription[] = "&Beschreibung\tF1";
 
 inline constexpr char kMenuCompute[] = "Be&rechnen";
 inline constexpr char kCompute[] = "&Ratemarkerreliabilität\tF5";
+inline constexpr char kAnalysisSettings[] = "&Einstellungen...";
 inline constexpr char kOverviewTitle[] = "Übersicht";
 
 inline constexpr char kPromptFileNew[] = "Erstellt ein neues Dokument.\nNeu";
@@ -52,6 +57,12 @@ inline constexpr char kPromptEditCopy[] = "Kopiert die Auswahl in die Zwischenab
 inline constexpr char kPromptEditCut[] = "Überträgt die Auswahl in die Zwischenablage.\nAusschneiden";
 inline constexpr char kPromptEditPaste[] = "Fügt den Inhalt der Zwischenablage ein.\nEinfügen";
 inline constexpr char kPromptEditUndo[] = "Macht den letzten Vorgang rückgängig.\nRückgängig";
+inline constexpr char kPromptEditRedo[] = "Stellt den zuletzt rückgängig gemachten Vorgang wieder her.\nWiederherstellen";
+inline constexpr char kPromptEditSelectAll[] = "Wählt den ganzen Text aus.\nAlles auswählen";
+inline constexpr char kPromptEditFind[] = "Sucht einen Text im Editor.\nSuchen";
+inline constexpr char kPromptEditReplace[] = "Ersetzt einen Text im Editor, z. B. jedes NA durch 999.\nErsetzen";
+inline constexpr char kPromptAnalysisSettings[] =
+    "Metrik, Bootstrap-Replikationen, Konfidenz und Startwert der Kennzahlen einstellen\nEinstellungen";
 inline constexpr char kPromptAppAbout[] = "Zeigt Programm-, Versions- und Copyrightinformationen an.\nInfo";
 inline constexpr char kPromptAppExit[] = "Beendet die Anwendung und fordert zum Speichern der Dokumente auf.\nBeenden";
 inline constexpr char kPromptNextPane[] = "Wechselt zum nächsten Fensterbereich.\nNächster Bereich";
@@ -61,6 +72,6 @@ inline constexpr char kPromptViewStatusBar[] = "Blendet die Statusleiste ein ode
 inline constexpr char kPromptViewOverview[] = "Blendet die Übersicht über die Kennzahlen ein oder aus.\nÜbersicht";
 inline constexpr char kPromptCompute[] =
     "Berechnet die Reliabilität der Codierungen im Editor und ersetzt den Bericht einer früheren Berechnung.\nBerechnen (F5)";
-inline constexpr char kPromptDescription[] = "Zeigt die Beschreibung des Programms in einem eigenen Fenster.\nBeschreibung";
+inline constexpr char kPromptDescription[] = "Zeigt die Beschreibung des Programms in einem eigenen Fenster.\nHilfe (F1)";
 
 }  // namespace ratemark::texts

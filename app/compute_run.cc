@@ -19,8 +19,12 @@ class NoticeSink final : public MessageSink {
 public:
     explicit NoticeSink(const std::function<void(const EngineNotice&)>& show) : show_(show) {}
 
-    void ShowMessage(std::string_view text) override { Add(Utf8(text), QString()); }
-    void ShowEvent(const RunEvent& event) override { Add(Utf8(MessageText(event)), PairName(event.pair)); }
+    void ShowMessage(std::string_view text) override {
+        if (auto notice = collector_.AddText(Utf8(text))) show_(*notice);
+    }
+    void ShowEvent(const RunEvent& event) override {
+        if (auto notice = collector_.Add(event, Utf8(MessageText(event)), PairName(event.pair))) show_(*notice);
+    }
     void CodersRead(const std::vector<std::string>& coderNames) override { coderNames_ = coderNames; }
     void Finish() {
         if (auto notice = collector_.Finish()) show_(*notice);
@@ -33,10 +37,6 @@ private:
         if (!pair || pair->columnCoder >= count || pair->rowCoder >= count) return QString();
         return QStringLiteral("%1 (Spalten), %2 (Zeilen)")
             .arg(Utf8(coderNames_[pair->columnCoder]), Utf8(coderNames_[pair->rowCoder]));
-    }
-
-    void Add(const QString& message, const QString& pair) {
-        if (auto notice = collector_.Add(message, pair)) show_(*notice);
     }
 
     std::vector<std::string> coderNames_;
@@ -70,6 +70,7 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
     }
     if (study.analysis) {
         outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*study.analysis)));
+        outcome.overview.reportBlocks = ReportPairBlocksOf(outcome.run);
     }
     return outcome;
 }

@@ -1,45 +1,52 @@
 #include "engine_notices.h"
 
-#include <string_view>
-
-#include "output/messages.h"
-
 namespace ratemark {
-namespace {
 
-QString Decoded(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
-
-bool IsFollowOnMessage(const QString& message) {
-    static const QStringList followOns = {Decoded(messages::kReadFailed), Decoded(messages::kNoVariables),
-                                          Decoded(messages::kKappaFailed), Decoded(messages::kCrossTablesFailed)};
-    return followOns.contains(message);
+bool IsFollowOn(RunEventKind kind) {
+    return kind == RunEventKind::kReadFailed || kind == RunEventKind::kNoVariables ||
+           kind == RunEventKind::kKappaFailed || kind == RunEventKind::kCrossTablesFailed;
 }
 
-std::optional<EngineNotice> EngineNoticeCollector::Add(const QString& message, const QString& pair) {
-    if (!messages_.isEmpty() && IsFollowOnMessage(message)) {
-        messages_.append(message);
+std::optional<EngineNotice> EngineNoticeCollector::Add(const RunEvent& event, const QString& text,
+                                                       const QString& pairName) {
+    if (open_ && IsFollowOn(event.kind)) {
+        open_->followOns.append(event.kind);
+        texts_.append(text);
         return std::nullopt;
     }
+    EngineNotice notice;
+    notice.kind = event.kind;
+    notice.pair = event.pair;
+    notice.dataRow = event.dataRow;
+    notice.word = QString::fromUtf8(event.word.data(), static_cast<qsizetype>(event.word.size()));
+    return Start(std::move(notice), text, pairName);
+}
+
+std::optional<EngineNotice> EngineNoticeCollector::AddText(const QString& text) {
+    return Start(EngineNotice{}, text, QString());
+}
+
+std::optional<EngineNotice> EngineNoticeCollector::Start(EngineNotice notice, const QString& text,
+                                                         const QString& pairName) {
     std::optional<EngineNotice> complete = Finish();
-    messages_ = {message};
-    pair_ = pair;
+    open_ = std::move(notice);
+    pairName_ = pairName;
+    texts_ = {text};
     return complete;
 }
 
 std::optional<EngineNotice> EngineNoticeCollector::Finish() {
-    if (messages_.isEmpty()) return std::nullopt;
-    EngineNotice notice;
-    notice.key = messages_.join(u'\n');
-    if (!pair_.isEmpty()) notice.text = QStringLiteral("Paar %1:\n").arg(pair_);
-    notice.text += messages_.constFirst();
-    if (messages_.size() > 1) {
-        notice.text += messages_.size() == 2 ? QStringLiteral("\n\nDaraus folgt:\n") : QStringLiteral("\n\nDaraus folgen:\n");
-        notice.text += messages_.mid(1).join(u'\n');
+    if (!open_) return std::nullopt;
+    EngineNotice notice = std::move(*open_);
+    open_.reset();
+    if (!pairName_.isEmpty()) notice.text = QStringLiteral("Paar %1:\n").arg(pairName_);
+    notice.text += texts_.constFirst();
+    if (texts_.size() > 1) {
+        notice.text += texts_.size() == 2 ? QStringLiteral("\n\nDaraus folgt:\n") : QStringLiteral("\n\nDaraus folgen:\n");
+        notice.text += texts_.mid(1).join(u'\n');
     }
-    messages_.clear();
-    pair_.clear();
+    texts_.clear();
+    pairName_.clear();
     return notice;
 }
 

@@ -37,8 +37,25 @@ public:
     // The mean column's heading, which changes the order when clicked.
     QRect MeanHeadingRect() const;
 
-    // Paints the whole map into `size` (for the screen and for export).
+    // What the map shows, as its label and the exports' title name it.
+    QString Title() const;
+    // Paints the whole map, fitted into `size` (for export).
     void Paint(QPainter& painter, const QSize& size) const;
+
+    // Zoom: a cell of `cell` pixels, or 0 to fit the widget (the start). Below 28 pixels cells
+    // show no values.
+    void SetZoom(int cell);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToFit();
+    bool IsFitting() const { return zoomCell_ == 0; }
+    int CellSize() const;
+
+    // The cell the keyboard is on (arrows move it, Enter shows its pair in the report).
+    Cell CurrentCell() const { return current_; }
+    void SetCurrentCell(int row, int column);
+    // What a cell's tool tip tells: the pair's figures, or a coder's mean.
+    QString CellText(const Cell& cell) const;
     // A size at which every cell has room for its value.
     QSize ExportSize() const;
 
@@ -49,12 +66,20 @@ signals:
     // A pair's cell was clicked: the pair's coders, first < second.
     void pairActivated(int first, int second);
     void orderChanged(ratemark::HeatMapWidget::Order order);
+    void currentCellChanged(int row, int column);
+    void zoomChanged(int cell);
+    // Ctrl+C while the map has the focus.
+    void copyRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Layout {
@@ -66,7 +91,13 @@ private:
         int labelWidth = 0;
         int headingHeight = 0;
     };
-    Layout LayoutFor(const QSize& size) const;
+    // The layout in `size`, cells fitted to it or, where `fixedCell` > 0, of that size.
+    Layout LayoutFor(const QSize& size, int fixedCell) const;
+    Layout CurrentLayout() const;
+    QSize SizeForCell(int cell) const;
+    // Paints what of the map lies in `area`.
+    void PaintLayout(QPainter& painter, const Layout& layout, const QSize& size, const QRect& area) const;
+    void ActivateCurrentCell();
     int LabelWidth(const QFont& font) const;
     int LegendHeight() const;
     QString ToolTipAt(const QPoint& point) const;
@@ -75,7 +106,14 @@ private:
     OverviewFigures figures_;
     Order order_ = Order::AsInData;
     QList<int> shown_;
+    int zoomCell_ = 0;
+    Cell current_;
 };
+
+// Exported heat maps are printed at this resolution, and as wide as on a 96-dpi screen but
+// never wider than a page's text width.
+inline constexpr int kHeatMapExportDpi = 300;
+double HeatMapPaperWidthMm(const QSize& exportSize);
 
 // Texts of the overview, one place for the pane, the heat map and the tests.
 QString FormatFigure(double value);     // all digits: "0.619048"

@@ -11,12 +11,19 @@
 namespace ratemark {
 namespace {
 
-QLabel* AddIndicator(QStatusBar& statusBar) {
+// The keys as a German keyboard names them: Feststelltaste, Num-Taste, Rollen-Taste.
+const QString kCapsLock = QStringLiteral("FEST");
+const QString kNumLock = QStringLiteral("NUM");
+const QString kScrollLock = QStringLiteral("ROLLEN");
+
+QLabel* AddIndicator(QStatusBar& statusBar, const QString& tip) {
     auto* label = new QLabel(&statusBar);
+    label->setToolTip(tip);
+    label->setAccessibleName(tip);
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // As wide as the widest text, so that the bar does not jump when a key is toggled.
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(kScrollLock) + 8);
     statusBar.addPermanentWidget(label);
     return label;
 }
@@ -30,9 +37,9 @@ LockKeyIndicators* LockKeyIndicators::AddTo(QStatusBar& statusBar) {
 
 LockKeyIndicators::LockKeyIndicators(QStatusBar& statusBar)
     : QObject(&statusBar),
-      capsLock_(AddIndicator(statusBar)),
-      numLock_(AddIndicator(statusBar)),
-      scrollLock_(AddIndicator(statusBar)) {
+      capsLock_(AddIndicator(statusBar, QStringLiteral("Feststelltaste"))),
+      numLock_(AddIndicator(statusBar, QStringLiteral("Num-Taste"))),
+      scrollLock_(AddIndicator(statusBar, QStringLiteral("Rollen-Taste"))) {
     QCoreApplication::instance()->installEventFilter(this);
     Refresh();
 }
@@ -51,9 +58,9 @@ bool LockKeyIndicators::eventFilter(QObject* watched, QEvent* event) {
 void LockKeyIndicators::Refresh() {
     const std::optional<LockKeyState> keys = QueryLockKeyState();
     if (!keys) return;
-    capsLock_->setText(keys->capsLock ? QStringLiteral("CAP") : QString());
-    numLock_->setText(keys->numLock ? QStringLiteral("NUM") : QString());
-    scrollLock_->setText(keys->scrollLock ? QStringLiteral("SCRL") : QString());
+    capsLock_->setText(keys->capsLock ? kCapsLock : QString());
+    numLock_->setText(keys->numLock ? kNumLock : QString());
+    scrollLock_->setText(keys->scrollLock ? kScrollLock : QString());
 }
 
 }  // namespace ratemark

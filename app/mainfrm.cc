@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -11,17 +12,23 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSettings>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "analysis_settings_dialog.h"
 #include "app_icons.h"
 #include "classic_overview.h"
 #include "command_texts.h"
+#include "compute_controller.h"
+#include "find_replace_dialog.h"
 #include "help_window.h"
 #include "lock_key_indicators.h"
+#include "messages_pane.h"
 #include "overview_pane.h"
 #include "report_in_text.h"
 #include "ratemarkdoc.h"
@@ -58,21 +65,34 @@ QKeySequence Keys(QKeyCombination combination) { return QKeySequence(combination
 
 CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), view_(new CRatemarkView(dialogs, this)),
-      document_(new CRatemarkDoc(*view_, dialogs, this)), helpFiles_(ratemark::HelpFileCandidates()) {
+      document_(new CRatemarkDoc(dialogs, this)), controller_(new ratemark::ComputeController(dialogs, this)),
+      helpFiles_(ratemark::HelpFileCandidates()) {
+    // The editor shows the document's text; the document knows nothing of the editor.
+    view_->ShowDocument(document_->TextDocument());
     setCentralWidget(view_);
     createOverview();
+    createMessages();
     createActions();
     createStatusBar();
     readSettings();
 
     connect(view_->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(view_, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateEditActions);
+    connect(view_, &QPlainTextEdit::redoAvailable, this, &CMainFrame::updateEditActions);
     connect(view_, &QPlainTextEdit::copyAvailable, this, &CMainFrame::updateEditActions);
-    connect(view_, &CRatemarkView::computeStarted, this, &CMainFrame::OnComputeStarted);
-    connect(view_, &CRatemarkView::overviewReady, this, &CMainFrame::OnOverviewReady);
-    connect(view_, &CRatemarkView::computeFinished, this, &CMainFrame::OnComputeFinished);
-    connect(view_, &CRatemarkView::computeProgress, this, &CMainFrame::OnComputeProgress);
-    connect(view_, &CRatemarkView::computeCancelled, this, &CMainFrame::OnComputeCancelled);
+    using ratemark::ComputeController;
+    connect(controller_, &ComputeController::computeStarted, this, &CMainFrame::OnComputeStarted);
+    connect(controller_, &ComputeController::reportReady, view_, &CRatemarkView::PutReport);
+    connect(controller_, &ComputeController::overviewReady, this, &CMainFrame::OnOverviewReady);
+    connect(controller_, &ComputeController::computeFinished, this, &CMainFrame::OnComputeFinished);
+    connect(controller_, &ComputeController::computeProgress, this, &CMainFrame::OnComputeProgress);
+    connect(controller_, &ComputeController::computeCancelled, this, &CMainFrame::OnComputeCancelled);
+    connect(controller_, &ComputeController::messagesReady, this, &CMainFrame::OnMessagesReady);
+    connect(document_, &CRatemarkDoc::replaced, messages_, [this] { messages_->SetMessages({}); });
+    // The overview belongs to the text it was computed from: another study clears it, a change
+    // of the text (an Undo of the report too) marks it stale.
+    connect(document_, &CRatemarkDoc::replaced, overview_, &ratemark::OverviewPane::Clear);
+    connect(&document_->TextDocument(), &QTextDocument::contentsChanged, overview_, &ratemark::OverviewPane::MarkStale);
 
     document_->OnNewDocument();
     setCurrentFile(QString());
@@ -86,7 +106,13 @@ void CMainFrame::createActions() {
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setIconSize(QSize(16, 16));
 
+    // The menus in the usual order: Datei, Bearbeiten, Ansicht, Berechnen, Hilfe.
     QMenu* fileMenu = menuBar()->addMenu(Utf8(texts::kMenuFile));
+    QMenu* editMenu = menuBar()->addMenu(Utf8(texts::kMenuEdit));
+    QMenu* viewMenu = menuBar()->addMenu(Utf8(texts::kMenuView));
+    QMenu* computeMenu = menuBar()->addMenu(Utf8(texts::kMenuCompute));
+    QMenu* helpMenu = menuBar()->addMenu(Utf8(texts::kMenuHelp));
+
     QAction* newAct = MakeCommand(this, "fileNew", texts::kFileNew, texts::kPromptFileNew, {Keys(Qt::CTRL | Qt::Key_N)});
     newAct->setIcon(ToolBarIcon(ToolIcon::New));
     connect(newAct, &QAction::triggered, this, &CMainFrame::OnFileNew);
@@ -98,6 +124,7 @@ void CMainFrame::createActions() {
     fileMenu->addAction(openAct);
 
     QAction* importAct = MakeCommand(this, "fileImport", texts::kFileImport, texts::kPromptFileImport);
+    importAct->setIcon(ToolBarIcon(ToolIcon::Import));
     connect(importAct, &QAction::triggered, this, &CMainFrame::OnFileImport);
     fileMenu->addAction(importAct);
 
@@ -109,10 +136,13 @@ void CMainFrame::createActions() {
     QAction* saveAsAct = MakeCommand(this, "fileSaveAs", texts::kFileSaveAs, texts::kPromptFileSaveAs);
     connect(saveAsAct, &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
     fileMenu->addAction(saveAsAct);
-    // The overview's exports, also where its pane is closed; enabled once there are figures.
+    // The overview's exports, also where its pane is closed; enabled while its figures are current.
     QMenu* exportMenu = fileMenu->addMenu(QStringLiteral("Übersicht e&xportieren"));
     exportMenu->setObjectName(QStringLiteral("fileExportOverview"));
     exportMenu->addActions(overview_->ExportActions());
+    exportMenu->menuAction()->setObjectName(QStringLiteral("fileExportOverview"));
+    exportMenu->menuAction()->setIcon(ToolBarIcon(ToolIcon::Export));
+    exportMenu->menuAction()->setToolTip(QStringLiteral("Übersicht exportieren"));
     fileMenu->addSeparator();
 
     QAction* printAct = MakeCommand(this, "filePrint", texts::kFilePrint, texts::kPromptFilePrint, {Keys(Qt::CTRL | Qt::Key_P)});
@@ -146,11 +176,14 @@ void CMainFrame::createActions() {
     connect(exitAct, &QAction::triggered, this, &QWidget::close);
     fileMenu->addAction(exitAct);
 
-    QMenu* editMenu = menuBar()->addMenu(Utf8(texts::kMenuEdit));
     undoAct_ = MakeCommand(this, "editUndo", texts::kEditUndo, texts::kPromptEditUndo,
                            {Keys(Qt::CTRL | Qt::Key_Z), Keys(Qt::ALT | Qt::Key_Backspace)});
     connect(undoAct_, &QAction::triggered, view_, &QPlainTextEdit::undo);
     editMenu->addAction(undoAct_);
+    redoAct_ = MakeCommand(this, "editRedo", texts::kEditRedo, texts::kPromptEditRedo,
+                           {Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redoAct_, &QAction::triggered, view_, &QPlainTextEdit::redo);
+    editMenu->addAction(redoAct_);
     editMenu->addSeparator();
 
     cutAct_ = MakeCommand(this, "editCut", texts::kEditCut, texts::kPromptEditCut,
@@ -170,8 +203,22 @@ void CMainFrame::createActions() {
     pasteAct_->setIcon(ToolBarIcon(ToolIcon::Paste));
     connect(pasteAct_, &QAction::triggered, view_, &QPlainTextEdit::paste);
     editMenu->addAction(pasteAct_);
+    editMenu->addSeparator();
 
-    QMenu* viewMenu = menuBar()->addMenu(Utf8(texts::kMenuView));
+    QAction* selectAllAct = MakeCommand(this, "editSelectAll", texts::kEditSelectAll, texts::kPromptEditSelectAll,
+                                        {Keys(Qt::CTRL | Qt::Key_A)});
+    connect(selectAllAct, &QAction::triggered, view_, &QPlainTextEdit::selectAll);
+    editMenu->addAction(selectAllAct);
+    editMenu->addSeparator();
+
+    QAction* findAct = MakeCommand(this, "editFind", texts::kEditFind, texts::kPromptEditFind, {Keys(Qt::CTRL | Qt::Key_F)});
+    connect(findAct, &QAction::triggered, this, [this] { OnFindReplace(false); });
+    editMenu->addAction(findAct);
+    QAction* replaceAct = MakeCommand(this, "editReplace", texts::kEditReplace, texts::kPromptEditReplace,
+                                      {Keys(Qt::CTRL | Qt::Key_H)});
+    connect(replaceAct, &QAction::triggered, this, [this] { OnFindReplace(true); });
+    editMenu->addAction(replaceAct);
+
     QAction* toolBarAct = toolBar->toggleViewAction();
     toolBarAct->setObjectName(QStringLiteral("viewToolBar"));
     toolBarAct->setText(Utf8(texts::kViewToolBar));
@@ -192,40 +239,45 @@ void CMainFrame::createActions() {
     overviewAct->setToolTip(Utf8(texts::kPromptViewOverview).section(u'\n', 1, 1));
     viewMenu->addAction(overviewAct);
 
-    QMenu* helpMenu = menuBar()->addMenu(Utf8(texts::kMenuHelp));
-    QAction* aboutAct = MakeCommand(this, "appAbout", texts::kAppAbout, texts::kPromptAppAbout);
-    aboutAct->setIcon(ToolBarIcon(ToolIcon::About));
-    connect(aboutAct, &QAction::triggered, this, [this] { dialogs_.ShowAbout(); });
-    helpMenu->addAction(aboutAct);
+    QAction* messagesAct = messagesDock_->toggleViewAction();
+    messagesAct->setObjectName(QStringLiteral("viewMessages"));
+    messagesAct->setText(QStringLiteral("&Meldungen"));
+    messagesAct->setStatusTip(QStringLiteral("Blendet die Meldungen der letzten Berechnung ein oder aus."));
+    messagesAct->setToolTip(QStringLiteral("Meldungen"));
+    viewMenu->addAction(messagesAct);
 
-    QAction* descriptionAct = MakeCommand(this, "description", texts::kDescription, texts::kPromptDescription,
-                                          {Keys(Qt::Key_F1)});
-    connect(descriptionAct, &QAction::triggered, this, &CMainFrame::OnDescription);
-    helpMenu->addAction(descriptionAct);
-
-    QMenu* computeMenu = menuBar()->addMenu(Utf8(texts::kMenuCompute));
     QAction* computeAct = MakeCommand(this, "compute", texts::kCompute, texts::kPromptCompute,
                                       {Keys(Qt::Key_F5), Keys(Qt::CTRL | Qt::Key_R)});
     computeAct->setIcon(ToolBarIcon(ToolIcon::Compute));
-    connect(computeAct, &QAction::triggered, view_, &CRatemarkView::OnCompute);
+    connect(computeAct, &QAction::triggered, this, &CMainFrame::OnCompute);
     computeMenu->addAction(computeAct);
     // The settings of the new figures (metric, bootstrap, confidence, seed).
-    QAction* analysisSettingsAct =
-        MakeCommand(this, "analysisSettings", "&Einstellungen...",
-                    "Metrik, Bootstrap-Replikationen, Konfidenz und Startwert der Kennzahlen einstellen\nEinstellungen");
+    QAction* analysisSettingsAct = MakeCommand(this, "analysisSettings", texts::kAnalysisSettings, texts::kPromptAnalysisSettings);
+    analysisSettingsAct->setIcon(ToolBarIcon(ToolIcon::Settings));
     connect(analysisSettingsAct, &QAction::triggered, this, &CMainFrame::OnAnalysisSettings);
     computeMenu->addAction(analysisSettingsAct);
 
-    // F6 and Shift+F6 move between the panes: the editor and, where it is shown, the overview.
+    QAction* descriptionAct = MakeCommand(this, "description", texts::kDescription, texts::kPromptDescription,
+                                          {Keys(Qt::Key_F1)});
+    descriptionAct->setIcon(ToolBarIcon(ToolIcon::Help));
+    connect(descriptionAct, &QAction::triggered, this, &CMainFrame::OnDescription);
+    helpMenu->addAction(descriptionAct);
+    QAction* aboutAct = MakeCommand(this, "appAbout", texts::kAppAbout, texts::kPromptAppAbout);
+    connect(aboutAct, &QAction::triggered, this, [this] { dialogs_.ShowAbout(); });
+    helpMenu->addAction(aboutAct);
+
+    // F6 and Shift+F6 move between the panes: the editor and, where they are shown, the overview
+    // and the Meldungen.
     QAction* nextPaneAct = MakeCommand(this, "nextPane", "", texts::kPromptNextPane, {Keys(Qt::Key_F6)});
     QAction* previousPaneAct = MakeCommand(this, "previousPane", "", texts::kPromptPreviousPane, {Keys(Qt::SHIFT | Qt::Key_F6)});
-    for (QAction* paneAct : {nextPaneAct, previousPaneAct}) {
-        connect(paneAct, &QAction::triggered, this, &CMainFrame::OnNextPane);
-        addAction(paneAct);
-    }
+    connect(nextPaneAct, &QAction::triggered, this, [this] { OnNextPane(1); });
+    connect(previousPaneAct, &QAction::triggered, this, [this] { OnNextPane(-1); });
+    addAction(nextPaneAct);
+    addAction(previousPaneAct);
 
     toolBar->addAction(newAct);
     toolBar->addAction(openAct);
+    toolBar->addAction(importAct);
     toolBar->addAction(saveAct);
     toolBar->addSeparator();
     toolBar->addAction(cutAct_);
@@ -235,11 +287,16 @@ void CMainFrame::createActions() {
     toolBar->addAction(printAct);
     toolBar->addSeparator();
     toolBar->addAction(computeAct);
+    toolBar->addAction(analysisSettingsAct);
+    toolBar->addAction(exportMenu->menuAction());
+    if (auto* exportButton = qobject_cast<QToolButton*>(toolBar->widgetForAction(exportMenu->menuAction()))) {
+        exportButton->setPopupMode(QToolButton::InstantPopup);
+    }
     toolBar->addSeparator();
-    toolBar->addAction(aboutAct);
+    toolBar->addAction(descriptionAct);
 
     // The description has a window of its own and stays at hand while a Compute runs.
-    documentActs_ = {newAct, openAct, importAct, saveAct, saveAsAct, printAct, previewAct, computeAct};
+    documentActs_ = {newAct, openAct, importAct, saveAct, saveAsAct, printAct, previewAct, computeAct, replaceAct, selectAllAct};
     documentActs_.append(recentFileActs_);
 }
 
@@ -262,6 +319,18 @@ void CMainFrame::createOverview() {
     });
 }
 
+void CMainFrame::createMessages() {
+    messages_ = new ratemark::MessagesPane;
+    messagesDock_ = new QDockWidget(QStringLiteral("Meldungen"), this);
+    messagesDock_->setObjectName(QStringLiteral("messagesDock"));
+    messagesDock_->setWidget(messages_);
+    // Under the editor; the overview keeps the window's whole height on the right.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    addDockWidget(Qt::BottomDockWidgetArea, messagesDock_);
+    messagesDock_->hide();  // until a run has something to say
+    connect(messages_, &ratemark::MessagesPane::messageActivated, this, &CMainFrame::OnMessageActivated);
+}
+
 void CMainFrame::createStatusBar() {
     // The message pane reads "Bereit" whenever no prompt or note is shown.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
@@ -272,19 +341,35 @@ void CMainFrame::createStatusBar() {
     // A Compute's progress and its cancel button, shown only while it runs.
     runProgress_ = new ratemark::RunProgressBar(statusBar());
     statusBar()->addPermanentWidget(runProgress_);
-    connect(runProgress_, &ratemark::RunProgressBar::cancelRequested, view_, &CRatemarkView::CancelCompute);
+    connect(runProgress_, &ratemark::RunProgressBar::cancelRequested, controller_, &ratemark::ComputeController::Cancel);
 }
 
 void CMainFrame::readSettings() {
     QSettings settings;
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(800, 600);
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(DefaultSize());
+    // Where the user put the panes and how large; they still wait for a Compute to show.
+    const QByteArray state = settings.value(QStringLiteral("windowState")).toByteArray();
+    if (!state.isEmpty() && restoreState(state)) {
+        overviewShownOnce_ = true;  // sized by the user, not by the first figures
+        messagesShownOnce_ = true;
+        overviewDock_->hide();
+        messagesDock_->hide();
+    }
     updateRecentFileActions();
+}
+
+QSize CMainFrame::DefaultSize() const {
+    // Room for the data, the report and the overview side by side, where the screen has it.
+    const QScreen* screen = this->screen();
+    const QSize available = screen != nullptr ? screen->availableSize() : QSize(1280, 860);
+    return QSize(std::min(1280, available.width() * 9 / 10), std::min(860, available.height() * 9 / 10));
 }
 
 void CMainFrame::writeSettings() {
     QSettings settings;
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("windowState"), saveState());
 }
 
 QPrinter& CMainFrame::Printer() {
@@ -303,7 +388,7 @@ bool CMainFrame::maybeSave() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (view_->IsComputing()) {
+    if (controller_->IsComputing()) {
         statusBar()->showMessage(QStringLiteral("Die Berechnung läuft noch; bitte warten."), 5000);
         event->ignore();
         return;
@@ -328,14 +413,18 @@ void CMainFrame::OnFileOpen() {
     if (!path.isEmpty()) LoadFile(path);
 }
 
-// The table becomes a new, untitled document: saving it never writes over the table file.
 void CMainFrame::OnFileImport() {
     if (!maybeSave()) return;
     const QString path = dialogs_.AskImportFileName();
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) importTable(path);
+}
+
+// The table becomes a new, untitled document: saving it never writes over the table file.
+bool CMainFrame::importTable(const QString& path) {
     const QString fileName = QFileInfo(path).fileName();
     const auto refuse = [&](const QString& why) {
         dialogs_.ShowMessage(QStringLiteral("„%1“ kann nicht importiert werden:\n%2").arg(fileName, why));
+        return false;
     };
     const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
     if (!file.ok) return refuse(file.error);
@@ -345,17 +434,29 @@ void CMainFrame::OnFileImport() {
     QStringList names = table.shortNames;
     if (names != table.names) {
         const std::optional<QStringList> accepted = dialogs_.AskCoderNames(table.names, table.shortNames);
-        if (!accepted) return;
+        if (!accepted) return false;
         names = *accepted;
     }
     const ratemark::DataTextFromTable dataText = ratemark::ImportedDataText(table.ratings, names);
     if (!dataText.error.isEmpty()) return refuse(dataText.error);
     document_->OnNewDocument();
-    view_->ReplaceText(dataText.text);
+    view_->ReplaceText(dataText.text);  // one Undo step back to the empty document
     setCurrentFile(QString());
+    statusBar()->showMessage(QStringLiteral("„%1“ importiert: ein neuer, noch ungespeicherter Datentext.").arg(fileName), 8000);
+    return true;
 }
 
 bool CMainFrame::LoadFile(const QString& path) {
+    // A table opened as text would make a failed Compute and, once saved, a damaged table.
+    const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
+    const QString fileName = QFileInfo(path).fileName();
+    if (file.ok && ratemark::LooksLikeTable(file.bytes, fileName)) {
+        switch (dialogs_.AskOpenTable(fileName)) {
+        case ratemark::UserDialogs::OpenTable::Import: importTable(path); return true;
+        case ratemark::UserDialogs::OpenTable::Cancel: return true;
+        case ratemark::UserDialogs::OpenTable::AsText: break;
+        }
+    }
     if (!document_->Load(path)) return false;
     setCurrentFile(document_->Path());
     return true;
@@ -416,7 +517,14 @@ void CMainFrame::OnDescription() {
     helpWindow_->activateWindow();
 }
 
+void CMainFrame::OnCompute() {
+    if (controller_->IsComputing()) return;
+    controller_->Start(view_->Text(), shownName());
+}
+
 void CMainFrame::OnComputeStarted() {
+    // The text stays read-only until the report is in.
+    view_->setReadOnly(true);
     for (QAction* action : std::as_const(documentActs_)) action->setEnabled(false);
     updateEditActions();
     view_->viewport()->setCursor(Qt::BusyCursor);
@@ -433,7 +541,7 @@ void CMainFrame::OnComputeCancelled() {
 void CMainFrame::OnAnalysisSettings() {
     QSettings settings;
     ratemark::AnalysisSettingsDialog dialog(settings, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) overview_->MarkStale();
 }
 
 void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
@@ -449,35 +557,86 @@ void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
 }
 
 void CMainFrame::OnPairActivated(int first, int second) {
-    const ratemark::PairHeading heading =
-        ratemark::ClassicPairHeading(overview_->HeatMap().Figures().coders, first, second);
-    if (view_->ShowReportBlock(heading.text, heading.occurrence)) {
-        statusBar()->showMessage(heading.text, 5000);
+    const ratemark::OverviewFigures& figures = overview_->HeatMap().Figures();
+    const ratemark::ReportPairBlocks& blocks = figures.reportBlocks;
+    const QString pair = QStringLiteral("%1/%2").arg(figures.coders.at(first), figures.coders.at(second));
+    const int index = ratemark::PairBlockIndex(figures.CoderCount(), first, second);
+    if (view_->ShowReportBlock(index, blocks.count)) {
+        statusBar()->showMessage(QStringLiteral("Paar %1 im Bericht").arg(pair), 5000);
+    } else if (index >= blocks.count && blocks.endsAt) {
+        statusBar()->showMessage(QStringLiteral("Paar %1 nicht im Bericht: der Bericht endet bei Paar %2/%3.")
+                                     .arg(pair, figures.coders.at(blocks.endsAt->columnCoder),
+                                          figures.coders.at(blocks.endsAt->rowCoder)),
+                                 8000);
+    } else if (blocks.count == 0) {
+        statusBar()->showMessage(QStringLiteral("Paar %1 nicht im Bericht: der Bericht hat keine Paarblöcke.").arg(pair), 8000);
     } else {
         statusBar()->showMessage(
-            QStringLiteral("Der Block dieses Paares steht nicht im Editor; vollständig steht der Bericht in RATEMARK_OUT.txt."), 8000);
+            QStringLiteral("Der Block von Paar %1 steht nicht im Editor (Bericht gekürzt oder entfernt); vollständig "
+                           "steht der Bericht in RATEMARK_OUT.txt.")
+                .arg(pair),
+            8000);
     }
 }
 
-void CMainFrame::OnNextPane() {
-    if (overviewDock_->isVisible() && view_->hasFocus()) {
-        overview_->StudyTable().setFocus();
-    } else {
-        view_->setFocus();
+void CMainFrame::OnNextPane(int direction) {
+    // The panes in view, in order; the focus goes to the next one after the one that has it.
+    QList<QWidget*> panes{view_};
+    if (overviewDock_->isVisible()) panes.append(&overview_->StudyTable());
+    if (messagesDock_->isVisible()) panes.append(messages_);
+    int current = 0;
+    for (int i = 0; i < panes.size(); ++i) {
+        if (panes.at(i) == QApplication::focusWidget() || panes.at(i)->isAncestorOf(QApplication::focusWidget())) current = i;
     }
+    if (overviewDock_->isVisible() && overview_->isAncestorOf(QApplication::focusWidget())) current = 1;
+    panes.at((current + direction + panes.size()) % panes.size())->setFocus();
 }
 
-void CMainFrame::OnComputeFinished(int hiddenMessages) {
+void CMainFrame::OnFindReplace(bool replace) {
+    if (findReplace_ == nullptr) findReplace_ = new ratemark::FindReplaceDialog(*view_, this);
+    findReplace_->Open(replace);
+}
+
+void CMainFrame::OnComputeFinished(int messageCount) {
+    view_->setReadOnly(false);
     runProgress_->Stop();
     for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
     updateEditActions();
     view_->viewport()->unsetCursor();
-    if (hiddenMessages == 1) {
-        statusBar()->showMessage(QStringLiteral("1 wiederholte Meldung wurde nicht gezeigt."));
-    } else if (hiddenMessages > 1) {
-        statusBar()->showMessage(QStringLiteral("%1 wiederholte Meldungen wurden nicht gezeigt.").arg(hiddenMessages));
+    if (messageCount == 1) {
+        statusBar()->showMessage(QStringLiteral("Berechnung fertig: 1 Meldung unter „Meldungen“."));
+    } else if (messageCount > 1) {
+        statusBar()->showMessage(QStringLiteral("Berechnung fertig: %1 Meldungen unter „Meldungen“.").arg(messageCount));
     } else {
         statusBar()->clearMessage();
+    }
+}
+
+void CMainFrame::OnMessagesReady(const QList<ratemark::RunMessage>& messages) {
+    messages_->SetMessages(messages);
+    if (messages.isEmpty()) return;
+    messagesDock_->show();
+    if (!messagesShownOnce_ && !messagesDock_->isFloating()) {
+        resizeDocks({messagesDock_}, {std::max(6 * fontMetrics().height(), height() / 6)}, Qt::Vertical);
+    }
+    messagesShownOnce_ = true;
+    // A failure in the data: the cursor goes to its line.
+    for (const ratemark::RunMessage& message : messages) {
+        if (message.severity == ratemark::RunMessage::Severity::Failure && message.textLine) {
+            view_->GoToLine(*message.textLine, message.word);
+            break;
+        }
+    }
+}
+
+void CMainFrame::OnMessageActivated(const ratemark::RunMessage& message) {
+    if (message.textLine) {
+        view_->GoToLine(*message.textLine, message.word);
+        view_->setFocus();
+    } else if (message.pair && overview_->HeatMap().Figures().CoderCount() > message.pair->rowCoder) {
+        OnPairActivated(message.pair->columnCoder, message.pair->rowCoder);
+    } else if (message.pair) {
+        statusBar()->showMessage(QStringLiteral("Dieses Paar steht nicht im Bericht."), 8000);
     }
 }
 
@@ -485,6 +644,7 @@ void CMainFrame::updateEditActions() {
     const bool editable = !view_->isReadOnly();
     const bool selected = view_->textCursor().hasSelection();
     undoAct_->setEnabled(editable && view_->document()->isUndoAvailable());
+    redoAct_->setEnabled(editable && view_->document()->isRedoAvailable());
     cutAct_->setEnabled(editable && selected);
     copyAct_->setEnabled(selected);
     pasteAct_->setEnabled(editable);

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include "agreement/analysis.h"
+#include "classic_overview.h"
+#include "study_stamp.h"
 
 namespace ratemark {
 
@@ -46,9 +48,13 @@ struct OverviewFigures {
     QList<PairFigures> pairs;
     // Each coder's mean kappa over its pairs where kappa is defined.
     QList<std::optional<double>> coderMeans;
+    // Where the classic report shown in the editor holds each pair's block.
+    ReportPairBlocks reportBlocks;
     // The record the figures were taken from, for the exports (CSV, JSON); none for figures
     // made by hand.
     std::shared_ptr<const agreement::AnalysisRecord> record;
+    // Where the figures came from, for the exports; none for figures made by hand.
+    std::optional<StudyStamp> stamp;
 
     // Room for `names`' pairs, all still without figures.
     void SetCoders(const QStringList& names);
@@ -62,7 +68,7 @@ struct OverviewFigures {
     // The shown figures; the record behind them is not compared.
     bool operator==(const OverviewFigures& other) const {
         return study == other.study && coders == other.coders && pairs == other.pairs &&
-               coderMeans == other.coderMeans;
+               coderMeans == other.coderMeans && reportBlocks == other.reportBlocks;
     }
 };
 

@@ -2,7 +2,11 @@
 
 #include <sstream>
 
+#include <algorithm>
+
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPrinter>
 #include <QTextDocument>
@@ -12,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -23,6 +28,7 @@
 
 #include "output/csv_writer.h"
 #include "output/json_writer.h"
+#include "study_stamp.h"
 #include "user_dialogs.h"
 
 namespace ratemark {
@@ -38,27 +44,71 @@ QTableWidgetItem* Item(const QString& text, Qt::Alignment alignment = Qt::AlignL
 }  // namespace
 
 OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), studyTable_(new QTableWidget(0, 3, this)), heatMap_(new HeatMapWidget),
-      order_(new QComboBox(this)) {
+    : QWidget(parent), dialogs_(dialogs), stateLabel_(new QLabel(this)), reportNote_(new QLabel(this)),
+      studyTable_(new QTableWidget(0, 3, this)), heatMap_(new HeatMapWidget), order_(new QComboBox(this)),
+      pairDetail_(new QLabel(this)), scroll_(new QScrollArea(this)) {
+    setAccessibleName(QStringLiteral("Übersicht der Kennzahlen"));
+    stateLabel_->setObjectName(QStringLiteral("overviewState"));
+    stateLabel_->setWordWrap(true);
+    stateLabel_->setMargin(4);
+    reportNote_->setObjectName(QStringLiteral("reportNote"));
+    reportNote_->setWordWrap(true);
+    reportNote_->setMargin(4);
+    reportNote_->setStyleSheet(QStringLiteral("QLabel { background: #e7f0fa; color: #10324f; }"));
+
+    // Long labels and reasons wrap inside their cells; the figures keep columns wide enough to read.
     studyTable_->setObjectName(QStringLiteral("studyTable"));
+    studyTable_->setAccessibleName(QStringLiteral("Kennzahlen der Studie"));
     studyTable_->setHorizontalHeaderLabels({QStringLiteral("Kennzahl"), QStringLiteral("Wert"), QStringLiteral("KI")});
     studyTable_->horizontalHeaderItem(2)->setToolTip(QStringLiteral("Konfidenzintervall"));
     studyTable_->verticalHeader()->hide();
-    studyTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    studyTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    QHeaderView* header = studyTable_->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->setSectionResizeMode(2, QHeaderView::Fixed);
+    header->resizeSection(1, fontMetrics().horizontalAdvance(QStringLiteral("-0.000000")) + 16);
+    header->resizeSection(2, fontMetrics().horizontalAdvance(QStringLiteral("[-0.00000; -0.00000]")) + 16);
     studyTable_->setWordWrap(true);
+    studyTable_->setTextElideMode(Qt::ElideNone);
     studyTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     studyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    studyTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     studyTable_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     studyTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(header, &QHeaderView::sectionResized, studyTable_, [this] { studyTable_->resizeRowsToContents(); });
+    // Copied as a table for a spreadsheet or a paper: Ctrl+C or the context menu.
+    auto* copyTable = new QAction(QStringLiteral("Tabelle &kopieren (Text mit Tabulatoren)"), studyTable_);
+    copyTable->setObjectName(QStringLiteral("copyStudyTable"));
+    copyTable->setShortcuts(QKeySequence::Copy);  // shown in the menu; the key itself is taken below
+    copyTable->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyTable, &QAction::triggered, this, &OverviewPane::CopyStudyTable);
+    studyTable_->addAction(copyTable);
+    studyTable_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    studyTable_->installEventFilter(this);
 
     heatMap_->setObjectName(QStringLiteral("heatMap"));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(heatMap_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    scroll_->setObjectName(QStringLiteral("heatMapScroll"));
+    scroll_->setWidget(heatMap_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setMinimumHeight(240);
+    scroll_->setAccessibleName(QStringLiteral("Heatmap-Bereich"));
+    scroll_->setFocusPolicy(Qt::NoFocus);  // one stop for the keyboard: the map itself
+    connect(heatMap_, &HeatMapWidget::currentCellChanged, this, [this](int row, int column) {
+        const QRect cell = heatMap_->CellRect(row, column);
+        scroll_->ensureVisible(cell.center().x(), cell.center().y(), cell.width(), cell.height());
+        pairDetail_->setText(heatMap_->CellText({row, column}).replace(u'\n', QStringLiteral("; ")));
+    });
+    auto* copyMap = new QAction(QStringLiteral("Heatmap als &Bild kopieren"), heatMap_);
+    copyMap->setObjectName(QStringLiteral("copyHeatMap"));
+    copyMap->setShortcuts(QKeySequence::Copy);
+    copyMap->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyMap, &QAction::triggered, this, &OverviewPane::CopyHeatMap);
+    connect(heatMap_, &HeatMapWidget::copyRequested, this, &OverviewPane::CopyHeatMap);
+    heatMap_->addAction(copyMap);
 
     order_->setObjectName(QStringLiteral("heatMapOrder"));
+    order_->setAccessibleName(QStringLiteral("Reihenfolge der Codierer in der Heatmap"));
     order_->addItems({QStringLiteral("wie in den Daten"), QStringLiteral("nach Mittel, aufsteigend"),
                       QStringLiteral("nach Mittel, absteigend")});
     connect(order_, &QComboBox::currentIndexChanged, this,
@@ -66,9 +116,29 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     connect(heatMap_, &HeatMapWidget::orderChanged, this,
             [this](HeatMapWidget::Order order) { order_->setCurrentIndex(static_cast<int>(order)); });
 
+    // Zoom: buttons, Ctrl + wheel, Ctrl + plus/minus/0 on the map.
+    const auto zoomButton = [this](const char* name, const QString& text, const QString& tip, void (HeatMapWidget::*slot)()) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        connect(button, &QToolButton::clicked, heatMap_, slot);
+        return button;
+    };
+    QToolButton* zoomOut = zoomButton("zoomOut", QStringLiteral("−"), QStringLiteral("Heatmap verkleinern (Strg+Minus)"), &HeatMapWidget::ZoomOut);
+    QToolButton* zoomIn = zoomButton("zoomIn", QStringLiteral("+"), QStringLiteral("Heatmap vergrößern (Strg+Plus)"), &HeatMapWidget::ZoomIn);
+    QToolButton* zoomFit = zoomButton("zoomFit", QStringLiteral("Einpassen"), QStringLiteral("Heatmap einpassen (Strg+0)"), &HeatMapWidget::ZoomToFit);
+
+    pairDetail_->setObjectName(QStringLiteral("pairDetail"));
+    pairDetail_->setWordWrap(true);
+    pairDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pairDetail_->setText(QStringLiteral("Pfeiltasten wählen ein Paar, Eingabe zeigt es im Bericht."));
+
     auto* exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("overviewExport"));
     exportButton->setText(QStringLiteral("E&xportieren"));
+    exportButton->setAccessibleName(QStringLiteral("Übersicht exportieren"));
     exportButton->setPopupMode(QToolButton::InstantPopup);
     exportButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* exportMenu = new QMenu(exportButton);
@@ -80,10 +150,21 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     };
     addExport("exportCsv", QStringLiteral("Kennzahlen als &CSV..."), &OverviewPane::OnExportCsv);
     addExport("exportJson", QStringLiteral("Kennzahlen als &JSON..."), &OverviewPane::OnExportJson);
-    addExport("exportPng", QStringLiteral("Heatmap als P&NG..."), &OverviewPane::OnExportPng);
+    addExport("exportPng", QStringLiteral("Heatmap als P&NG (300 dpi)..."), &OverviewPane::OnExportPng);
     addExport("exportSvg", QStringLiteral("Heatmap als &SVG..."), &OverviewPane::OnExportSvg);
     addExport("exportPdf", QStringLiteral("Bericht und Übersicht als &PDF..."), &OverviewPane::OnExportPdf);
     exportButton->setMenu(exportMenu);
+    // The map's context menu: copy, zoom and its exports.
+    for (const auto& [text, slot] : {std::pair{QStringLiteral("Vergrößern"), &HeatMapWidget::ZoomIn},
+                                     std::pair{QStringLiteral("Verkleinern"), &HeatMapWidget::ZoomOut},
+                                     std::pair{QStringLiteral("Einpassen"), &HeatMapWidget::ZoomToFit}}) {
+        auto* action = new QAction(text, heatMap_);
+        connect(action, &QAction::triggered, heatMap_, slot);
+        heatMap_->addAction(action);
+    }
+    heatMap_->addAction(exportActions_.at(2));
+    heatMap_->addAction(exportActions_.at(3));
+    heatMap_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* orderLabel = new QLabel(QStringLiteral("Reihen&folge:"), this);
     orderLabel->setBuddy(order_);
@@ -91,34 +172,148 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     mapBar->addWidget(orderLabel);
     mapBar->addWidget(order_);
     mapBar->addStretch();
+    mapBar->addWidget(zoomOut);
+    mapBar->addWidget(zoomIn);
+    mapBar->addWidget(zoomFit);
     auto* exportBar = new QHBoxLayout;
     exportBar->addWidget(exportButton);
     exportBar->addStretch();
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(stateLabel_);
+    layout->addWidget(reportNote_);
     layout->addWidget(studyTable_);
-    layout->addWidget(new QLabel(QStringLiteral("Paarweises kappa (Cohen); ein Klick zeigt das Paar im Bericht:"), this));
+    auto* mapLabel = new QLabel(heatMap_->Title() + QStringLiteral(" – ein Klick zeigt das Paar im Bericht:"), this);
+    mapLabel->setObjectName(QStringLiteral("heatMapLabel"));
+    mapLabel->setWordWrap(true);
+    mapLabel->setBuddy(heatMap_);
+    layout->addWidget(mapLabel);
     layout->addLayout(mapBar);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(pairDetail_);
     layout->addLayout(exportBar);
+    setState(State::Empty);
+}
+
+void OverviewPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    studyTable_->resizeRowsToContents();  // wrapped texts take the lines the new width needs
+}
+
+void OverviewPane::CopyStudyTable() { QGuiApplication::clipboard()->setText(StudyTableTsv()); }
+
+void OverviewPane::CopyHeatMap() { QGuiApplication::clipboard()->setImage(PaperImage()); }
+
+bool OverviewPane::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+C in the table copies the table, not only its current cell, and before the window's Copy.
+    if (watched == studyTable_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::KeyPress) CopyStudyTable();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString OverviewPane::StudyTableTsv() const {
+    // The rows the user selected, or all of them; full digits, the interval in two columns.
+    QList<int> rows;
+    for (const QModelIndex& index : studyTable_->selectionModel()->selectedRows()) rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty()) {
+        for (int row = 0; row < figures_.study.size(); ++row) rows.append(row);
+    }
+    QString tsv = QStringLiteral("Kennzahl\tWert\tKI unten\tKI oben\tnicht definiert, weil\n");
+    const auto number = [](const std::optional<double>& value) { return value ? FormatFigure(*value) : QString(); };
+    for (const int row : rows) {
+        if (row >= figures_.study.size()) continue;
+        const StudyFigure& figure = figures_.study.at(row);
+        tsv += QStringList{figure.label, number(figure.estimate), number(figure.low), number(figure.high), figure.reason}
+                   .join(u'\t') +
+               u'\n';
+    }
+    return tsv;
 }
 
 void OverviewPane::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
-    for (QAction* action : exportActions_) action->setEnabled(figures.record != nullptr || !figures.coders.isEmpty());
     fillStudyTable(figures.study);
     heatMap_->SetFigures(figures);
+    const QString note = reportEndNote();
+    reportNote_->setText(note);
+    reportNote_->setVisible(!note.isEmpty());
+    setState(State::Current);
+}
+
+QString OverviewPane::reportEndNote() const {
+    const ReportPairBlocks& blocks = figures_.reportBlocks;
+    if (figures_.coders.size() < 2) return {};
+    if (blocks.count == 0) {
+        return QStringLiteral("Der Bericht im Editor hat keinen Block eines Paares (siehe Meldungen); "
+                              "die Übersicht zeigt die Kennzahlen aller Paare.");
+    }
+    if (!blocks.endsAt) return {};
+    const QString pair = QStringLiteral("%1/%2").arg(figures_.coders.value(blocks.endsAt->columnCoder),
+                                                     figures_.coders.value(blocks.endsAt->rowCoder));
+    const QString why = blocks.endReason == RunEventKind::kTooManyCategories
+                            ? QStringLiteral("dort gibt es mehr Kategorien, als der Bericht fassen kann")
+                            : QStringLiteral("dort ist die Übereinstimmung über die gemeinsamen Kategorien nicht "
+                                             "größer als die zufällig erwartete (kappa ≤ 0)");
+    return QStringLiteral("Der Bericht endet bei Paar %1: %2. Für die Paare danach hat der Bericht keinen Block; "
+                          "die Übersicht zeigt die Kennzahlen aller Paare.")
+        .arg(pair, why);
+}
+
+void OverviewPane::Clear() {
+    SetFigures(OverviewFigures{});
+    setState(State::Empty);
+}
+
+void OverviewPane::MarkStale() {
+    if (state_ == State::Current) setState(State::Stale);
+}
+
+void OverviewPane::setState(State state) {
+    state_ = state;
+    for (QAction* action : exportActions_) action->setEnabled(state == State::Current);
+    switch (state) {
+    case State::Empty:
+        stateLabel_->setText(QStringLiteral("Noch keine Kennzahlen für diesen Text – berechnen mit F5."));
+        stateLabel_->setStyleSheet(QString());
+        stateLabel_->show();
+        break;
+    case State::Current:
+        stateLabel_->hide();
+        break;
+    case State::Stale:
+        stateLabel_->setText(QStringLiteral("veraltet – neu berechnen (F5): Text oder Einstellungen haben sich seit "
+                                            "der Berechnung geändert."));
+        stateLabel_->setStyleSheet(QStringLiteral("QLabel { background: #fff3bf; color: #5c3c00; font-weight: bold; }"));
+        stateLabel_->show();
+        break;
+    }
+    heatMap_->setEnabled(state != State::Empty);
+}
+
+bool OverviewPane::canExport(const QString& path) {
+    if (state_ == State::Current && (figures_.record || !figures_.coders.isEmpty())) return true;
+    reportExportFailure(path, state_ == State::Stale
+                                  ? QStringLiteral("Die Übersicht ist veraltet: erst neu berechnen (F5).")
+                                  : QStringLiteral("Es gibt noch keine Kennzahlen: erst Berechnen."));
+    return false;
 }
 
 void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
+    studyTable_->clearSpans();
     studyTable_->setRowCount(static_cast<int>(study.size()));
     for (int row = 0; row < study.size(); ++row) {
         const StudyFigure& figure = study.at(row);
         studyTable_->setItem(row, 0, Item(figure.label));
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         if (!figure.estimate) {
+            studyTable_->setSpan(row, 1, 1, 2);
+            // The reason takes both figure columns and wraps there.
             studyTable_->setItem(row, 1, Item(QStringLiteral("nicht definiert – %1").arg(figure.reason)));
-            studyTable_->setItem(row, 2, Item(QString()));
             continue;
         }
         studyTable_->setItem(row, 1, Item(FormatFigure(*figure.estimate), right));
@@ -127,15 +322,35 @@ void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
                                      : QStringLiteral("–");
         studyTable_->setItem(row, 2, Item(interval, figure.low ? right : Qt::AlignCenter));
     }
+    studyTable_->resizeRowsToContents();
+}
+
+QString OverviewPane::stampLine() const { return figures_.stamp ? StampLine(*figures_.stamp) : QString(); }
+
+QImage OverviewPane::PaperImage() const {
+    const QSize natural = heatMap_->ExportSize();
+    const double widthMm = HeatMapPaperWidthMm(natural);
+    const double scale = widthMm / 25.4 * kHeatMapExportDpi / natural.width();
+    QImage image(QSize(qRound(natural.width() * scale), qRound(natural.height() * scale)), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(kHeatMapExportDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        heatMap_->Paint(painter, natural);
+    }
+    image.setText(QStringLiteral("Title"), heatMap_->Title());
+    image.setText(QStringLiteral("Description"), stampLine());
+    image.setText(QStringLiteral("Software"), QStringLiteral("Ratemark"));
+    return image;
 }
 
 bool OverviewPane::ExportPng(const QString& path) {
-    const QSize size = heatMap_->ExportSize();
-    QImage image(size, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        heatMap_->Paint(painter, size);
-    }
+    if (!canExport(path)) return false;
+    const QImage image = PaperImage();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
         reportExportFailure(path, file.errorString());
@@ -145,6 +360,7 @@ bool OverviewPane::ExportPng(const QString& path) {
 }
 
 bool OverviewPane::ExportSvg(const QString& path) {
+    if (!canExport(path)) return false;
     const QSize size = heatMap_->ExportSize();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -155,7 +371,10 @@ bool OverviewPane::ExportSvg(const QString& path) {
     svg.setOutputDevice(&file);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(QStringLiteral("kappa (Cohen) je Paar"));
+    // The declared size is the printed one: as on screen, at most a page's text width.
+    svg.setResolution(qRound(size.width() * 25.4 / HeatMapPaperWidthMm(size)));
+    svg.setTitle(heatMap_->Title());
+    svg.setDescription(stampLine());
     {
         QPainter painter(&svg);
         heatMap_->Paint(painter, size);
@@ -178,6 +397,7 @@ void OverviewPane::OnExportSvg() {
 }
 
 bool OverviewPane::exportText(const QString& path, const std::function<void(std::ostream&)>& write) {
+    if (!canExport(path)) return false;
     if (!figures_.record) {
         reportExportFailure(path, QStringLiteral("Es gibt noch keine Kennzahlen: erst Berechnen."));
         return false;
@@ -195,11 +415,19 @@ bool OverviewPane::exportText(const QString& path, const std::function<void(std:
 }
 
 bool OverviewPane::ExportCsv(const QString& path) {
-    return exportText(path, [this](std::ostream& out) { WriteAnalysisCsv(*figures_.record, out); });
+    return exportText(path, [this](std::ostream& out) {
+        std::ostringstream csv;
+        WriteAnalysisCsv(*figures_.record, csv);
+        out << (figures_.stamp ? CsvWithStamp(csv.str(), *figures_.stamp) : csv.str());
+    });
 }
 
 bool OverviewPane::ExportJson(const QString& path) {
-    return exportText(path, [this](std::ostream& out) { WriteAnalysisJson(*figures_.record, out); });
+    return exportText(path, [this](std::ostream& out) {
+        std::ostringstream json;
+        WriteAnalysisJson(*figures_.record, json);
+        out << (figures_.stamp ? JsonWithStamp(json.str(), *figures_.stamp) : json.str());
+    });
 }
 
 QString OverviewPane::studyTableHtml() const {
@@ -218,26 +446,34 @@ QString OverviewPane::studyTableHtml() const {
 }
 
 bool OverviewPane::ExportPdf(const QString& path) {
+    if (!canExport(path)) return false;
+    const QString title = QStringLiteral("Ratemark – Übereinstimmung der Codierer");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Ratemark"));
+    printer.setPageMargins(QMarginsF(20, 15, 20, 15), QPageLayout::Millimeter);
+    printer.setDocName(title);
+    printer.setCreator(QStringLiteral("Ratemark"));
 
+    // The overview first, then the report's pair blocks in a small fixed-pitch font, page after page.
     QTextDocument document;
-    const QSize size = heatMap_->ExportSize();
-    QImage map(size, QImage::Format_RGB32);
-    {
-        QPainter painter(&map);
-        heatMap_->Paint(painter, size);
-    }
+    QFont body = document.defaultFont();
+    body.setPointSize(9);
+    document.setDefaultFont(body);
+    const QImage map = PaperImage();
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("heatmap.png")), map);
+    const double mapWidthMm = HeatMapPaperWidthMm(heatMap_->ExportSize());
+    const int mapWidth = qRound(mapWidthMm / 25.4 * 96.0);
     const QString report = reportText_ ? reportText_() : QString();
-    const int mapWidth = std::min(size.width(), 600);
-    document.setHtml(QStringLiteral("<h2>Übersicht</h2>%1<p>Paarweises kappa (Cohen):</p>"
-                                    "<p><img src=\"heatmap.png\" width=\"%2\"></p>"
-                                    "<h2>Bericht</h2><pre>%3</pre>")
-                         .arg(studyTableHtml(), QString::number(mapWidth), report.toHtmlEscaped()));
+    const QString note = reportEndNote();
+    document.setHtml(QStringLiteral("<h1>%1</h1><p>%2</p><h2>Übersicht</h2>%3%4"
+                                    "<p><b>%5</b></p><p><img src=\"heatmap.png\" width=\"%6\"></p>"
+                                    "<h2>Bericht</h2><pre style=\"font-size: 7pt\">%7</pre>")
+                         .arg(title.toHtmlEscaped(), stampLine().toHtmlEscaped(), studyTableHtml(),
+                              note.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(note.toHtmlEscaped()),
+                              heatMap_->Title().toHtmlEscaped(), QString::number(mapWidth),
+                              report.isEmpty() ? QStringLiteral("(kein Bericht)") : report.toHtmlEscaped()));
     document.print(&printer);
     if (printer.printerState() == QPrinter::Error || !QFileInfo(path).isFile()) {
         reportExportFailure(path, QStringLiteral("Die PDF-Datei wurde nicht geschrieben."));

@@ -2,26 +2,34 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPlainTextDocumentLayout>
 
 #include "document_file.h"
-#include "ratemarkview.h"
+#include "editor_text.h"
 #include "text_file.h"
 #include "user_dialogs.h"
 
 using ratemark::DocumentFormat;
 
-CRatemarkDoc::CRatemarkDoc(CRatemarkView& view, ratemark::UserDialogs& dialogs, QObject* parent)
-    : QObject(parent), view_(view), dialogs_(dialogs) {}
+CRatemarkDoc::CRatemarkDoc(ratemark::UserDialogs& dialogs, QObject* parent)
+    : QObject(parent), dialogs_(dialogs) {
+    text_.setDocumentLayout(new QPlainTextDocumentLayout(&text_));
+}
 
-bool CRatemarkDoc::IsModified() const { return view_.document()->isModified(); }
+QString CRatemarkDoc::Text() const { return ratemark::EditorText(text_); }
+
+void CRatemarkDoc::Reset(const QString& text) {
+    text_.setPlainText(text);  // also forgets the Undo steps of the text before
+    text_.setModified(false);
+}
 
 bool CRatemarkDoc::OnNewDocument() {
-    view_.setPlainText(QString());
-    view_.document()->setModified(false);
+    Reset(QString());
     path_.clear();
     format_ = DocumentFormat{};
     fileBytes_.clear();
     fileText_.clear();
+    emit replaced();
     return true;
 }
 
@@ -33,19 +41,19 @@ bool CRatemarkDoc::Load(const QString& path) {
         return false;
     }
     const ratemark::DecodedDocument decoded = ratemark::DecodeDocument(file.bytes);
-    view_.setPlainText(decoded.text);
-    view_.document()->setModified(false);
+    Reset(decoded.text);
     path_ = QFileInfo(path).absoluteFilePath();
     format_ = decoded.format;
     fileBytes_ = file.bytes;
-    fileText_ = view_.Text();
+    fileText_ = Text();
+    emit replaced();
     return true;
 }
 
 bool CRatemarkDoc::Save(const QString& path) {
     const QString target = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(target).fileName();
-    const QString text = view_.Text();
+    const QString text = Text();
     DocumentFormat format = format_;
     QByteArray bytes;
     if (text == fileText_ && !path_.isEmpty()) {
@@ -77,6 +85,6 @@ bool CRatemarkDoc::Save(const QString& path) {
     format_ = format;
     fileBytes_ = bytes;
     fileText_ = text;
-    view_.document()->setModified(false);
+    text_.setModified(false);
     return true;
 }

@@ -1,52 +1,42 @@
 #include "ratemarkview.h"
 
-#include <algorithm>
-#include <atomic>
-
-#include <QDir>
 #include <QFontDatabase>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QFontInfo>
 #include <QScrollBar>
-#include <QSettings>
-#include <QSemaphore>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QThread>
-#include <mutex>
-#include <optional>
 
-#include "analysis_settings.h"
-#include "compute_run.h"
-#include "document_codec.h"
-#include "report_file.h"
+#include <algorithm>
+
+#include "editor_text.h"
 #include "report_in_text.h"
-#include "user_dialogs.h"
 
-namespace ratemark {
+// The strip left of the text that numbers its lines, so that "Zeile 3" can be found.
+class LineNumberArea : public QWidget {
+public:
+    explicit LineNumberArea(CRatemarkView* view) : QWidget(view), view_(view) {
+        setObjectName(QStringLiteral("lineNumbers"));
+        setAccessibleName(QStringLiteral("Zeilennummern"));
+    }
+    QSize sizeHint() const override { return QSize(view_->LineNumberWidth(), 0); }
 
-// What one Compute hands to its worker thread and gets back.
-struct ComputeJob {
-    QString dataText;     // the editor's text when the run started
-    QByteArray engineInput;
-    QString reportPath;
-    qint64 reportDisplayLimit = 0;
-    agreement::AnalysisOptions analysisOptions;  // read from the settings when the run starts
-    ComputeOutcome outcome;
-    std::atomic<bool> abandoned = false;  // the view is going away: show no more messages
-    // Progress reaches the window through one queued call at a time: the latest count waits
-    // here, so a fast run never floods the event queue.
-    std::optional<RunControl> control;  // made in place: it holds a mutex and an atomic
-    std::mutex progressMutex;
-    RunProgress latestProgress;
-    bool progressPosted = false;
+protected:
+    void paintEvent(QPaintEvent* event) override { view_->PaintLineNumbers(event); }
+
+private:
+    CRatemarkView* view_;
 };
 
-}  // namespace ratemark
-
-using ratemark::ComputeJob;
-
 CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent)
-    : TablePasteEditor(dialogs, parent), dialogs_(dialogs), reportDisplayLimit_(ratemark::kReportDisplayLimit) {
+    : TablePasteEditor(dialogs, parent), lineNumbers_(new LineNumberArea(this)) {
+    setObjectName(QStringLiteral("editor"));
+    setAccessibleName(QStringLiteral("Datentext und Bericht"));
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(LineNumberWidth(), 0, 0, 0); });
+    connect(this, &QPlainTextEdit::updateRequest, this, &CRatemarkView::UpdateLineNumberArea);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, lineNumbers_, qOverload<>(&QWidget::update));
+    setViewportMargins(LineNumberWidth(), 0, 0, 0);
     // Code columns line up while they are typed, not only once a report is there.
     setFont(ComputeFont());
     // Long lines wrap at the window's edge: no horizontal scrolling.
@@ -55,42 +45,74 @@ CRatemarkView::CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-CRatemarkView::~CRatemarkView() {
-    if (computeThread_ == nullptr) return;
-    // The run stops at its next step and shows nothing more.
-    job_->abandoned = true;
-    job_->control->Cancel();
-    computeThread_->wait();
-    delete computeThread_;
+void CRatemarkView::ShowDocument(QTextDocument& document) {
+    setDocument(&document);
+    document.setDefaultFont(font());
+    setViewportMargins(LineNumberWidth(), 0, 0, 0);
 }
 
-QString CRatemarkView::Text() const {
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-    return text;
+int CRatemarkView::LineNumberWidth() const {
+    int digits = 1;
+    for (int lines = std::max(1, blockCount()); lines >= 10; lines /= 10) ++digits;
+    // Room for four digits from the start, so that a report below the data seldom widens it.
+    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 4);
 }
 
-void CRatemarkView::ReplaceText(const QString& text) {
-    const QString current = Text();
-    // Document positions count characters as Text() does, one per line end.
-    qsizetype prefix = 0;
-    const qsizetype shorter = std::min(current.size(), text.size());
-    while (prefix < shorter && current.at(prefix) == text.at(prefix)) ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && current.at(current.size() - 1 - suffix) == text.at(text.size() - 1 - suffix)) {
-        ++suffix;
+void CRatemarkView::resizeEvent(QResizeEvent* event) {
+    TablePasteEditor::resizeEvent(event);
+    const QRect area = contentsRect();
+    lineNumbers_->setGeometry(QRect(area.left(), area.top(), LineNumberWidth(), area.height()));
+}
+
+void CRatemarkView::UpdateLineNumberArea(const QRect& rect, int dy) {
+    if (dy != 0) {
+        lineNumbers_->scroll(0, dy);
+    } else {
+        lineNumbers_->update(0, rect.y(), lineNumbers_->width(), rect.height());
     }
-    if (prefix == current.size() && prefix == text.size()) return;
-    // Never split a character that takes two UTF-16 units.
-    if (prefix > 0 && current.at(prefix - 1).isHighSurrogate()) --prefix;
-    if (suffix > 0 && current.at(current.size() - suffix).isLowSurrogate()) --suffix;
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(prefix));
-    cursor.setPosition(static_cast<int>(current.size() - suffix), QTextCursor::KeepAnchor);
-    cursor.insertText(text.mid(prefix, text.size() - suffix - prefix));
-    cursor.endEditBlock();
 }
+
+void CRatemarkView::PaintLineNumbers(QPaintEvent* event) {
+    QPainter painter(lineNumbers_);
+    painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setFont(font());
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    const int current = textCursor().blockNumber();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const int height = qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && top + height >= event->rect().top()) {
+            QFont number = font();
+            number.setBold(block.blockNumber() == current);
+            painter.setFont(number);
+            painter.drawText(0, top, lineNumbers_->width() - 4, fontMetrics().height(), Qt::AlignRight,
+                             QString::number(block.blockNumber() + 1));
+        }
+        block = block.next();
+        top += height;
+    }
+}
+
+void CRatemarkView::GoToLine(int line, const QString& word) {
+    const QTextBlock block = document()->findBlockByNumber(std::clamp(line, 0, std::max(0, blockCount() - 1)));
+    QTextCursor cursor(block);
+    const qsizetype at = word.isEmpty() ? -1 : block.text().indexOf(word);
+    if (at >= 0) {
+        cursor.setPosition(block.position() + static_cast<int>(at));
+        cursor.setPosition(block.position() + static_cast<int>(at + word.size()), QTextCursor::KeepAnchor);
+    } else {
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    }
+    setTextCursor(cursor);
+    centerCursor();
+}
+
+QString CRatemarkView::Text() const { return ratemark::EditorText(*document()); }
+
+void CRatemarkView::ReplaceText(const QString& text) { ratemark::ReplaceEditorText(*document(), text); }
+
+void CRatemarkView::PutReport(const QString& report) { ReplaceText(ratemark::WithReplacedReports(Text(), report)); }
 
 QFont CRatemarkView::ComputeFont() {
     QFont font(QStringLiteral("Courier"), 10);
@@ -101,128 +123,15 @@ QFont CRatemarkView::ComputeFont() {
     return fixed;
 }
 
-void CRatemarkView::OnCompute() {
-    if (IsComputing()) return;
-
-    job_ = std::make_shared<ComputeJob>();
-    job_->dataText = Text();
-    // The engine gets the text in UTF-8 with CR LF line ends, as a data file would hold it.
-    job_->engineInput = QString(job_->dataText).replace(u'\n', QStringLiteral("\r\n")).toUtf8();
-    job_->reportPath = QDir::current().absoluteFilePath(QString::fromLatin1(ratemark::kReportFileName));
-    job_->reportDisplayLimit = reportDisplayLimit_;
-    job_->analysisOptions = ratemark::CurrentAnalysisOptions(QSettings());
-    messageGate_.StartRun();
-
-    // The engine runs on a thread of its own, so that the window keeps painting during a long
-    // run; the text stays read-only until the report is in.
-    setReadOnly(true);
-    emit computeStarted();
-    const std::shared_ptr<ComputeJob> job = job_;
-    job->control.emplace([this, weakJob = std::weak_ptr<ComputeJob>(job)](const ratemark::RunProgress& progress) {
-        const std::shared_ptr<ComputeJob> running = weakJob.lock();
-        if (!running) return;
-        std::lock_guard lock(running->progressMutex);
-        running->latestProgress = progress;
-        if (running->progressPosted || running->abandoned) return;
-        running->progressPosted = true;
-        QMetaObject::invokeMethod(this, [this, running] {
-            ratemark::RunProgress latest;
-            {
-                std::lock_guard guard(running->progressMutex);
-                latest = running->latestProgress;
-                running->progressPosted = false;
-            }
-            if (job_ == running) emit computeProgress(latest);  // never after the run's end
-        }, Qt::QueuedConnection);
-    });
-    computeThread_ = QThread::create([this, job] {
-        const auto show = [this, job](const ratemark::EngineNotice& notice) {
-            if (job->abandoned || job->control->Cancelled()) return;
-            // Every notice is modal: the run waits until the user has closed the box.
-            auto closed = std::make_shared<QSemaphore>();
-            QMetaObject::invokeMethod(this, [this, job, notice, closed] {
-                if (!job->control->Cancelled()) ShowEngineNotice(notice);  // none after Abbrechen
-                closed->release();
-            }, Qt::QueuedConnection);
-            while (!closed->tryAcquire(1, 50)) {
-                if (job->abandoned) return;
-            }
-        };
-        job->outcome = ratemark::RunComputation(job->engineInput, show, job->reportPath, job->reportDisplayLimit,
-                                                job->analysisOptions, &*job->control);
-    });
-    connect(computeThread_, &QThread::finished, this, [this, job] { FinishCompute(*job); });
-    computeThread_->start();
-}
-
-void CRatemarkView::CancelCompute() {
-    if (job_) job_->control->Cancel();
-}
-
-void CRatemarkView::ShowEngineNotice(const ratemark::EngineNotice& notice) {
-    using Decision = ratemark::RepeatedMessageGate::Decision;
-    switch (messageGate_.Decide(notice.key)) {
-    case Decision::Hide:
-        return;
-    case Decision::Show:
-        dialogs_.ShowMessage(notice.text);
-        return;
-    case Decision::ShowOfferingToHideRepeats:
-        if (dialogs_.ShowMessage(notice.text, true)) messageGate_.HideRepeatsOf(notice.key);
-        return;
-    }
-}
-
-void CRatemarkView::FinishCompute(const ComputeJob& job) {
-    computeThread_->deleteLater();
-    computeThread_ = nullptr;
-    job_.reset();
-    setReadOnly(false);
-
-    // A cancelled run leaves the text as it is, the report file too.
-    if (job.outcome.run.cancelled) {
-        emit computeFinished(messageGate_.HiddenCount());
-        emit computeCancelled();
-        return;
-    }
-    QString newText = job.dataText;
-    const ratemark::ReportForDisplay& report = job.outcome.report;
-    // A report that was not written whole has been explained by the engine, and the file on
-    // disk may be an earlier run's: the data text stays alone.
-    if (job.outcome.run.reportWritten) {
-        if (!report.readable) {
-            dialogs_.ShowMessage(QStringLiteral("Fehler: Out-File nicht da!"));
-        } else {
-            if (report.shortened) {
-                dialogs_.ShowMessage(
-                    ratemark::ShortenedReportMessage(job.reportPath, report.fileSize, job.reportDisplayLimit));
-            }
-            // The report of an earlier Compute gives way to this one's.
-            newText = ratemark::WithReplacedReports(newText, report.text);
-        }
-    }
-    ReplaceText(newText);  // changes nothing, and adds no Undo step, when the text is the same
-    if (job.outcome.run.reportWritten) emit overviewReady(job.outcome.overview);
-    emit computeFinished(messageGate_.HiddenCount());
-}
-
-bool CRatemarkView::ShowReportBlock(const QString& heading, int occurrence) {
-    const QString text = Text();
-    const QList<ratemark::TextSpan> reports = ratemark::FindReports(text);
-    const qsizetype from = reports.isEmpty() ? 0 : reports.constFirst().start;
-    const qsizetype to = reports.isEmpty() ? text.size() : reports.constFirst().end;
-    const QString line = u'\n' + heading + u'\n';
-    qsizetype found = text.indexOf(line, from);
-    for (int skipped = 0; found >= 0 && skipped < occurrence; ++skipped) found = text.indexOf(line, found + 1);
-    if (found < 0 || found >= to) return false;
-
-    const int start = static_cast<int>(found + 1);
-    const QTextBlock block = document()->findBlock(start);
+bool CRatemarkView::ShowReportBlock(int index, int count) {
+    const std::optional<ratemark::TextSpan> heading = ratemark::PairBlockHeading(Text(), index, count);
+    if (!heading) return false;
+    const auto start = static_cast<int>(heading->start);
     QTextCursor cursor(document());
     cursor.setPosition(start);
-    cursor.setPosition(start + static_cast<int>(heading.size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(heading->end), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     // The heading as the first line in view (as far as the text below it reaches).
-    verticalScrollBar()->setValue(block.firstLineNumber());
+    verticalScrollBar()->setValue(document()->findBlock(start).firstLineNumber());
     return true;
 }

@@ -1,72 +1,48 @@
 #pragma once
-// The editor that holds the data text, with the program's command: Compute runs the engine over
-// the text and shows the report under the data, in place of an earlier Compute's report.
-#include <memory>
-
+// The editor that shows the document's data text. It hands its text to a Compute and takes
+// the report back, in place of an earlier Compute's report; it shows a pair's block of the
+// report on request.
 #include <QFont>
-#include <QStringList>
 
-#include "repeated_message_gate.h"
-#include "run_control.h"
 #include "table_paste_editor.h"
-
-class QThread;
-
-namespace ratemark {
-class UserDialogs;
-struct ComputeJob;
-struct EngineNotice;
-struct OverviewFigures;
-}  // namespace ratemark
 
 class CRatemarkView : public ratemark::TablePasteEditor {
     Q_OBJECT
 public:
     explicit CRatemarkView(ratemark::UserDialogs& dialogs, QWidget* parent = nullptr);
-    ~CRatemarkView() override;
 
-    // The whole text, every line end as "\n", every character as typed (a no-break space stays
-    // one, which QPlainTextEdit::toPlainText would turn into a blank).
+    // Shows `document` (the data text the document holds), laid out in the editor's font.
+    void ShowDocument(QTextDocument& document);
+
+    // The whole text, every line end as "\n", every character as typed.
     QString Text() const;
-    // Replaces the whole text as one step that Undo takes back. Only the part that differs is
-    // replaced, so that the editor keeps the rest laid out.
+    // Replaces the whole text as one step that Undo takes back.
     void ReplaceText(const QString& text);
+    // Puts a Compute's report below the data, in place of the reports of earlier Computes.
+    void PutReport(const QString& report);
 
-    bool IsComputing() const { return computeThread_ != nullptr; }
-    // A larger report shows only its beginning and end in the editor.
-    void SetReportDisplayLimit(qint64 bytes) { reportDisplayLimit_ = bytes; }
-    // Shows the report block whose heading line is `heading` ("=== Paar A (Spalten), B (Zeilen) ===")
-    // at the top of the editor, the heading selected; `occurrence` counts from 0 among equal
-    // headings (coders of the same name). Looks in the report below the data; false when the
-    // editor does not hold that block (a shortened report).
-    bool ShowReportBlock(const QString& heading, int occurrence = 0);
+    // Shows the block at `index` of the report's `count` pair blocks (in the order the report
+    // writes them) at the top of the editor, its heading selected. False when the editor does
+    // not hold that block (no report, or a shortened one).
+    bool ShowReportBlock(int index, int count);
+    // Puts the cursor on line `line` (from 0) of the text, selecting `word` there where it stands
+    // on the line and the whole line otherwise, and shows it in the middle of the editor.
+    void GoToLine(int line, const QString& word = QString());
+
+    // The width the line numbers take at the editor's left edge.
+    int LineNumberWidth() const;
+
     // 10-point Courier, or the system's fixed-pitch font at 10 points where Courier is missing
     // or is not fixed-pitch: the report's tables line up only in a fixed-pitch font.
     static QFont ComputeFont();
 
-public slots:
-    void OnCompute();
-    // Asks the running Compute to stop at its next step; nothing when none runs.
-    void CancelCompute();
-
-signals:
-    void computeStarted();
-    // The figures of a run whose report was written, for the overview; comes before computeFinished.
-    void overviewReady(const ratemark::OverviewFigures& figures);
-    // `hiddenMessages`: repeats of messages the user chose not to see again in this run.
-    void computeFinished(int hiddenMessages);
-    // The run under way has come this far (pair or bootstrap replicate); from the GUI thread.
-    void computeProgress(const ratemark::RunProgress& progress);
-    // After computeFinished, when the run was cancelled: text and report file are unchanged.
-    void computeCancelled();
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ShowEngineNotice(const ratemark::EngineNotice& notice);
-    void FinishCompute(const ratemark::ComputeJob& job);
+    friend class LineNumberArea;
+    void PaintLineNumbers(QPaintEvent* event);
+    void UpdateLineNumberArea(const QRect& rect, int dy);
 
-    ratemark::UserDialogs& dialogs_;
-    qint64 reportDisplayLimit_;
-    ratemark::RepeatedMessageGate messageGate_;
-    QThread* computeThread_ = nullptr;
-    std::shared_ptr<ratemark::ComputeJob> job_;
+    QWidget* lineNumbers_;
 };

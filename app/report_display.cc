@@ -52,8 +52,8 @@ ReportForDisplay ReadReportForDisplay(QIODevice& file, const QString& path, qint
     const QByteArray tail = TailLines(file, limit / 2);
     const qint64 left = report.fileSize - head.size() - tail.size();
     const QString gap =
-        QStringLiteral("\n[... Hier fehlen %1 MB des Berichts. Vollständig steht er in %2 ...]\n\n")
-            .arg(Megabytes(left), QFileInfo(path).absoluteFilePath());
+        QStringLiteral("\n%1%2 MB des Berichts. Vollständig steht er in %3 ...]\n\n")
+            .arg(QString::fromUtf16(kReportGapStart), Megabytes(left), QFileInfo(path).absoluteFilePath());
     report.text = NormaliseLineEnds(DecodeWindows1252(head) + gap + DecodeWindows1252(tail));
     return report;
 }

@@ -10,6 +10,9 @@ namespace ratemark {
 // summary over all pairs; the file keeps the whole report.
 inline constexpr qint64 kReportDisplayLimit = 4 * 1024 * 1024;
 
+// The line that stands for the part of a shortened report the editor does not show.
+inline constexpr char16_t kReportGapStart[] = u"[... Hier fehlen ";
+
 struct ReportForDisplay {
     bool readable = false;  // false: the report file could not be opened
     QString text;           // line ends as "\n"

@@ -1,5 +1,7 @@
 #include "report_in_text.h"
 
+#include "report_display.h"
+
 namespace ratemark {
 namespace {
 
@@ -76,6 +78,32 @@ QList<TextSpan> FindReports(const QString& text) {
         start = NextReportStart(text, end);
     }
     return reports;
+}
+
+std::optional<TextSpan> PairBlockHeading(const QString& text, int index, int count) {
+    const QList<TextSpan> reports = FindReports(text);
+    if (reports.isEmpty() || index < 0 || index >= count) return std::nullopt;
+    const TextSpan report = reports.constFirst();
+    // Every block starts with a line "=== Paar <column coder> (Spalten), <row coder> (Zeilen) ===".
+    const QString headingStart = QStringLiteral("\n=== Paar ");
+    const QString gapStart = u'\n' + QString::fromUtf16(kReportGapStart);
+    const qsizetype gap = text.indexOf(gapStart, report.start);
+    const bool shortened = gap >= 0 && gap < report.end;
+    QList<qsizetype> before;
+    QList<qsizetype> after;
+    for (qsizetype pos = text.indexOf(headingStart, report.start); pos >= 0 && pos < report.end;
+         pos = text.indexOf(headingStart, pos + 1)) {
+        (shortened && pos > gap ? after : before).append(pos + 1);
+    }
+    qsizetype start = -1;
+    if (index < before.size()) {
+        start = before.at(index);
+    } else if (shortened && index >= count - after.size()) {
+        start = after.at(index - (count - after.size()));
+    }
+    if (start < 0) return std::nullopt;
+    const qsizetype lineEnd = text.indexOf(u'\n', start);
+    return TextSpan{start, lineEnd < 0 ? text.size() : lineEnd};
 }
 
 QString WithReplacedReports(const QString& text, const QString& report) {

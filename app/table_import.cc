@@ -1,5 +1,6 @@
 #include "table_import.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -31,6 +32,28 @@ TableImport ReadTableForImport(QByteArrayView bytes, const QString& fileName) {
     for (const std::string& name : import.ratings.coderNames) import.names.append(QString::fromStdString(name));
     import.shortNames = ShortenedCoderNames(import.names);
     return import;
+}
+
+bool LooksLikeTable(QByteArrayView bytes, const QString& fileName) {
+    for (const char* extension : {".csv", ".tsv"}) {
+        if (fileName.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return true;
+    }
+    const QString text = QString::fromStdString(
+        DecodeText(std::string_view(bytes.data(), static_cast<size_t>(std::min<qsizetype>(bytes.size(), 64 * 1024)))).utf8);
+    int linesSeen = 0;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty()) continue;
+        // Names and codes are words between blanks; a report appended later has commas, but
+        // never in its data's first lines.
+        if (linesSeen < 2 && (trimmed.contains(u',') || trimmed.contains(u';'))) return true;
+        const QStringView cells = line.endsWith(u'\r') ? line.chopped(1) : line;
+        if (cells.contains(u'\t') && (cells.startsWith(u'\t') || cells.endsWith(u'\t') || cells.contains(u"\t\t"))) {
+            return true;
+        }
+        if (++linesSeen == 20) break;
+    }
+    return false;
 }
 
 DataTextFromTable ImportedDataText(const Ratings& ratings, const QStringList& names) {

@@ -21,6 +21,11 @@ struct TableImport {
 // between a wide and a long table.
 TableImport ReadTableForImport(QByteArrayView bytes, const QString& fileName);
 
+// Whether a file is a table to import rather than a data text to open: named .csv or .tsv, or
+// its first lines separate their cells by commas or semicolons (a data text never does), or by
+// tabs with a cell left empty.
+bool LooksLikeTable(QByteArrayView bytes, const QString& fileName);
+
 struct DataTextFromTable {
     QString text;   // the data text, "\n" line ends
     QString error;  // German, why the data text cannot hold the study; empty on success

@@ -14,6 +14,7 @@ namespace ratemark {
 class UserDialogs {
 public:
     enum class SaveChanges { Save, Discard, Cancel };
+    enum class OpenTable { Import, AsText, Cancel };
 
     virtual ~UserDialogs() = default;
 
@@ -35,6 +36,9 @@ public:
     virtual void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) = 0;
     virtual void ShowAbout() = 0;
 
+    // The file to open is a table: import it into a new data text (the file stays as it is),
+    // open it as text anyway, or neither.
+    virtual OpenTable AskOpenTable(const QString& fileName) = 0;
     // A table to import (CSV, TSV, long table); empty when the user cancels.
     virtual QString AskImportFileName() = 0;
     // An imported table's coder names do not all fit the data text: shows each name with the

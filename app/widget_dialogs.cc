@@ -18,6 +18,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ratemark");
 const QString kAllFiles = QStringLiteral("Alle Dateien (*)");
+const QString kDataTexts = QStringLiteral("Datentext (*.txt *.dat)");
+const QString kTables = QStringLiteral("Tabellen (*.csv *.tsv)");
 
 // Question boxes name their buttons themselves: German, whatever Qt translations are installed.
 QMessageBox QuestionBox(QWidget* parent, const QString& text) {
@@ -79,11 +81,31 @@ bool WidgetDialogs::AskOverwriteChangedFile(const QString& path) {
 }
 
 QString WidgetDialogs::AskOpenFileName() {
-    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Öffnen"), QString(), kAllFiles);
+    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Öffnen"), QString(),
+                                        QStringList{kDataTexts, kTables, kAllFiles}.join(QStringLiteral(";;")));
 }
 
 QString WidgetDialogs::AskSaveFileName(const QString& suggestion) {
-    return QFileDialog::getSaveFileName(parent_, QStringLiteral("Speichern unter"), suggestion, kAllFiles);
+    return QFileDialog::getSaveFileName(parent_, QStringLiteral("Speichern unter"), suggestion,
+                                        kDataTexts + QStringLiteral(";;") + kAllFiles);
+}
+
+UserDialogs::OpenTable WidgetDialogs::AskOpenTable(const QString& fileName) {
+    QMessageBox box = QuestionBox(
+        parent_, QStringLiteral("„%1“ ist eine Tabelle (CSV oder TSV), kein Datentext.\n\n"
+                                "Importieren legt aus ihr einen neuen Datentext an; die Tabellendatei bleibt, wie "
+                                "sie ist. Als Text geöffnet, rechnet Ratemark mit ihr nicht.")
+                     .arg(fileName));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* import = box.addButton(QStringLiteral("&Importieren"), QMessageBox::AcceptRole);
+    QPushButton* asText = box.addButton(QStringLiteral("Als &Text öffnen"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(import);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == import) return OpenTable::Import;
+    if (box.clickedButton() == asText) return OpenTable::AsText;
+    return OpenTable::Cancel;
 }
 
 QString WidgetDialogs::AskExportFileName(const QString& suggestion, const QString& filter) {

@@ -22,6 +22,7 @@ public:
     void AskPageSetup(QPrinter& printer) override;
     void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
     void ShowAbout() override;
+    OpenTable AskOpenTable(const QString& fileName) override;
     QString AskImportFileName() override;
     std::optional<QStringList> AskCoderNames(const QStringList& names, const QStringList& proposed) override;
     bool AskEmptyCellsAreMissing(int emptyCells) override;

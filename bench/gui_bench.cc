@@ -2,7 +2,9 @@
 // the report and the overview are on screen, one keystroke in the editor afterwards, and a
 // repaint of the heat map of 50 coders. Each figure is the median of several runs; a median
 // over its target fails the benchmark.
+#include <QAction>
 #include <QElapsedTimer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "compute_controller.h"
 #include "heat_map_widget.h"
 #include "mainfrm.h"
 #include "overview_pane.h"
@@ -22,7 +25,7 @@
 
 namespace {
 
-constexpr double kComputeTargetMs = 200;
+constexpr double kComputeTargetMs = 150;
 constexpr double kKeystrokeTargetMs = 16;
 constexpr double kHeatMapRepaintTargetMs = 16;
 constexpr int kComputeRuns = 7;
@@ -46,6 +49,7 @@ public:
     void AskPageSetup(QPrinter&) override {}
     void ShowPrintPreview(QPrinter&, const std::function<void(QPrinter*)>&) override {}
     void ShowAbout() override {}
+    OpenTable AskOpenTable(const QString&) override { return OpenTable::Cancel; }
     QString AskImportFileName() override { return {}; }
     std::optional<QStringList> AskCoderNames(const QStringList&, const QStringList&) override { return std::nullopt; }
     bool AskEmptyCellsAreMissing(int) override { return false; }
@@ -90,8 +94,8 @@ void GuiBench::initTestCase() {
 
 void GuiBench::ComputeAndShow(CMainFrame& window) {
     CRatemarkView& view = window.View();
-    QSignalSpy finished(&view, &CRatemarkView::computeFinished);
-    view.OnCompute();
+    QSignalSpy finished(&window.Controller(), &ratemark::ComputeController::computeFinished);
+    window.findChild<QAction*>(QStringLiteral("compute"))->trigger();
     if (finished.isEmpty()) QVERIFY(finished.wait(10000));
     // The dock's layout settles in the event loop before the two panes are painted.
     QCoreApplication::processEvents();
@@ -164,30 +168,41 @@ void GuiBench::keystrokeAfterReport() {
 
 void GuiBench::heatMapRepaint_data() {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("in the dock, 500 x 600") << QSize(500, 600);
-    QTest::newRow("large, every value in its cell") << QSize(1900, 1900);
+    QTest::addColumn<int>("zoom");  // cell pixels; 0: fitted
+    QTest::newRow("in the dock, 500 x 600, fitted") << QSize(500, 600) << 0;
+    QTest::newRow("large, every value in its cell") << QSize(1900, 1900) << 0;
+    QTest::newRow("in the dock, zoomed to 28 pixels") << QSize(500, 600) << 28;
+    QTest::newRow("in the dock, zoomed to 72 pixels") << QSize(500, 600) << 72;
+    QTest::newRow("in the dock, zoomed out to 6 pixels") << QSize(500, 600) << 6;
 }
 
 void GuiBench::heatMapRepaint() {
     QFETCH(QSize, size);
+    QFETCH(int, zoom);
     // The figures of the largest case, as a Compute gives them to the overview.
     SilentDialogs dialogs;
     CMainFrame window(dialogs);
     window.View().setPlainText(dataText_);
     ComputeAndShow(window);
-    ratemark::HeatMapWidget map;
-    map.SetFigures(window.Overview().HeatMap().Figures());
-    QCOMPARE(map.Figures().CoderCount(), 50);
-    map.resize(size);
-    map.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&map));
-    map.repaint();
+    // In a scroll area as in the overview: a zoomed map repaints what is in view.
+    QScrollArea scroll;
+    auto* map = new ratemark::HeatMapWidget;
+    scroll.setWidget(map);
+    scroll.setWidgetResizable(true);
+    map->SetFigures(window.Overview().HeatMap().Figures());
+    QCOMPARE(map->Figures().CoderCount(), 50);
+    map->SetZoom(zoom);
+    scroll.resize(size);
+    scroll.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+    map->repaint();
+    if (zoom > 0) QCOMPARE(map->CellSize(), zoom);
 
     std::vector<double> repaints;
     for (int repaint = 0; repaint < kRepaints; ++repaint) {
         QElapsedTimer timer;
         timer.start();
-        map.repaint();
+        map->repaint();
         repaints.push_back(MillisecondsSince(timer));
     }
     const double median = Median(repaints);

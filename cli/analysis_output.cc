@@ -62,6 +62,8 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
     }
     if (command.format == OutputFormat::kCsv) {
         WriteAnalysisCsv(*study.analysis, out);
+    } else if (command.format == OutputFormat::kMethods) {
+        out << MethodsText(*study.analysis, command.methods);
     } else {
         WriteAnalysisJson(*study.analysis, out);
     }

@@ -1,23 +1,25 @@
 #pragma once
 // The analysis path of the command line: the data read without the classic limits,
-// every figure computed, and JSON or CSV written to standard output.
+// every figure computed, and JSON, CSV or the methods paragraph written to standard output.
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "agreement/analysis.h"
+#include "output/methods_text.h"
 #include "ratings.h"
 
 namespace ratemark {
 
-enum class OutputFormat { kText, kJson, kCsv };
+enum class OutputFormat { kText, kJson, kCsv, kMethods };
 
 struct AnalysisCommand {
     OutputFormat format = OutputFormat::kJson;
     agreement::AnalysisOptions options;
     // The classic report is written only when asked for.
     std::optional<std::string> reportPath;
+    MethodsOptions methods;  // the language and form of the methods paragraph
 };
 
 // What the figures are computed from: a data text's bytes, or a table already read.

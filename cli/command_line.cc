@@ -32,6 +32,7 @@ constexpr std::string_view kUsage =
     "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
     "                    [--seed S] [--confidence C] [--weights W[,W...]]\n"
     "                    [--weight-matrix FILE] [--input FORM] [table options]\n"
+    "                    [--methods de|en [--methods-format plain|markdown|latex]]\n"
     "                    [FILE | -]\n";
 
 constexpr std::string_view kHelp =
@@ -65,6 +66,13 @@ constexpr std::string_view kHelp =
     "                 weighted figures under a custom q x q matrix (block 'custom'):\n"
     "                 one row per line in ascending code order, values in [0, 1],\n"
     "                 1 on the diagonal\n"
+    "  --methods L    instead of the report, a methods paragraph for a paper on\n"
+    "                 standard output, in German (de) or English (en): coefficients,\n"
+    "                 interval methods, units, coders, missing codes, the figures with\n"
+    "                 their intervals, and APA references; no report file then\n"
+    "                 unless --report asks\n"
+    "  --methods-format F\n"
+    "                 the paragraph as plain text (default), markdown or latex\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -79,7 +87,7 @@ struct Options {
     bool print = false;
     std::optional<std::string> inputPath;  // none, or "-", for standard input
     InputChoice input;
-    AnalysisCommand analysis{OutputFormat::kText, {}, std::nullopt};
+    AnalysisCommand analysis{OutputFormat::kText, {}, std::nullopt, {}};
 
     bool ReportToStandardOutput() const { return reportPath == "-"; }
 };
@@ -161,6 +169,32 @@ bool ApplyWeightSchemes(const std::string& list, agreement::AnalysisOptions& opt
     return true;
 }
 
+// "--methods de [--methods-format latex]": the paragraph instead of the report.
+bool ApplyMethodsValues(const std::optional<std::string>& language, const std::optional<std::string>& form,
+                        AnalysisCommand& command, std::ostream& err) {
+    if (!language) {
+        err << "ratemark-cli: --methods-format needs --methods de|en\n";
+        return false;
+    }
+    const auto parsedLanguage = ParseMethodsLanguage(*language);
+    if (!parsedLanguage) {
+        err << "ratemark-cli: invalid value '" << *language << "' for --methods (de or en)\n";
+        return false;
+    }
+    const auto parsedForm = form ? ParseMethodsFormat(*form) : std::optional(MethodsFormat::kPlain);
+    if (!parsedForm) {
+        err << "ratemark-cli: invalid value '" << *form << "' for --methods-format (plain, markdown or latex)\n";
+        return false;
+    }
+    if (command.format != OutputFormat::kText) {
+        err << "ratemark-cli: --methods and --format json|csv both write to standard output; use one of them\n";
+        return false;
+    }
+    command.format = OutputFormat::kMethods;
+    command.methods = {*parsedLanguage, *parsedForm};
+    return true;
+}
+
 // The option a parse error is about, as the user wrote it ("--metric: 1 required ...").
 std::string OptionOfError(const std::string& what) {
     const size_t colon = what.find(':');
@@ -225,6 +259,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     bool version = false;
     std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, weightMatrix;
     InputOptionValues inputValues;
+    std::optional<std::string> methods, methodsFormat;
     std::vector<std::string> files;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
@@ -237,6 +272,8 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.add_option("--confidence", confidence);
     app.add_option("--weights", weights);
     app.add_option("--weight-matrix", weightMatrix);
+    app.add_option("--methods", methods);
+    app.add_option("--methods-format", methodsFormat);
     app.add_option("--input", inputValues.form);
     app.add_option("--annotations", inputValues.annotations);
     app.add_option("--sheet", inputValues.sheet);
@@ -285,6 +322,10 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         return kExitUsageError;
     }
     if (weights && !ApplyWeightSchemes(*weights, options.analysis.options, err)) {
+        err << kUsage;
+        return kExitUsageError;
+    }
+    if ((methods || methodsFormat) && !ApplyMethodsValues(methods, methodsFormat, options.analysis, err)) {
         err << kUsage;
         return kExitUsageError;
     }

@@ -2,8 +2,10 @@
 // The engine's entry points: one classic run over a data text or over ratings read from a
 // table, into a report, with messages, and with every figure as records.
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "agreement/pair_table.h"
 #include "classic/classic_records.h"
 #include "message_sink.h"
 #include "ratings.h"
@@ -35,14 +37,18 @@ struct RunResult {
 RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, ReportSink& report,
                          RunControl* control = nullptr);
 
+// The pair tables of the same ratings that a study has already counted, in the order of
+// AllPairs (pair_index.h); empty: the run counts every pair itself.
+using CountedPairs = std::span<const agreement::PairTable* const>;
+
 struct DataTextReading;
 // The same run over a data text already read under the classic limits.
 RunResult RunClassic(const DataTextReading& reading, MessageSink& messages, ReportSink& report,
-                     RunControl* control = nullptr);
+                     RunControl* control = nullptr, CountedPairs counted = {});
 
 // The same run over ratings that a table reader made; the caller has checked the classic
 // limits.
 RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report,
-                         RunControl* control = nullptr);
+                         RunControl* control = nullptr, CountedPairs counted = {});
 
 }  // namespace ratemark

@@ -58,6 +58,22 @@ std::string ReadBytes(const fs::path& path) {
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.input.filename().string(); }
 
+// The first differing line says enough; a full diff of a large report takes minutes.
+void ExpectGolden(const std::string& actual, const fs::path& golden) {
+    ASSERT_TRUE(fs::exists(golden)) << golden << " is missing: make golden";
+    const std::string expected = ReadBytes(golden);
+    if (actual == expected) return;
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const size_t lineStart = expected.rfind('\n', at == 0 ? 0 : at - 1) + 1;
+    const auto lineAt = [&](const std::string& text) {
+        return text.substr(lineStart, text.find('\n', lineStart) - lineStart);
+    };
+    ADD_FAILURE() << "differs from " << golden.filename() << " at byte " << at << ", line "
+                  << std::count(expected.begin(), expected.begin() + static_cast<long>(lineStart), '\n') + 1
+                  << "\n  expected: " << lineAt(expected) << "\n  actual:   " << lineAt(actual);
+}
+
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, ReportAndMessagesAreUnchanged) {
@@ -66,19 +82,13 @@ TEST_P(GoldenTest, ReportAndMessagesAreUnchanged) {
         std::ofstream(GetParam().golden, std::ios::binary) << actual;
         return;
     }
-    ASSERT_TRUE(fs::exists(GetParam().golden)) << GetParam().golden << " is missing: make golden";
-    const std::string expected = ReadBytes(GetParam().golden);
-    if (actual == expected) return;
-    // The first differing line says enough; a full diff of a large report takes minutes.
-    size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-    const size_t lineStart = expected.rfind('\n', at == 0 ? 0 : at - 1) + 1;
-    const auto lineAt = [&](const std::string& text) {
-        return text.substr(lineStart, text.find('\n', lineStart) - lineStart);
-    };
-    ADD_FAILURE() << "differs from " << GetParam().golden.filename() << " at byte " << at << ", line "
-                  << std::count(expected.begin(), expected.begin() + static_cast<long>(lineStart), '\n') + 1
-                  << "\n  expected: " << lineAt(expected) << "\n  actual:   " << lineAt(actual);
+    ExpectGolden(actual, GetParam().golden);
+}
+
+// Inside a study the classic report is made from the pair tables the analysis counted.
+TEST_P(GoldenTest, StudyMakesTheSameReportFromTheAnalysisCounts) {
+    if (std::getenv("RATEMARK_UPDATE_GOLDEN") != nullptr) return;
+    ExpectGolden(testing::StudyGoldenText(ReadBytes(GetParam().input)), GetParam().golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, GoldenTest, ::testing::ValuesIn(GoldenCases()),

@@ -112,7 +112,7 @@ TEST_P(DegenerateStudies, ParseAndExplainEveryMissingFigure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, DegenerateStudies, ::testing::ValuesIn(kDegenerate),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 // The weighted blocks, per-category kappas, the ICC, coincidences and units, read back.
 TEST(StudyOutput, WeightedAndDisagreementBlocksReadBack) {

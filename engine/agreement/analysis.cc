@@ -16,6 +16,7 @@
 #include "agreement/percent_agreement.h"
 #include "agreement/unit_counts.h"
 #include "agreement/usable_cpus.h"
+#include "pair_index.h"
 
 namespace ratemark::agreement {
 namespace {
@@ -47,14 +48,13 @@ std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const in
     auto row = [&](int32_t coder) {
         return std::span<const int32_t>(positions.data() + static_cast<size_t>(coder) * units, units);
     };
-    const int32_t coders = ratings.CoderCount();
-    std::vector<PairFigures> pairs(static_cast<size_t>(coders) *
-                                   static_cast<size_t>(std::max(coders - 1, 0)) / 2);
-    for (int32_t first = 0, index = 0; first < coders; ++first) {
-        for (int32_t second = first + 1; second < coders; ++second, ++index) {
-            pairs[static_cast<size_t>(index)].firstCoder = first;
-            pairs[static_cast<size_t>(index)].secondCoder = second;
-        }
+    const AllPairs allPairs(ratings.CoderCount());
+    std::vector<PairFigures> pairs;
+    pairs.reserve(static_cast<size_t>(allPairs.size()));
+    for (const CoderPair coders : allPairs) {
+        pairs.emplace_back();
+        pairs.back().firstCoder = coders.first;
+        pairs.back().secondCoder = coders.second;
     }
     // Pairs are independent: each thread takes every threads-th pair, with its own scratch.
     const auto work = [&](size_t begin, size_t step) {
@@ -125,7 +125,11 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     } else {
         const ObservedAgreement observed = ObserveAgreement(counts);
         study.percentAgreement = StudyPercentAgreement(counts, observed, critical).figure;
-        study.fleissKappa = FleissKappa(counts, observed, critical).figure;
+        // p_a and p_e go with kappa: a methods text reports the two beside it.
+        const MultiRaterFigure fleiss = FleissKappa(counts, observed, critical);
+        study.fleissKappa = fleiss.figure;
+        study.fleissKappa.pa = fleiss.observed;
+        study.fleissKappa.pe = fleiss.expected;
         study.gwetAc1 = GwetAc1(counts, observed, critical).figure;
         study.brennanPrediger = BrennanPrediger(counts, observed, critical).figure;
         study.congerKappa = CongerKappa(ratings, counts, observed).figure;
@@ -175,18 +179,19 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
 void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic) {
     record.study.hubertCohenKappa = classic.hubertCohenKappa;
     record.study.hubertScottPi = classic.hubertScottPi;
-    for (PairFigures& pair : record.pairs) {
-        pair.cohenKappaCommonCategories = Figure::NotDefined(classic.missingPairReason);
-    }
-    // Pairs are stored in the order (0,1), (0,2), …: the index follows from the two coders.
     const auto coders = static_cast<int64_t>(record.coderNames.size());
+    std::vector<char> attached(record.pairs.size(), 0);
     for (const ClassicPairKappa& kappa : classic.pairKappas) {
         const int64_t a = std::min(kappa.firstCoder, kappa.secondCoder);
         const int64_t b = std::max(kappa.firstCoder, kappa.secondCoder);
         if (a < 0 || b >= coders || a == b) continue;
-        const int64_t index = a * (2 * coders - a - 1) / 2 + (b - a - 1);
-        if (static_cast<size_t>(index) >= record.pairs.size()) continue;  // an analysis refused before its pairs
-        record.pairs[static_cast<size_t>(index)].cohenKappaCommonCategories = kappa.kappa;
+        const auto index = static_cast<size_t>(IndexOf(coders, a, b));
+        if (index >= record.pairs.size()) continue;  // an analysis refused before its pairs
+        record.pairs[index].cohenKappaCommonCategories = kappa.kappa;
+        attached[index] = 1;
+    }
+    for (size_t i = 0; i < record.pairs.size(); ++i) {
+        if (!attached[i]) record.pairs[i].cohenKappaCommonCategories = Figure::NotDefined(classic.missingPairReason);
     }
 }
 

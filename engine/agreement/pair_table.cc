@@ -27,18 +27,25 @@ PairTable TabulateOverStudyCategories(std::span<const int32_t> first,
                                       std::span<const int32_t> categories) {
     const size_t side = categories.size() + 1;
     std::vector<int32_t> grid(side * side, 0);
-    for (size_t unit = 0; unit < first.size(); ++unit) {
-        ++grid[static_cast<size_t>(first[unit] + 1) * side + static_cast<size_t>(second[unit] + 1)];
-    }
+    // The pair of positions (a, b) counts in cell (a + 1, b + 1): from one cell in, the
+    // offset is a * side + b, which stays inside the grid for a and b down to -1.
+    const auto stride = static_cast<int32_t>(side);
+    int32_t* const inner = grid.data() + side + 1;
+    for (size_t unit = 0; unit < first.size(); ++unit) ++inner[first[unit] * stride + second[unit]];
     std::vector<int64_t> margins(side, 0);
+    size_t filled = 0;
     for (size_t row = 1; row < side; ++row) {
         for (size_t column = 1; column < side; ++column) {
             const int32_t count = grid[row * side + column];
             margins[row] += count;
             margins[column] += count;
+            filled += count != 0 ? 1 : 0;
         }
     }
     PairTable table;
+    table.cells.reserve(filled);  // every pair keeps its table to the end of the study
+    table.codes.reserve(static_cast<size_t>(
+        std::count_if(margins.begin() + 1, margins.end(), [](int64_t margin) { return margin != 0; })));
     std::vector<int32_t> position(side, -1);
     for (size_t category = 1; category < side; ++category) {
         if (margins[category] == 0) continue;

@@ -18,10 +18,8 @@ public:
     ClassicRunner(MessageSink& messages, ReportSink& report, RunControl* control)
         : messages_(messages), report_(report), formatting_(report.KeepsText()), control_(control) {}
 
-    RunResult Run(const DataTextReading& reading) { return Run(reading, reading.ratings); }
-
     // `ratings` stands in for the reading's own, so that a table's ratings are not copied.
-    RunResult Run(const DataTextReading& reading, const Ratings& ratings) {
+    RunResult Run(const DataTextReading& reading, const Ratings& ratings, CountedPairs counted) {
         if (!report_.Begin()) {
             // Without a report there is nothing to compute into and nothing to show.
             Show({RunEventKind::kReportNotWritten, std::nullopt, report_.FailureReason()});
@@ -38,7 +36,7 @@ public:
             Show(RunEventKind::kReadFailed);
             Show(RunEventKind::kNoVariables);
         } else {
-            ComputeAllPairs(ratings);
+            ComputeAllPairs(ratings, counted);
             if (cancelled_) return Cancelled();
             if (aborted_) return Abort();
         }
@@ -93,45 +91,44 @@ private:
         if (control_ != nullptr) control_->Report({RunStage::kPairs, done, total});
     }
 
-    void ComputeAllPairs(const Ratings& ratings) {
-        PairSteps steps(ratings);
+    void ComputeAllPairs(const Ratings& ratings, CountedPairs counted) {
+        PairSteps steps(ratings, counted);
         std::vector<ClassicPair>& pairs = result_.run.pairs;
         int32_t pairCount = 0;
-        const int64_t coders = ratings.CoderCount();
-        const int64_t pairTotal = coders * (coders - 1) / 2;
+        const AllPairs allPairs(ratings.CoderCount());
+        const int64_t pairTotal = allPairs.size();
+        pairs.reserve(static_cast<size_t>(pairTotal));
         int64_t pairsVisited = 0;
-        for (int32_t first = 0; first < ratings.CoderCount() - 1 && pairCount >= 0; ++first) {
-            for (int32_t second = first + 1; second < ratings.CoderCount(); ++second) {
-                if (StopRequested()) return;
-                ReportPairDone(pairsVisited++, pairTotal);
-                const PairIdentity identity{first, second};
-                if (formatting_) {
-                    AppendPairHeading(block_, ratings.coderNames[static_cast<size_t>(first)],
-                                      ratings.coderNames[static_cast<size_t>(second)]);
-                }
-                CrossTableResult tabulated = CrossTabulatePair(steps, identity);
-                if (formatting_ && tabulated.table) AppendCrossTable(block_, *tabulated.table);
-                if (!Write()) return;
-                for (const RunEvent& event : tabulated.events) Show(event);
-                if (!tabulated.table) continue;  // the pair is dropped
-
-                ClassicPair pair{identity, std::move(*tabulated.table), {}};
-                pair.coefficients = ComputePairKappa(pair.table, steps.categories());
-                if (formatting_) AppendPairCoefficients(block_, pair.coefficients);
-                if (!Write()) return;
-                if (pair.coefficients.status != PairKappaStatus::kComputed) {
-                    Show(pair.coefficients.status == PairKappaStatus::kTooManyCategories
-                             ? RunEventKind::kTooManyCategories
-                             : RunEventKind::kKappaNotPositive,
-                         identity);
-                    Show(RunEventKind::kKappaFailed, identity);
-                    pairCount = -1;
-                    break;
-                }
-                pair.table.ReleaseCounts();
-                pairs.push_back(std::move(pair));
-                ++pairCount;
+        for (const CoderPair coders : allPairs) {
+            if (StopRequested()) return;
+            ReportPairDone(pairsVisited++, pairTotal);
+            const PairIdentity identity{coders.first, coders.second};
+            if (formatting_) {
+                AppendPairHeading(block_, ratings.coderNames[static_cast<size_t>(coders.first)],
+                                  ratings.coderNames[static_cast<size_t>(coders.second)]);
             }
+            CrossTableResult tabulated = CrossTabulatePair(steps, identity);
+            if (formatting_ && tabulated.table) AppendCrossTable(block_, *tabulated.table);
+            if (!Write()) return;
+            for (const RunEvent& event : tabulated.events) Show(event);
+            if (!tabulated.table) continue;  // the pair is dropped
+
+            ClassicPair pair{identity, std::move(*tabulated.table), {}};
+            pair.coefficients = ComputePairKappa(pair.table, steps.categories());
+            if (formatting_) AppendPairCoefficients(block_, pair.coefficients);
+            if (!Write()) return;
+            if (pair.coefficients.status != PairKappaStatus::kComputed) {
+                Show(pair.coefficients.status == PairKappaStatus::kTooManyCategories
+                         ? RunEventKind::kTooManyCategories
+                         : RunEventKind::kKappaNotPositive,
+                     identity);
+                Show(RunEventKind::kKappaFailed, identity);
+                pairCount = -1;
+                break;
+            }
+            pair.table.ReleaseCounts();
+            pairs.push_back(std::move(pair));
+            ++pairCount;
         }
 
         if (StopRequested()) return;
@@ -165,17 +162,17 @@ RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, Repo
 }
 
 RunResult RunClassic(const DataTextReading& reading, MessageSink& messages, ReportSink& report,
-                     RunControl* control) {
-    return ClassicRunner(messages, report, control).Run(reading);
+                     RunControl* control, CountedPairs counted) {
+    return ClassicRunner(messages, report, control).Run(reading, reading.ratings, counted);
 }
 
 RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report,
-                         RunControl* control) {
+                         RunControl* control, CountedPairs counted) {
     DataTextReading reading;
     reading.header.coderNames = ratings.coderNames;
     reading.header.namesComplete = true;
     reading.header.rowCount = ratings.unitCount;
-    return ClassicRunner(messages, report, control).Run(reading, ratings);
+    return ClassicRunner(messages, report, control).Run(reading, ratings, counted);
 }
 
 }  // namespace ratemark

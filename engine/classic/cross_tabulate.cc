@@ -1,60 +1,31 @@
 // A pair's cross table: the common categories first on both axes, then each coder's own.
-#include <unordered_map>
+// The counts are the pair's table of the study, the one count that the analysis reads too;
+// the axes come from each coder's categories, which also hold the codes given on units that
+// the other coder left missing.
+#include <algorithm>
 #include <vector>
 
+#include "agreement/unit_counts.h"
 #include "classic/steps.h"
 
 namespace ratemark {
 namespace {
 
-// Position of `code` in `codes`, or -1. Short lists are searched; long ones go through a map.
-class CodeIndex {
-public:
-    explicit CodeIndex(const std::vector<int32_t>& codes) : codes_(codes) {
-        if (codes.size() <= kLinearLimit) return;
-        map_.reserve(codes.size());
-        for (size_t i = 0; i < codes.size(); ++i) map_.emplace(codes[i], static_cast<int32_t>(i));
-    }
-    int32_t Find(int32_t code) const {
-        if (codes_.size() <= kLinearLimit) {
-            for (size_t i = 0; i < codes_.size(); ++i) {
-                if (codes_[i] == code) return static_cast<int32_t>(i);
-            }
-            return -1;
-        }
-        const auto found = map_.find(code);
-        return found == map_.end() ? -1 : found->second;
-    }
-
-private:
-    static constexpr size_t kLinearLimit = 16;
-    const std::vector<int32_t>& codes_;
-    std::unordered_map<int32_t, int32_t> map_;
-};
-
 // A coder's codes in the order of first appearance down the rows; the missing code is
 // never a category.
 CoderCategories CollectCategories(const Ratings& data, int32_t coder) {
     CoderCategories result;
-    result.positionInRow.reserve(static_cast<size_t>(data.unitCount));
-    std::unordered_map<int32_t, int32_t> seen;
-    for (int32_t row = 0; row < data.unitCount; ++row) {
-        const int32_t code = data.Code(row, coder);
-        if (code == kMissingCode) {
-            result.positionInRow.push_back(-1);
-            continue;
-        }
-        const auto [entry, added] = seen.try_emplace(code, static_cast<int32_t>(result.codes.size()));
-        if (added) result.codes.push_back(code);
-        result.positionInRow.push_back(entry->second);
+    const size_t stride = data.coderNames.size();
+    const int32_t* code = data.codes.data() + coder;
+    for (int32_t row = 0; row < data.unitCount; ++row, code += stride) {
+        if (*code != kMissingCode && result.Find(*code) < 0) result.Add(*code);
     }
     return result;
 }
 
 // The pair's order of one coder's categories: the common ones as found, then the coder's
 // unmatched ones in list order. `axisPosition` maps list position to axis position (1-based).
-std::vector<int32_t> AxisOrder(const std::vector<int32_t>& listCodes,
-                               const std::vector<int32_t>& common,
+std::vector<int32_t> AxisOrder(std::span<const int32_t> listCodes, const std::vector<int32_t>& common,
                                const std::vector<int32_t>& commonPosition,
                                std::vector<int32_t>& axisPosition) {
     // Every code of the list stands on the axis once; the pair keeps the axis to the end of
@@ -74,40 +45,64 @@ std::vector<int32_t> AxisOrder(const std::vector<int32_t>& listCodes,
     return order;
 }
 
-// The units go first into cells by list position, with position 0 for the missing code,
-// so that the loop over the units (the run's innermost) needs no branch; the cells then
-// move to their axis positions. A unit with the missing code on either side is not counted.
-void CountUnits(CrossTable& table, const CoderCategories& rowCoder,
-                const CoderCategories& columnCoder, const std::vector<int32_t>& rowAxis,
-                const std::vector<int32_t>& columnAxis) {
-    const size_t stride = columnCoder.codes.size() + 1;
-    std::vector<int32_t> cells((rowCoder.codes.size() + 1) * stride, 0);
-    const size_t units = rowCoder.positionInRow.size();
-    const int32_t* rowPositions = rowCoder.positionInRow.data();
-    const int32_t* columnPositions = columnCoder.positionInRow.data();
-    for (size_t unit = 0; unit < units; ++unit) {
-        ++cells[static_cast<size_t>(rowPositions[unit] + 1) * stride +
-                static_cast<size_t>(columnPositions[unit] + 1)];
+// Where each of the counted table's codes stands on one coder's axis (0: not there). A code
+// of the count was given by one coder or both on a unit both coded, so each cell's code is on
+// the axis of the coder who gave it.
+std::vector<int32_t> AxisOfCodes(std::span<const int32_t> codes, const CoderCategories& coder,
+                                 const std::vector<int32_t>& axisPosition) {
+    std::vector<int32_t> axis(codes.size(), 0);
+    for (size_t k = 0; k < codes.size(); ++k) {
+        const int32_t position = coder.Find(codes[k]);
+        if (position >= 0) axis[k] = axisPosition[static_cast<size_t>(position)];
     }
-    for (size_t r = 0; r < rowAxis.size(); ++r) {
-        for (size_t c = 0; c < columnAxis.size(); ++c) {
-            const int32_t count = cells[(r + 1) * stride + c + 1];
-            if (count != 0) table.AddUnits(rowAxis[r], columnAxis[c], count);
-        }
-    }
+    return axis;
 }
 
 }  // namespace
 
-PairSteps::PairSteps(const Ratings& ratings)
+int32_t CoderCategories::FindInMap(int32_t code) const {
+    const auto found = positions_.find(code);
+    return found == positions_.end() ? -1 : found->second;
+}
+
+void CoderCategories::Add(int32_t code) {
+    codes_.push_back(code);
+    if (codes_.size() <= kLinearLimit) return;
+    if (positions_.empty()) {
+        for (size_t i = 0; i < codes_.size(); ++i) positions_.emplace(codes_[i], static_cast<int32_t>(i));
+    } else {
+        positions_.emplace(code, static_cast<int32_t>(codes_.size() - 1));
+    }
+}
+
+PairSteps::PairSteps(const Ratings& ratings, CountedPairs counted)
     : ratings_(ratings),
       coderCategories_(static_cast<size_t>(ratings.CoderCount())),
-      categories_(ratings.unitCount) {}
+      categories_(ratings.unitCount),
+      counted_(counted) {}
 
 const CoderCategories& PairSteps::CategoriesOf(int32_t coder) {
-    CoderCategories& cached = coderCategories_[static_cast<size_t>(coder)];
-    if (cached.positionInRow.empty()) cached = CollectCategories(ratings_, coder);
-    return cached;
+    std::optional<CoderCategories>& cached = coderCategories_[static_cast<size_t>(coder)];
+    if (!cached) cached = CollectCategories(ratings_, coder);
+    return *cached;
+}
+
+const agreement::PairTable& PairSteps::TableOf(CoderPair pair) {
+    const int32_t low = std::min(pair.first, pair.second);
+    const int32_t high = std::max(pair.first, pair.second);
+    if (!counted_.empty()) return *counted_[static_cast<size_t>(IndexOf(ratings_.CoderCount(), low, high))];
+    if (!countingReady_) {
+        countingReady_ = true;
+        dataCategories_ = agreement::UsedCategories(ratings_);
+        positions_ = agreement::CategoryPositionsByCoder(ratings_, dataCategories_);
+        scratch_.assign(dataCategories_.size(), -1);
+    }
+    const auto units = static_cast<size_t>(ratings_.unitCount);
+    const auto row = [&](int32_t coder) {
+        return std::span<const int32_t>(positions_.data() + static_cast<size_t>(coder) * units, units);
+    };
+    ownTable_ = agreement::TabulatePair(row(low), row(high), dataCategories_, scratch_);
+    return ownTable_;
 }
 
 CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
@@ -115,17 +110,21 @@ CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
     const auto raise = [&](RunEventKind kind) { result.events.push_back({kind, pair, {}}); };
     const CoderCategories& columnCoder = steps.CategoriesOf(pair.columnCoder);
     const CoderCategories& rowCoder = steps.CategoriesOf(pair.rowCoder);
+    const std::span<const int32_t> rowCodes = rowCoder.Codes();
 
     // Matched entries are remembered by position, not by overwriting codes, so that every
     // 32-bit code is a valid category.
-    const CodeIndex columnIndex(columnCoder.codes);
+    const size_t most = std::min(rowCodes.size(), columnCoder.Codes().size());
     std::vector<int32_t> common;
     std::vector<int32_t> commonInRowList;
     std::vector<int32_t> commonInColumnList;
-    for (size_t i = 0; i < rowCoder.codes.size(); ++i) {
-        const int32_t found = columnIndex.Find(rowCoder.codes[i]);
+    common.reserve(most);
+    commonInRowList.reserve(most);
+    commonInColumnList.reserve(most);
+    for (size_t i = 0; i < rowCodes.size(); ++i) {
+        const int32_t found = columnCoder.Find(rowCodes[i]);
         if (found < 0) continue;
-        common.push_back(rowCoder.codes[i]);
+        common.push_back(rowCodes[i]);
         commonInRowList.push_back(static_cast<int32_t>(i));
         commonInColumnList.push_back(found);
     }
@@ -136,8 +135,8 @@ CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
 
     std::vector<int32_t> columnAxis;
     std::vector<int32_t> rowAxis;
-    std::vector<int32_t> columnOrder = AxisOrder(columnCoder.codes, common, commonInColumnList, columnAxis);
-    std::vector<int32_t> rowOrder = AxisOrder(rowCoder.codes, common, commonInRowList, rowAxis);
+    std::vector<int32_t> columnOrder = AxisOrder(columnCoder.Codes(), common, commonInColumnList, columnAxis);
+    std::vector<int32_t> rowOrder = AxisOrder(rowCodes, common, commonInRowList, rowAxis);
     const auto commonCount = static_cast<int32_t>(common.size());
     const auto columnCount = static_cast<int32_t>(columnOrder.size());
     const auto rowCount = static_cast<int32_t>(rowOrder.size());
@@ -149,7 +148,18 @@ CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
 
     CrossTable table(std::move(columnOrder), std::move(rowOrder), commonCount);
 
-    CountUnits(table, rowCoder, columnCoder, rowAxis, columnAxis);
+    // The count's rows are the lower coder; the column coder comes first in every run's pairs.
+    const agreement::PairTable& counts = steps.TableOf({pair.columnCoder, pair.rowCoder});
+    const bool columnCoderIsFirst = pair.columnCoder < pair.rowCoder;
+    const std::vector<int32_t> rowOf = AxisOfCodes(counts.codes, rowCoder, rowAxis);
+    const std::vector<int32_t> columnOf = AxisOfCodes(counts.codes, columnCoder, columnAxis);
+    for (const agreement::TableCell& cell : counts.cells) {
+        const int32_t columnCode = columnCoderIsFirst ? cell.row : cell.column;
+        const int32_t rowCode = columnCoderIsFirst ? cell.column : cell.row;
+        // a classic run has at most 999 units
+        table.AddUnits(rowOf[static_cast<size_t>(rowCode)], columnOf[static_cast<size_t>(columnCode)],
+                       static_cast<int32_t>(cell.count));
+    }
     table.ComputeSums();
 
     table.ComputeCommonSums();

@@ -23,7 +23,9 @@ bool SpreadsheetWouldEvaluate(std::string_view text) {
 void AppendField(std::string& out, std::string_view text) {
     std::string guarded;
     if (SpreadsheetWouldEvaluate(text)) {
-        guarded = "'" + std::string(text);
+        guarded.reserve(text.size() + 1);
+        guarded.push_back('\'');
+        guarded.append(text);
         text = guarded;
     }
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {

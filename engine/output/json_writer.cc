@@ -1,11 +1,16 @@
 #include "output/json_writer.h"
 
+#include <algorithm>
 #include <ostream>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "agreement/usable_cpus.h"
 #include "output/figure_catalogue.h"
-#include "output/plain_number.h"
 
 namespace ratemark {
 namespace {
@@ -25,27 +30,40 @@ Json Interval(const std::optional<agreement::Interval>& ci) {
     return Json::array({ci->low, ci->high});
 }
 
-Json FigureObject(const Figure& shown, unsigned fields) {
+// A figure's fields in the document's order, each handed to `put` as key and value (an
+// optional number, an optional interval or a text); the study's tree and the compact pairs
+// and coders are written from this one list.
+template <typename Put>
+void FigureFields(const Figure& shown, unsigned fields, Put&& put) {
     const Figure figure = Presentable(shown);
-    Json object = Json::object();
-    object["estimate"] = Optional(figure.estimate);
-    if (fields & kSe) object["se"] = Optional(figure.se);
-    if (fields & kSe0) object["se0"] = Optional(figure.se0);
-    if (fields & kZ) object["z"] = Optional(figure.z);
-    if (fields & kCi) object["ci"] = Interval(figure.ci);
+    put("estimate", figure.estimate);
+    if (fields & kSe) put("se", figure.se);
+    if (fields & kSe0) put("se0", figure.se0);
+    if (fields & kZ) put("z", figure.z);
+    if (fields & kCi) put("ci", figure.ci);
     if (fields & kP) {
-        object["p"] = Optional(figure.p);
-        object["p_method"] = figure.p ? Json(figure.pMethod) : Json(nullptr);
+        put("p", figure.p);
+        put("p_method", figure.p ? std::optional<std::string>(figure.pMethod) : std::nullopt);
     }
-    if (fields & kPz) object["p_z"] = Optional(figure.pZ);
+    if (fields & kPz) put("p_z", figure.pZ);
     if (fields & kPaPe) {
-        object["pa"] = Optional(figure.pa);
-        object["pe"] = Optional(figure.pe);
+        put("pa", figure.pa);
+        put("pe", figure.pe);
     }
     if (!figure.reason.empty()) {
-        object["reason"] = figure.reason.english;
-        object["reason_code"] = figure.reason.code;
+        put("reason", figure.reason.english);
+        put("reason_code", figure.reason.code);
     }
+}
+
+Json ToJson(const std::optional<double>& value) { return Optional(value); }
+Json ToJson(const std::optional<agreement::Interval>& ci) { return Interval(ci); }
+Json ToJson(const std::string& text) { return Json(text); }
+Json ToJson(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json FigureObject(const Figure& figure, unsigned fields) {
+    Json object = Json::object();
+    FigureFields(figure, fields, [&](const char* key, const auto& value) { object[key] = ToJson(value); });
     return object;
 }
 
@@ -212,59 +230,205 @@ Json StudyObject(const AnalysisRecord& record) {
     return study;
 }
 
-// The table's filled cells come row by row, columns ascending: the empty ones are the gaps.
-Json DenseCounts(const agreement::PairTable& table) {
-    const auto q = table.CategoryCount();
-    Json rows = Json::array();
-    auto cell = table.cells.begin();
-    for (size_t row = 0; row < q; ++row) {
-        Json counts = Json::array();
-        for (size_t column = 0; column < q; ++column) {
-            if (cell != table.cells.end() && static_cast<size_t>(cell->row) == row &&
-                static_cast<size_t>(cell->column) == column) {
-                counts.push_back(cell->count);
-                ++cell;
-            } else {
-                counts.push_back(0);
-            }
-        }
-        rows.push_back(std::move(counts));
+// Pairs and coders are thousands of small objects of a few shapes. Their keys (this
+// program's own ASCII names) and punctuation are written as they stand, every value and
+// every name goes through nlohmann's serializer, and no tree is built and torn down per pair.
+class CompactWriter {
+public:
+    explicit CompactWriter(std::string& out)
+        : out_(out), serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ', kErrorHandler) {}
+
+    void Raw(std::string_view text) { out_.append(text); }
+    void Value(const Json& value) { serializer_.dump(value, false, false, 0); }
+    // `"key":`, after a comma unless it opens its object.
+    void Key(std::string_view key, bool first = false) {
+        out_.append(first ? "\"" : ",\"").append(key).append("\":");
     }
-    return rows;
+    template <typename Number>
+    void Array(std::span<const Number> values) {
+        out_ += '[';
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) out_ += ',';
+            Value(values[i]);
+        }
+        out_ += ']';
+    }
+    void FigureObject(const Figure& figure, unsigned fields) {
+        bool first = true;
+        out_ += '{';
+        FigureFields(figure, fields, [&](std::string_view key, const auto& value) {
+            Key(key, first);
+            Write(value);
+            first = false;
+        });
+        out_ += '}';
+    }
+
+private:
+    void Write(const std::optional<double>& value) {
+        if (value) {
+            Value(*value);
+        } else {
+            out_.append("null");
+        }
+    }
+    void Write(const std::optional<agreement::Interval>& ci) {
+        if (!ci) {
+            out_.append("null");
+            return;
+        }
+        out_ += '[';
+        Value(ci->low);
+        out_ += ',';
+        Value(ci->high);
+        out_ += ']';
+    }
+    void Write(const std::string& text) { Value(text); }
+    void Write(const std::optional<std::string>& text) {
+        if (text) {
+            Value(*text);
+        } else {
+            out_.append("null");
+        }
+    }
+
+    std::string& out_;
+    nlohmann::detail::serializer<Json> serializer_;
+};
+
+// The table's filled cells come row by row, columns ascending: the empty ones are the gaps.
+void DenseCounts(CompactWriter& writer, const agreement::PairTable& table) {
+    const auto q = table.CategoryCount();
+    std::vector<int64_t> row(q);
+    auto cell = table.cells.begin();
+    writer.Raw("[");
+    for (size_t r = 0; r < q; ++r) {
+        std::fill(row.begin(), row.end(), 0);
+        for (; cell != table.cells.end() && static_cast<size_t>(cell->row) == r; ++cell) {
+            row[static_cast<size_t>(cell->column)] = cell->count;
+        }
+        if (r > 0) writer.Raw(",");
+        writer.Array<int64_t>(row);
+    }
+    writer.Raw("]");
 }
 
-Json PairObject(const AnalysisRecord& record, const agreement::PairFigures& pair) {
-    Json object = Json::object();
-    object["coders"] = Json::array({record.coderNames[static_cast<size_t>(pair.firstCoder)],
-                                    record.coderNames[static_cast<size_t>(pair.secondCoder)]});
-    object["units"] = pair.table.units;
-    for (const PairFigureEntry& entry : PairFigureCatalogue()) {
-        object[std::string(entry.id)] = FigureObject(entry.figure(pair), entry.fields);
+// Each coder's name as JSON text, escaped once for all its pairs.
+std::vector<std::string> QuotedNames(const AnalysisRecord& record) {
+    std::vector<std::string> names;
+    names.reserve(record.coderNames.size());
+    for (const std::string& name : record.coderNames) {
+        names.push_back(Json(name).dump(-1, ' ', false, kErrorHandler));
     }
-    object["table"] = Json::object({{"codes", pair.table.codes}, {"counts", DenseCounts(pair.table)}});
-    if (!pair.weighted.empty()) {
+    return names;
+}
+
+void WritePair(CompactWriter& writer, std::span<const std::string> names, std::span<const std::string> schemes,
+               const agreement::PairFigures& pair) {
+    writer.Raw("{");
+    writer.Key("coders", true);
+    writer.Raw("[");
+    writer.Raw(names[static_cast<size_t>(pair.firstCoder)]);
+    writer.Raw(",");
+    writer.Raw(names[static_cast<size_t>(pair.secondCoder)]);
+    writer.Raw("]");
+    writer.Key("units");
+    writer.Value(pair.table.units);
+    for (const PairFigureEntry& entry : PairFigureCatalogue()) {
+        writer.Key(entry.id);
+        writer.FigureObject(entry.figure(pair), entry.fields);
+    }
+    writer.Key("table");
+    writer.Raw("{");
+    writer.Key("codes", true);
+    writer.Array<int32_t>(pair.table.codes);
+    writer.Key("counts");
+    DenseCounts(writer, pair.table);
+    writer.Raw("}");
+    if (!schemes.empty()) {
         Json weighted = Json::object();
-        for (size_t i = 0; i < pair.weighted.size() && i < record.study.weighted.size(); ++i) {
+        for (size_t i = 0; i < pair.weighted.size() && i < schemes.size(); ++i) {
             Json figures = Json::object();
             for (const WeightedPairEntry& entry : WeightedPairCatalogue()) {
                 figures[std::string(entry.id)] = FigureObject(entry.figure(pair.weighted[i]), entry.fields);
             }
-            weighted[std::string(agreement::WeightSchemeName(record.study.weighted[i].weights.scheme))] =
-                std::move(figures);
+            weighted[schemes[i]] = std::move(figures);
         }
-        object["weighted"] = std::move(weighted);
+        writer.Key("weighted");
+        writer.Value(weighted);
     }
-    Json specific = Json::array();
-    for (const agreement::SpecificAgreement& code : pair.specificAgreement) {
-        specific.push_back(Json::object({{"code", code.code},
-                                         {"positive", FigureObject(code.positive, kEstimateOnly)},
-                                         {"negative", FigureObject(code.negative, kEstimateOnly)},
-                                         {"n_jj", code.bothCoded},
-                                         {"n_j_row", code.firstCoded},
-                                         {"n_j_col", code.secondCoded}}));
+    writer.Key("specific_agreement");
+    writer.Raw("[");
+    for (size_t i = 0; i < pair.specificAgreement.size(); ++i) {
+        const agreement::SpecificAgreement& code = pair.specificAgreement[i];
+        if (i > 0) writer.Raw(",");
+        writer.Raw("{");
+        writer.Key("code", true);
+        writer.Value(code.code);
+        writer.Key("positive");
+        writer.FigureObject(code.positive, kEstimateOnly);
+        writer.Key("negative");
+        writer.FigureObject(code.negative, kEstimateOnly);
+        writer.Key("n_jj");
+        writer.Value(code.bothCoded);
+        writer.Key("n_j_row");
+        writer.Value(code.firstCoded);
+        writer.Key("n_j_col");
+        writer.Value(code.secondCoded);
+        writer.Raw("}");
     }
-    object["specific_agreement"] = std::move(specific);
-    return object;
+    writer.Raw("]}");
+}
+
+void WriteCoder(CompactWriter& writer, std::span<const std::string> names, const agreement::CoderFigures& coder) {
+    writer.Raw("{");
+    writer.Key("coder", true);
+    writer.Raw(names[static_cast<size_t>(coder.coder)]);
+    writer.Key("units");
+    writer.Value(coder.unitsCoded);
+    writer.Key("missing");
+    writer.Value(coder.unitsMissing);
+    for (const CoderFigureEntry& entry : CoderFigureCatalogue()) {
+        writer.Key(entry.id);
+        writer.FigureObject(entry.figure(coder), entry.fields);
+    }
+    writer.Raw("}");
+}
+
+// Below this many pairs for each thread, starting a thread costs more than it saves.
+constexpr size_t kPairsPerThread = 256;
+// Each thread formats this many pairs at a time (about 100 kB of the largest data text),
+// so that their text is written out, and its buffer used again, before it grows.
+constexpr size_t kPairsPerPiece = 128;
+
+// The pairs are formatted in pieces, one for each thread side by side, and written out in
+// their order; the writer's own `out` goes first.
+void WritePairs(std::span<const agreement::PairFigures> pairs, std::span<const std::string> names,
+                std::span<const std::string> schemes, std::string& out, std::ostream& stream) {
+    const size_t threads = std::clamp<size_t>(pairs.size() / kPairsPerThread, 1,
+                                              static_cast<size_t>(agreement::UsableCpuCount()));
+    const size_t piece = std::min(kPairsPerPiece, (pairs.size() + threads - 1) / threads);
+    std::vector<std::string> pieces(threads);
+    const auto format = [&](size_t begin, std::string& text) {
+        text.clear();
+        CompactWriter writer(text);
+        const size_t end = std::min(begin + piece, pairs.size());
+        for (size_t i = begin; i < end; ++i) {
+            text += i == 0 ? "\n    " : ",\n    ";
+            WritePair(writer, names, schemes, pairs[i]);
+            // the pairs of one study take about the same room: the first sizes the piece
+            if (i == begin) text.reserve(text.size() * (end - begin) * 9 / 8);
+        }
+    };
+    for (size_t begin = 0; begin < pairs.size(); begin += piece * threads) {
+        std::vector<std::thread> helpers;
+        for (size_t t = 1; t < threads; ++t) helpers.emplace_back(format, begin + t * piece, std::ref(pieces[t]));
+        format(begin, pieces[0]);
+        for (std::thread& helper : helpers) helper.join();
+        stream << out;
+        out.clear();
+        for (const std::string& text : pieces) stream << text;
+    }
 }
 
 Json CoderVsRestObject(const AnalysisRecord& record, const agreement::CoderVersusRest& coder) {
@@ -277,25 +441,10 @@ Json CoderVsRestObject(const AnalysisRecord& record, const agreement::CoderVersu
     return object;
 }
 
-Json CoderObject(const AnalysisRecord& record, const agreement::CoderFigures& coder) {
-    Json object = Json::object();
-    object["coder"] = record.coderNames[static_cast<size_t>(coder.coder)];
-    object["units"] = coder.unitsCoded;
-    object["missing"] = coder.unitsMissing;
-    for (const CoderFigureEntry& entry : CoderFigureCatalogue()) {
-        object[std::string(entry.id)] = FigureObject(entry.figure(coder), entry.fields);
-    }
-    return object;
-}
-
-void Append(std::string& out, const Json& value, int indent) {
-    out += value.dump(indent, ' ', false, kErrorHandler);
-}
-
 }  // namespace
 
 void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
-    // The head and the study as one object; pairs and coders one by one, so a study of
+    // The head and the study as one tree; pairs and coders one by one, so a study of
     // thousands of pairs never sits in memory whole.
     Json head = Json::object();
     head["format"] = "ratemark-analysis";
@@ -313,28 +462,29 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
     }
     head["confidence"] = record.confidence;
     head["study"] = StudyObject(record);
-    std::string out;
-    out.reserve(2 * kFlushSize);
-    Append(out, head, 2);
+    std::string out = head.dump(2, ' ', false, kErrorHandler);
     out.pop_back();  // the closing brace: pairs and coders follow
     while (!out.empty() && out.back() == '\n') out.pop_back();
+
+    const std::vector<std::string> names = QuotedNames(record);
     out += ",\n  \"pairs\": [";
-    for (size_t i = 0; i < record.pairs.size(); ++i) {
-        out += i == 0 ? "\n    " : ",\n    ";
-        Append(out, PairObject(record, record.pairs[i]), -1);
-        FlushWhenFull(out, stream);
+    std::vector<std::string> schemes;
+    for (const agreement::WeightedStudyFigures& block : record.study.weighted) {
+        schemes.emplace_back(agreement::WeightSchemeName(block.weights.scheme));
     }
+    WritePairs(record.pairs, names, schemes, out, stream);
     out += record.pairs.empty() ? "],\n" : "\n  ],\n";
+    CompactWriter writer(out);
     out += "  \"coder_summary\": [";
     for (size_t i = 0; i < record.coders.size(); ++i) {
         out += i == 0 ? "\n    " : ",\n    ";
-        Append(out, CoderObject(record, record.coders[i]), -1);
+        WriteCoder(writer, names, record.coders[i]);
     }
     out += record.coders.empty() ? "],\n" : "\n  ],\n";
     out += "  \"coder_vs_rest\": [";
     for (size_t i = 0; i < record.coderVsRest.size(); ++i) {
         out += i == 0 ? "\n    " : ",\n    ";
-        Append(out, CoderVsRestObject(record, record.coderVsRest[i]), -1);
+        writer.Value(CoderVsRestObject(record, record.coderVsRest[i]));
     }
     out += record.coderVsRest.empty() ? "]\n}\n" : "\n  ]\n}\n";
     stream << out;

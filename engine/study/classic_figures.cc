@@ -56,6 +56,7 @@ agreement::ClassicFigures ClassicFiguresOf(const RunResult& result) {
         classic.hubertCohenKappa = Figure::NotDefined(reason);
         classic.hubertScottPi = Figure::NotDefined(reason);
     }
+    classic.pairKappas.reserve(run.pairs.size());
     for (const ClassicPair& pair : run.pairs) {
         agreement::ClassicPairKappa kappa;
         kappa.firstCoder = pair.coders.columnCoder;

@@ -1,10 +1,11 @@
 #include "study/study.h"
 
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "input/data_text_reader.h"
 #include "input/text_encoding.h"
+#include "pair_index.h"
 #include "study/classic_figures.h"
 
 namespace ratemark {
@@ -16,17 +17,33 @@ public:
 };
 
 // The classic run reads under its own limits, whose messages name them. Within the limits
-// that reading equals the unlimited one, so the classic run takes the study's reading; only
-// a text beyond them, or one that cannot be read at all, is read again.
+// that reading equals the unlimited one, so the classic run takes the study's reading and the
+// pairs' counts of its analysis; only a text beyond them, or one that cannot be read at all,
+// is read again.
 std::optional<RunResult> RunClassicPart(const StudyInput& input, const DataTextReading& reading,
                                         const std::string& utf8, bool readable, bool beyondLimits,
-                                        MessageSink& messages, ReportSink& report, RunControl* control) {
+                                        CountedPairs counted, MessageSink& messages, ReportSink& report,
+                                        RunControl* control) {
     if (input.table) {
         if (beyondLimits) return std::nullopt;
-        return RunReliability(*input.table, messages, report, control);
+        return RunReliability(*input.table, messages, report, control, counted);
     }
-    if (readable && !beyondLimits) return RunClassic(reading, messages, report, control);
+    if (readable && !beyondLimits) return RunClassic(reading, messages, report, control, counted);
     return RunClassic(ReadDataText(utf8, ReaderLimits::Classic()), messages, report, control);
+}
+
+// The analysis' pair tables, for the classic run to read instead of counting again; none when
+// the analysis stopped before its pairs.
+std::vector<const agreement::PairTable*> CountedTables(const std::optional<agreement::AnalysisRecord>& analysis,
+                                                       const Ratings& ratings) {
+    std::vector<const agreement::PairTable*> tables;
+    if (!analysis || analysis->cancelled ||
+        static_cast<int64_t>(analysis->pairs.size()) != PairCount(ratings.CoderCount())) {
+        return tables;
+    }
+    tables.reserve(analysis->pairs.size());
+    for (const agreement::PairFigures& pair : analysis->pairs) tables.push_back(&pair.table);
+    return tables;
 }
 
 }  // namespace
@@ -53,18 +70,18 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
         ratings != nullptr ? BeyondClassicLimits(*ratings) : std::nullopt;
     if (input.table && beyondLimits && options.classic) study.classicSkipped = beyondLimits;
 
-    // Both parts only read the ratings: the analysis runs beside the classic run.
-    std::thread analysis;
+    // The analysis counts every pair; the classic report is made from those counts after it.
     if (options.analysis && ratings != nullptr) {
         agreement::AnalysisOptions figures = options.figures;
         figures.control = sinks.control;
-        analysis = std::thread([&study, ratings, figures] { study.analysis = agreement::Analyse(*ratings, figures); });
+        study.analysis = agreement::Analyse(*ratings, figures);
     }
     if (options.classic) {
+        const std::vector<const agreement::PairTable*> counted =
+            ratings != nullptr ? CountedTables(study.analysis, *ratings) : std::vector<const agreement::PairTable*>{};
         study.classic = RunClassicPart(input, reading, utf8, ratings != nullptr, beyondLimits.has_value(),
-                                       messages, report, sinks.control);
+                                       counted, messages, report, sinks.control);
     }
-    if (analysis.joinable()) analysis.join();
 
     study.cancelled = (study.classic && study.classic->cancelled) ||
                       (study.analysis && study.analysis->cancelled);

@@ -55,6 +55,10 @@ public:
         if (previewPaints) paint(&printer);
     }
     void ShowAbout() override { ++aboutBoxes; }
+    OpenTable AskOpenTable(const QString& fileName) override {
+        askedToImport.append(fileName);
+        return openTable;
+    }
     QString AskImportFileName() override { return fileNamesToOpen.isEmpty() ? QString() : fileNamesToOpen.dequeue(); }
     std::optional<QStringList> AskCoderNames(const QStringList& names, const QStringList& proposed) override {
         QStringList mapping;
@@ -80,6 +84,7 @@ public:
     bool acceptCoderNames = true;
     QStringList coderNamesChosen;  // empty: the proposed names
     bool emptyCellsAreMissing = true;
+    OpenTable openTable = OpenTable::Import;
 
     // What happened.
     QStringList messages;
@@ -93,6 +98,7 @@ public:
     int aboutBoxes = 0;
     QList<QStringList> shownNameMappings;  // "original -> proposed" for each coder
     QList<int> askedAboutEmptyCells;
+    QStringList askedToImport;  // the names of tables that Open offered to import
 };
 
 // A fresh, empty working directory for one test: the report file lands there.

@@ -1,12 +1,14 @@
 // Compute and Description through the main window's commands.
 #include <clocale>
 
+#include <QDockWidget>
 #include <QFontInfo>
 #include <QStatusBar>
 #include <QtTest>
 
 #include "frame_fixture.h"
 #include "help_window.h"
+#include "messages_pane.h"
 #include "report_display.h"
 #include "text_file.h"
 
@@ -21,9 +23,12 @@ private slots:
 
     void computeShowsDataTextFollowedByReport();
     void computeReplacesTheEarlierReport();
-    void computeShowsEngineMessagesInOrder_data();
-    void computeShowsEngineMessagesInOrder();
-    void repeatedHintsCanBeHiddenForTheRun();
+    void computeListsEngineMessagesInOrder_data();
+    void computeListsEngineMessagesInOrder();
+    void hintsAreListedOneLineEachWithoutABox();
+    void shiftedCodesAreHinted();
+    void failedRunLeavesTheTextAsItWas_data();
+    void failedRunLeavesTheTextAsItWas();
     void tooLargeReportShowsItsBeginningAndEnd();
     void documentCommandsWaitWhileComputing();
     void descriptionShowsHelpFile_data();
@@ -43,10 +48,16 @@ void ComputeTest::computeShowsDataTextFollowedByReport() {
     fixture.WaitForCompute();
     const EngineOutput expected = RunEngine(ReadBytes(path));
     QCOMPARE(fixture.View().Text(), data + expected.report);
-    // C uses a category more than A and B: a hint for each of its pairs, each box naming the pair.
+    // C uses a category more than A and B: a hint for each of its pairs, each line naming the
+    // pair, and no box.
     QCOMPARE(expected.messages.size(), 2);
-    QCOMPARE(fixture.dialogs.messages, QStringList({QStringLiteral("Paar A (Spalten), C (Zeilen):\n") + expected.messages.at(0),
-                                                    QStringLiteral("Paar B (Spalten), C (Zeilen):\n") + expected.messages.at(1)}));
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    const QList<ratemark::RunMessage>& listed = fixture.frame->Messages().Messages();
+    QCOMPARE(listed.size(), 2);
+    QVERIFY(listed.at(0).line.startsWith(QStringLiteral("Paar A/C: ")));
+    QVERIFY(listed.at(1).line.startsWith(QStringLiteral("Paar B/C: ")));
+    QCOMPARE(listed.at(0).detail, QStringLiteral("Paar A (Spalten), C (Zeilen):\n") + expected.messages.at(0));
+    QVERIFY(fixture.frame->MessagesDock().isVisible());
     QCOMPARE(DecodeWindows1252(ReadBytes(fixture.scratch.FilePath(QStringLiteral("RATEMARK_OUT.txt")))), expected.report);
     // The report's decimal point is "." whatever the user's locale (the test also runs in German).
     QVERIFY(expected.report.contains(QStringLiteral("kappa (Cohen) = 0.619048")));
@@ -100,41 +111,43 @@ void ComputeTest::computeReplacesTheEarlierReport() {
     QCOMPARE(fixture.View().Text(), edited + oldReport + note);
 }
 
-void ComputeTest::computeShowsEngineMessagesInOrder_data() {
+void ComputeTest::computeListsEngineMessagesInOrder_data() {
     QTest::addColumn<QString>("data");
-    QTest::addColumn<QStringList>("expectedBoxes");
+    QTest::addColumn<QStringList>("expectedLines");
+    QTest::addColumn<bool>("reportAppended");  // a failed run leaves the text as it was, and shows one box
 
-    // A failure and the messages that only repeat it share one box, the cause first.
+    // A failure and the events that only repeat it share one line.
     QTest::newRow("empty editor") << QString()
-                                  << QStringList{QStringLiteral("Keine Codierernamen vorhanden!\n\nDaraus folgen:\n"
-                                                                "Fehler beim Einlesen des Inputfiles!\n"
-                                                                "Keine Variablen vorhanden!\n"
-                                                                "Fehler bei Erstellung der Kreuztabellen!")};
-    QTest::newRow("one coder") << QStringLiteral("A\n1\n2\n")
-                               << QStringList{QStringLiteral("Fehler bei Erstellung der Kreuztabellen!")};
+                                  << QStringList{QString::fromUtf8("Der Text ist leer: erwartet werden in der ersten Zeile die Namen "
+                                                                   "der Codierer (z. B. „A B C“), darunter je Einheit eine Zeile Codes.")}
+                                  << false;
+    QTest::newRow("one coder") << QStringLiteral("A\n1\n2\n") << QStringList{QStringLiteral("Kein Paar: es braucht mindestens zwei Codierer.")}
+                               << false;
     QTest::newRow("name too long") << QStringLiteral("ABCDEFGHIJ B\n1 1\n2 2\n")
-                                   << QStringList{QString::fromUtf8("Codierername länger als 9 Zeichen: ABCDEFGHIJ\n\n"
-                                                                    "Daraus folgen:\nFehler beim Einlesen des Inputfiles!\n"
-                                                                    "Keine Variablen vorhanden!\n"
-                                                                    "Fehler bei Erstellung der Kreuztabellen!")};
-    // A box shown while a pair is computed names the pair.
+                                   << QStringList{QString::fromUtf8("Der Codierername „ABCDEFGHIJ“ hat 10 Zeichen, erlaubt sind höchstens 9.")}
+                                   << false;
+    // A line of a pair's notice names the pair.
     QTest::newRow("no common category") << QStringLiteral("A B\n1 2\n1 2\n")
-                                        << QStringList{QString::fromUtf8("Paar A (Spalten), B (Zeilen):\n"
-                                                                         "Keine gemeinsamen Kategorien, keine Kreuztabelle möglich!\n\n"
-                                                                         "Daraus folgt:\nFehler bei Erstellung der Kreuztabellen!")};
+                                        << QStringList{QStringLiteral("Paar A/B: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht.")}
+                                        << false;
+    // Three failures in one run: three lines, one box.
+    QTest::newRow("no pair has a common category") << QStringLiteral("A B C\n1 2 3\n1 2 3\n")
+                                                   << QStringList{QStringLiteral("Paar A/B: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht."),
+                                                                  QStringLiteral("Paar A/C: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht."),
+                                                                  QStringLiteral("Paar B/C: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht.")}
+                                                   << false;
+    // The report that ends at a chance-level pair still shows that pair: no failure of the run.
     QTest::newRow("kappa below chance") << QStringLiteral("A B C\n1 2 1\n2 1 2\n1 2 1\n3 3 3\n")
-                                        << QStringList{QString::fromUtf8("Paar A (Spalten), B (Zeilen):\n"
-                                                                         "Tatsächliche Übereinstummung kleiner als erwartete "
-                                                                         "Übereinstimmung: Kappa ist 0!\n\nDaraus folgen:\n"
-                                                                         "Fehler bei Berechnung von kappa, Ende!\n"
-                                                                         "Fehler bei Erstellung der Kreuztabellen!")};
-    QTest::newRow("characters Windows-1252 lacks")
-        << QString::fromUtf8("Ωmega Müller\n1 1\n2 2\n1 2\n") << QStringList();
+                                        << QStringList{QString::fromUtf8("Paar A/B: Übereinstimmung nicht größer als zufällig erwartet (kappa ≤ 0 "
+                                                                         "über die gemeinsamen Kategorien); der Bericht endet hier.")}
+                                        << true;
+    QTest::newRow("characters Windows-1252 lacks") << QString::fromUtf8("Ωmega Müller\n1 1\n2 2\n1 2\n") << QStringList() << true;
 }
 
-void ComputeTest::computeShowsEngineMessagesInOrder() {
+void ComputeTest::computeListsEngineMessagesInOrder() {
     QFETCH(QString, data);
-    QFETCH(QStringList, expectedBoxes);
+    QFETCH(QStringList, expectedLines);
+    QFETCH(bool, reportAppended);
     FrameFixture fixture;
     fixture.View().ReplaceText(data);
 
@@ -142,37 +155,103 @@ void ComputeTest::computeShowsEngineMessagesInOrder() {
     fixture.WaitForCompute();
     // The engine gets the text as Windows-1252 with CR LF; the editor keeps its own characters.
     const EngineOutput expected = RunEngine(ratemark::EncodeWindows1252Lossy(QString(data).replace(u'\n', QStringLiteral("\r\n"))));
-    QCOMPARE(fixture.dialogs.messages, expectedBoxes);
-    QCOMPARE(fixture.View().Text(), data + expected.report);
+    QStringList lines;
+    for (const ratemark::RunMessage& message : fixture.frame->Messages().Messages()) lines.append(message.line);
+    QCOMPARE(lines, expectedLines);
+    QCOMPARE(fixture.View().Text(), reportAppended ? data + expected.report : data);
+    // One box for a failed run, naming its failure; none otherwise.
+    if (reportAppended) {
+        QCOMPARE(fixture.dialogs.messages, QStringList());
+    } else {
+        QCOMPARE(fixture.dialogs.messages.size(), 1);
+        QVERIFY(fixture.dialogs.messages.constFirst().startsWith(expectedLines.constFirst() + QStringLiteral("\n\n")));
+    }
 }
 
-void ComputeTest::repeatedHintsCanBeHiddenForTheRun() {
+// Ten coders, one of them with a category of its own: a hint for each of its nine pairs and
+// many more; the run never stops for a box, each hint is one line that leads to its pair.
+void ComputeTest::hintsAreListedOneLineEachWithoutABox() {
     FrameFixture fixture;
-    // Coder A uses one category more than the others: the same hint for each of A's four pairs.
-    const QString data = QStringLiteral("A B C D E\n1 1 1 2 1\n2 2 2 1 2\n3 3 3 3 3\n1 1 2 1 1\n4 1 1 1 1\n");
+    QString data = QStringLiteral("A B C D E F G H I J\n");
+    for (int row = 0; row < 12; ++row) {
+        QStringList codes;
+        for (int coder = 0; coder < 10; ++coder) codes.append(QString::number(coder == 0 && row == 5 ? 4 : 1 + (row + (coder == row % 10)) % 3));
+        data += codes.join(u' ') + u'\n';
+    }
     fixture.View().ReplaceText(data);
     const EngineOutput expected = RunEngine(data.toLatin1().replace("\n", "\r\n"));
-    QCOMPARE(expected.messages.size(), 4);
-    QCOMPARE(expected.messages.count(expected.messages.constFirst()), 4);
-    const QString hint = expected.messages.constFirst();
+    QVERIFY2(expected.messages.size() >= 9, qPrintable(QString::number(expected.messages.size())));
 
-    fixture.dialogs.hideRepeats = true;
     fixture.Trigger("compute");
     fixture.WaitForCompute();
-    // Shown once plainly, once offering to hide its repeats, then hidden; each box names its pair.
-    QCOMPARE(fixture.dialogs.messages, QStringList({QStringLiteral("Paar A (Spalten), B (Zeilen):\n") + hint,
-                                                    QStringLiteral("Paar A (Spalten), C (Zeilen):\n") + hint}));
-    QCOMPARE(fixture.dialogs.offersToHideRepeats, 1);
-    QVERIFY(fixture.frame->statusBar()->currentMessage().startsWith(QStringLiteral("2 ")));
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    const QList<ratemark::RunMessage>& listed = fixture.frame->Messages().Messages();
+    QCOMPARE(listed.size(), expected.messages.size());
+    for (const ratemark::RunMessage& message : listed) {
+        QVERIFY(message.pair.has_value());
+        QVERIFY(!message.line.contains(u'\n'));
+        QVERIFY2(message.line.startsWith(QStringLiteral("Paar ")), qPrintable(message.line));
+    }
+    QVERIFY(fixture.frame->statusBar()->currentMessage().contains(QString::number(listed.size()) + QStringLiteral(" Meldungen")));
     QCOMPARE(fixture.View().Text(), data + expected.report);
 
-    // The next run shows every message again.
-    fixture.dialogs.messages.clear();
-    fixture.dialogs.hideRepeats = false;
+    // A click on a line shows its pair's block in the report.
+    ratemark::MessagesPane& pane = fixture.frame->Messages();
+    const ratemark::RunMessage& second = listed.at(1);
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, pane.visualItemRect(pane.item(1)).center());
+    const QStringList names = QStringLiteral("A B C D E F G H I J").split(u' ');
+    QCOMPARE(fixture.View().textCursor().selectedText(),
+             QStringLiteral("=== Paar %1 (Spalten), %2 (Zeilen) ===").arg(names.at(second.pair->columnCoder), names.at(second.pair->rowCoder)));
+}
+
+// A line one code short, made good by a line one code long: the run goes through with every
+// code between them in another coder's column. A hint names the line, the cursor stays.
+void ComputeTest::shiftedCodesAreHinted() {
+    FrameFixture fixture;
+    const QString data = QStringLiteral("A B C\n1 2 3\n1 2\n2 2 2\n1 1 1 1\n3 3 3\n");
+    fixture.View().ReplaceText(data);
     fixture.Trigger("compute");
     fixture.WaitForCompute();
-    QCOMPARE(fixture.dialogs.messages.size(), 4);
-    QVERIFY(fixture.dialogs.messages.constLast().startsWith(QStringLiteral("Paar A (Spalten), E (Zeilen):\n")));
+    QVERIFY(fixture.View().Text().startsWith(data + QStringLiteral("\nCodierer: A")));
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    const ratemark::RunMessage& first = fixture.frame->Messages().Messages().constFirst();
+    QCOMPARE(first.severity, ratemark::RunMessage::Severity::Hint);
+    QVERIFY2(first.line.startsWith(QStringLiteral("Zeile 3 hat 2 Codes, erwartet 3 (einer je Codierer)")), qPrintable(first.line));
+    QCOMPARE(first.textLine, std::optional<int>(2));
+
+    // A click on the line puts the cursor on it.
+    ratemark::MessagesPane& pane = fixture.frame->Messages();
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, pane.visualItemRect(pane.item(0)).center());
+    QCOMPARE(fixture.View().textCursor().blockNumber(), 2);
+    QCOMPARE(fixture.View().textCursor().selectedText(), QStringLiteral("1 2"));
+}
+
+void ComputeTest::failedRunLeavesTheTextAsItWas_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursorLine");  // where the failure is, from 0; -1: anywhere
+    const QString earlier = RunEngine("A B\r\n1 1\r\n2 2\r\n").report;
+    QTest::newRow("a row one code short") << QStringLiteral("A B C\n1 2 3\n1 2\n2 2 2\n") << 2;
+    QTest::newRow("x mid-row, an earlier report below") << QStringLiteral("A B\n1 1\n2 x\n") + earlier << 2;
+    QTest::newRow("a CSV") << QStringLiteral("A,B,C\n1,1,1\n2,2,2\n") << 1;
+    QTest::newRow("no names") << QStringLiteral("1 2\n1 2\n") << 0;
+    QTest::newRow("no common category, an earlier report below") << QStringLiteral("A B\n1 2\n1 2\n") + earlier << -1;
+}
+
+void ComputeTest::failedRunLeavesTheTextAsItWas() {
+    QFETCH(QString, text);
+    QFETCH(int, cursorLine);
+    FrameFixture fixture;
+    fixture.View().ReplaceText(text);
+    fixture.frame->Document().TextDocument().setModified(false);
+    const int undoSteps = fixture.View().document()->availableUndoSteps();
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCOMPARE(fixture.View().Text(), text);
+    QCOMPARE(fixture.View().document()->availableUndoSteps(), undoSteps);
+    QVERIFY(!fixture.frame->isWindowModified());
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    if (cursorLine >= 0) QCOMPARE(fixture.View().textCursor().blockNumber(), cursorLine);
+    QVERIFY(fixture.frame->MessagesDock().isVisible());
 }
 
 void ComputeTest::tooLargeReportShowsItsBeginningAndEnd() {
@@ -181,7 +260,7 @@ void ComputeTest::tooLargeReportShowsItsBeginningAndEnd() {
     fixture.Open(path);
     const QString data = fixture.View().Text();
     const qint64 limit = 1000;
-    fixture.View().SetReportDisplayLimit(limit);
+    fixture.Controller().SetReportDisplayLimit(limit);
 
     fixture.Trigger("compute");
     fixture.WaitForCompute();
@@ -191,8 +270,10 @@ void ComputeTest::tooLargeReportShowsItsBeginningAndEnd() {
     QVERIFY(shown.shortened);
     QCOMPARE(fixture.View().Text(), data + shown.text);
     QVERIFY(fixture.View().Text().endsWith(QStringLiteral("Psychological Bulletin 84:289-297\n ")));
-    QCOMPARE(fixture.dialogs.messages.size(), expected.messages.size() + 1);
-    QCOMPARE(fixture.dialogs.messages.constLast(),
+    // Said in the Meldungen, not in a box.
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    QCOMPARE(fixture.frame->Messages().Messages().size(), expected.messages.size() + 1);
+    QCOMPARE(fixture.frame->Messages().Messages().constLast().line,
              ratemark::ShortenedReportMessage(QFileInfo(reportPath).absoluteFilePath(), shown.fileSize, limit));
     // The file keeps the whole report.
     QCOMPARE(DecodeWindows1252(ReadBytes(reportPath)), expected.report);
@@ -202,8 +283,8 @@ void ComputeTest::documentCommandsWaitWhileComputing() {
     FrameFixture fixture;
     fixture.Open(ExampleFile("gemeinsame-kategorien.txt"));
     fixture.Trigger("compute");
-    // The run waits for its first hint to be shown, which needs the event loop: still running.
-    QVERIFY(fixture.View().IsComputing());
+    // The run's end reaches the window through the event loop: still running.
+    QVERIFY(fixture.Controller().IsComputing());
     QVERIFY(fixture.View().isReadOnly());
     for (const char* name : {"compute", "fileNew", "fileOpen", "fileSave", "editPaste", "editUndo"}) {
         QVERIFY2(!fixture.Action(name)->isEnabled(), name);

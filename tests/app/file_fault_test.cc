@@ -210,7 +210,7 @@ void FileFaultTest::computeInReadOnlyWorkingDirectoryNeverShowsOldReport() {
     QDir::setCurrent(previous);
 
     QCOMPARE(fixture.dialogs.messages.size(), 1);
-    QVERIFY(fixture.dialogs.messages.constFirst().startsWith(QStringLiteral("Fehler: Out-File kann nicht geschrieben werden: ")));
+    QVERIFY(fixture.dialogs.messages.constFirst().startsWith(QStringLiteral("Der Bericht RATEMARK_OUT.txt kann nicht geschrieben werden: ")));
     QCOMPARE(fixture.View().Text(), data);
     QCOMPARE(ReadBytes(folder.FilePath(QStringLiteral("RATEMARK_OUT.txt"))), oldReport);
 }

@@ -10,6 +10,7 @@
 
 #include "app_identity.h"
 #include "app_test_support.h"
+#include "compute_controller.h"
 #include "mainfrm.h"
 #include "ratemarkdoc.h"
 #include "ratemarkview.h"
@@ -34,6 +35,7 @@ public:
     }
 
     CRatemarkView& View() { return frame->View(); }
+    ratemark::ComputeController& Controller() { return frame->Controller(); }
 
     QAction* Action(const char* name) const { return frame->findChild<QAction*>(QString::fromLatin1(name)); }
 
@@ -45,7 +47,7 @@ public:
         action->trigger();
     }
 
-    void WaitForCompute() { QTRY_VERIFY_WITH_TIMEOUT(!frame->View().IsComputing(), 30000); }
+    void WaitForCompute() { QTRY_VERIFY_WITH_TIMEOUT(!frame->Controller().IsComputing(), 30000); }
 
     void Open(const QString& path) {
         dialogs.fileNamesToOpen.enqueue(path);

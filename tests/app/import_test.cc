@@ -11,6 +11,8 @@
 #include "coder_name_shortening.h"
 #include "coder_names_dialog.h"
 #include "frame_fixture.h"
+#include "messages_pane.h"
+#include "table_import.h"
 #include "pasted_cells.h"
 #include "widget_dialogs.h"
 
@@ -58,6 +60,10 @@ private slots:
     void tableErrorNamesLineColumnAndValue_data();
     void tableErrorNamesLineColumnAndValue();
     void importAsksBeforeUnsavedTextGoes();
+    void openOffersTablesForImport_data();
+    void openOffersTablesForImport();
+    void tablesAreToldFromDataTexts_data();
+    void tablesAreToldFromDataTexts();
     void pasteAsksOnceWhetherEmptyCellsAreMissing();
     void dialogsForNamesAndEmptyCells();
 };
@@ -158,7 +164,8 @@ void ImportTest::importGivesTheStudysDataText() {
     fixture.Trigger("compute");
     fixture.WaitForCompute();
     QCOMPARE(fixture.View().Text(), QString::fromUtf8(study) + RunEngine(study).report);
-    QCOMPARE(fixture.dialogs.messages, RunEngine(study).messages);
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    QCOMPARE(fixture.frame->Messages().Messages().size(), RunEngine(study).messages.size());
 }
 
 void ImportTest::longNamesAreShownBeforeAnyRename() {
@@ -247,6 +254,85 @@ void ImportTest::importAsksBeforeUnsavedTextGoes() {
     QCOMPARE(fixture.View().Text(), QString::fromUtf8(ReadBytes(ExampleFile("studie.txt"))));
     fixture.Trigger("editUndo");
     QCOMPARE(fixture.View().Text(), QString());
+}
+
+Q_DECLARE_METATYPE(ratemark::UserDialogs::OpenTable)
+
+void ImportTest::openOffersTablesForImport_data() {
+    using OpenTable = ratemark::UserDialogs::OpenTable;
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("savedAs");
+    QTest::addColumn<OpenTable>("answer");
+    QTest::newRow("CSV, imported") << ExampleFile("studie.csv") << QStringLiteral("studie.csv") << OpenTable::Import;
+    QTest::newRow("TSV, imported") << ExampleFile("studie.tsv") << QStringLiteral("studie.tsv") << OpenTable::Import;
+    // Known by its content, whatever its name.
+    QTest::newRow("CSV named .txt, imported") << ExampleFile("studie.csv") << QStringLiteral("tabelle.txt") << OpenTable::Import;
+    QTest::newRow("CSV, opened as text") << ExampleFile("studie.csv") << QStringLiteral("studie.csv") << OpenTable::AsText;
+    QTest::newRow("CSV, cancelled") << ExampleFile("studie.csv") << QStringLiteral("studie.csv") << OpenTable::Cancel;
+}
+
+// Ctrl+O on a table, F5, Ctrl+S: the table file keeps every byte.
+void ImportTest::openOffersTablesForImport() {
+    using OpenTable = ratemark::UserDialogs::OpenTable;
+    QFETCH(QString, table);
+    QFETCH(QString, savedAs);
+    QFETCH(OpenTable, answer);
+    FrameFixture fixture;
+    const QString path = fixture.scratch.FilePath(savedAs);
+    const QByteArray bytes = ReadBytes(table);
+    QVERIFY(WriteBytes(path, bytes));
+    fixture.dialogs.openTable = answer;
+    fixture.Open(path);
+    QCOMPARE(fixture.dialogs.askedToImport, QStringList{savedAs});
+
+    const QByteArray study = ReadBytes(ExampleFile("studie.txt"));
+    switch (answer) {
+    case OpenTable::Import:
+        QCOMPARE(fixture.View().Text(), QString::fromUtf8(study));
+        QCOMPARE(fixture.frame->Document().Path(), QString());
+        break;
+    case OpenTable::AsText:
+        QCOMPARE(fixture.View().Text(), QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(fixture.frame->Document().Path(), QFileInfo(path).absoluteFilePath());
+        break;
+    case OpenTable::Cancel:
+        QCOMPARE(fixture.View().Text(), QString());
+        QCOMPARE(fixture.frame->Document().Path(), QString());
+        return;
+    }
+    const QString text = fixture.View().Text();
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    if (answer == OpenTable::AsText) {
+        QCOMPARE(fixture.View().Text(), text);  // the failed run appends nothing
+    } else {
+        QCOMPARE(fixture.View().Text(), QString::fromUtf8(study) + RunEngine(study).report);
+    }
+    const QString other = fixture.scratch.FilePath(QStringLiteral("daten.txt"));
+    fixture.dialogs.fileNamesToSave.enqueue(other);
+    fixture.Trigger("fileSave");
+    QCOMPARE(ReadBytes(path), bytes);
+}
+
+void ImportTest::tablesAreToldFromDataTexts_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("table");
+    QTest::newRow("data text") << QByteArray("A B C\r\n1 1 2\r\n2 2 2\r\n") << QStringLiteral("daten.txt") << false;
+    QTest::newRow("data text with tabs") << QByteArray("A\tB\n1\t1\n") << QStringLiteral("daten.txt") << false;
+    QTest::newRow("data text with a report below") << ReadBytes(ExampleFile("gemeinsame-kategorien.txt")) + RunEngine(ReadBytes(ExampleFile("gemeinsame-kategorien.txt"))).report.toUtf8() << QStringLiteral("daten.txt") << false;
+    QTest::newRow("commas") << QByteArray("A,B\n1,1\n") << QStringLiteral("daten.txt") << true;
+    QTest::newRow("semicolons, no header commas") << QByteArray("A B\n1;1\n") << QStringLiteral("daten.dat") << true;
+    QTest::newRow("tabs with an empty cell") << QByteArray("A\tB\tC\n1\t\t2\n") << QStringLiteral("daten") << true;
+    QTest::newRow("named .CSV") << QByteArray("A B\n1 1\n") << QStringLiteral("DATEN.CSV") << true;
+    QTest::newRow("named .tsv") << QByteArray("A B\n1 1\n") << QStringLiteral("daten.tsv") << true;
+}
+
+void ImportTest::tablesAreToldFromDataTexts() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(bool, table);
+    QCOMPARE(ratemark::LooksLikeTable(bytes, name), table);
 }
 
 void ImportTest::pasteAsksOnceWhetherEmptyCellsAreMissing() {

@@ -15,10 +15,10 @@
 #include "document_codec.h"
 #include "document_file.h"
 #include "recent_files.h"
-#include "repeated_message_gate.h"
 #include "engine_notices.h"
 #include "report_display.h"
 #include "report_in_text.h"
+#include "run_messages.h"
 #include "text_file.h"
 
 using namespace ratemark;
@@ -41,12 +41,14 @@ private slots:
     void largeReportShowsBeginningAndEnd();
     void descriptionComesFromFirstReadableCandidate();
     void recentFilesKeepFourNewestFirst();
-    void repeatedMessagesCanBeHiddenForOneRun();
     void atomicSaveAndChangeDetection();
     void computationReadsBackOnlyAWholeReport();
     void newReportReplacesEarlierOnes_data();
     void newReportReplacesEarlierOnes();
     void followOnMessagesJoinTheirCauseAndHintsNameTheirPair();
+    void pairBlocksAreFoundByTheirPlaceInTheReport();
+    void failureTextsSayWhatWasExpectedAndFound_data();
+    void failureTextsSayWhatWasExpectedAndFound();
     void overviewHoldsTheCommandLinesFigures();
     void overviewTellsWhyFiguresAreMissing();
 };
@@ -199,23 +201,6 @@ void LogicTest::recentFilesKeepFourNewestFirst() {
     QCOMPARE(ReadRecentFiles(settings), QStringList({"/x"}));
 }
 
-void LogicTest::repeatedMessagesCanBeHiddenForOneRun() {
-    using Decision = RepeatedMessageGate::Decision;
-    RepeatedMessageGate gate;
-    gate.StartRun();
-    QCOMPARE(gate.Decide(QStringLiteral("Hinweis")), Decision::Show);
-    QCOMPARE(gate.Decide(QStringLiteral("Fehler")), Decision::Show);
-    QCOMPARE(gate.Decide(QStringLiteral("Hinweis")), Decision::ShowOfferingToHideRepeats);
-    gate.HideRepeatsOf(QStringLiteral("Hinweis"));
-    QCOMPARE(gate.Decide(QStringLiteral("Hinweis")), Decision::Hide);
-    QCOMPARE(gate.Decide(QStringLiteral("Fehler")), Decision::ShowOfferingToHideRepeats);
-    QCOMPARE(gate.HiddenCount(), 1);
-
-    gate.StartRun();  // a new run shows everything again
-    QCOMPARE(gate.Decide(QStringLiteral("Hinweis")), Decision::Show);
-    QCOMPARE(gate.HiddenCount(), 0);
-}
-
 void LogicTest::atomicSaveAndChangeDetection() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("daten.txt"));
@@ -236,13 +221,14 @@ void LogicTest::computationReadsBackOnlyAWholeReport() {
     const QByteArray data = ReadBytes(ratemark::testing::ExampleFile("gemeinsame-kategorien.txt"));
     const ratemark::testing::EngineOutput expected = ratemark::testing::RunEngine(data);
     QStringList shown;
-    const auto show = [&shown](const EngineNotice& notice) { shown.append(notice.key); };
+    const auto show = [&shown](const EngineNotice& notice) { shown.append(notice.text); };
 
     const QString reportPath = dir.filePath(QStringLiteral("RATEMARK_OUT.txt"));
     const ComputeOutcome outcome = RunComputation(data, show, reportPath);
     QVERIFY(outcome.run.Succeeded());
     QCOMPARE(outcome.report.text, expected.report);
-    QCOMPARE(shown, expected.messages);
+    QCOMPARE(shown.size(), expected.messages.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) QVERIFY2(shown.at(i).endsWith(expected.messages.at(i)), qPrintable(shown.at(i)));
     // The report reached its file whole, not only the editor.
     QCOMPARE(DecodeWindows1252(ReadBytes(reportPath)), expected.report);
 
@@ -286,30 +272,171 @@ void LogicTest::newReportReplacesEarlierOnes() {
 
 void LogicTest::followOnMessagesJoinTheirCauseAndHintsNameTheirPair() {
     const QString hint = QString::fromUtf8("--> Hinweis: Anzahl der benutzen Kategorien stimmt nicht überein!");
-    const QString pair = QStringLiteral("A (Spalten), B (Zeilen)");
+    const PairIdentity ab{0, 1};
+    const PairIdentity ac{0, 2};
+    const RunEvent hintAb{RunEventKind::kCategoryCountsDiffer, ab};
     EngineNoticeCollector notices;
-    QCOMPARE(notices.Add(hint, pair), std::nullopt);  // a failure may still follow
-    const std::optional<EngineNotice> first = notices.Add(hint, QStringLiteral("A (Spalten), C (Zeilen)"));
-    QCOMPARE(first, (EngineNotice{QStringLiteral("Paar A (Spalten), B (Zeilen):\n") + hint, hint}));
+    QCOMPARE(notices.Add(hintAb, hint, QStringLiteral("A (Spalten), B (Zeilen)")), std::nullopt);  // a failure may still follow
+    const std::optional<EngineNotice> first =
+        notices.Add({RunEventKind::kCategoryCountsDiffer, ac}, hint, QStringLiteral("A (Spalten), C (Zeilen)"));
+    QVERIFY(first.has_value());
+    QCOMPARE(first->text, QStringLiteral("Paar A (Spalten), B (Zeilen):\n") + hint);
+    QCOMPARE(first->kind, std::optional(RunEventKind::kCategoryCountsDiffer));
+    QCOMPARE(first->pair, std::optional(ab));
+    QVERIFY(first->IsHint());
 
-    // A failure and the messages that only repeat it: one notice, the cause first.
-    const QString cause = QStringLiteral("Keine Codierernamen vorhanden!");
-    QCOMPARE(notices.Add(cause, QString()),
-             (EngineNotice{QStringLiteral("Paar A (Spalten), C (Zeilen):\n") + hint, hint}));
-    for (const char* followOn : {"Fehler beim Einlesen des Inputfiles!", "Keine Variablen vorhanden!",
-                                 "Fehler bei Erstellung der Kreuztabellen!"}) {
-        QCOMPARE(notices.Add(QString::fromLatin1(followOn), QString()), std::nullopt);
+    // A failure and the events that only repeat it: one notice, the cause first. The follow-ons
+    // are known by their kind, whatever their text.
+    const std::optional<EngineNotice> second = notices.Add({RunEventKind::kNoCoderNames}, QStringLiteral("Keine Codierernamen vorhanden!"), QString());
+    QCOMPARE(second->text, QStringLiteral("Paar A (Spalten), C (Zeilen):\n") + hint);
+    const QList<RunEventKind> followOns{RunEventKind::kReadFailed, RunEventKind::kNoVariables, RunEventKind::kCrossTablesFailed};
+    for (const RunEventKind kind : followOns) {
+        QCOMPARE(notices.Add({kind}, QStringLiteral("Folge %1").arg(static_cast<int>(kind)), QString()), std::nullopt);
     }
     const std::optional<EngineNotice> failure = notices.Finish();
     QVERIFY(failure.has_value());
-    QCOMPARE(failure->text, QStringLiteral("Keine Codierernamen vorhanden!\n\nDaraus folgen:\n"
-                                           "Fehler beim Einlesen des Inputfiles!\nKeine Variablen vorhanden!\n"
-                                           "Fehler bei Erstellung der Kreuztabellen!"));
+    QCOMPARE(failure->text, QStringLiteral("Keine Codierernamen vorhanden!\n\nDaraus folgen:\nFolge %1\nFolge %2\nFolge %3")
+                                .arg(static_cast<int>(followOns[0])).arg(static_cast<int>(followOns[1])).arg(static_cast<int>(followOns[2])));
+    QCOMPARE(failure->kind, std::optional(RunEventKind::kNoCoderNames));
+    QCOMPARE(failure->followOns, followOns);
+    QVERIFY(!failure->IsHint());
     QCOMPARE(notices.Finish(), std::nullopt);
 
-    // A follow-on without a cause before it is a notice of its own.
-    QCOMPARE(notices.Add(QStringLiteral("Fehler bei Erstellung der Kreuztabellen!"), QString()), std::nullopt);
+    // A follow-on without a cause before it is a notice of its own; a reader's event keeps its row and word.
+    QCOMPARE(notices.Add({RunEventKind::kCrossTablesFailed}, QStringLiteral("Fehler bei Erstellung der Kreuztabellen!"), QString()), std::nullopt);
     QCOMPARE(notices.Finish()->text, QStringLiteral("Fehler bei Erstellung der Kreuztabellen!"));
+    QCOMPARE(notices.Add({RunEventKind::kNotRectangular, std::nullopt, "x", 3}, QStringLiteral("nicht rechteckig"), QString()), std::nullopt);
+    const std::optional<EngineNotice> row = notices.Finish();
+    QCOMPARE(row->dataRow, std::optional<int32_t>(3));
+    QCOMPARE(row->word, QStringLiteral("x"));
+}
+
+// The heading of the pair block at `span` in `text`.
+static QString HeadingAt(const QString& text, const std::optional<TextSpan>& span) {
+    return span ? text.mid(span->start, span->end - span->start) : QString();
+}
+
+static QString ExpectedHeading(const QStringList& names, int a, int b) {
+    return QStringLiteral("=== Paar %1 (Spalten), %2 (Zeilen) ===").arg(names.at(a), names.at(b));
+}
+
+void LogicTest::pairBlocksAreFoundByTheirPlaceInTheReport() {
+    // The loop order of the report: (0,1), (0,2), ..., (1,2), ...
+    int expected = 0;
+    for (int a = 0; a < 6; ++a) {
+        for (int b = a + 1; b < 6; ++b) QCOMPARE(PairBlockIndex(6, a, b), expected++);
+    }
+
+    QTemporaryDir dir;
+    const QString reportPath = dir.filePath(QStringLiteral("RATEMARK_OUT.txt"));
+    const auto show = [](const EngineNotice&) {};
+    // Coders of the same name: the blocks are told apart by their place, never by their heading.
+    const QByteArray twins = "A B A B\r\n1 1 2 1\r\n2 2 2 2\r\n1 2 1 1\r\n3 3 3 3\r\n";
+    const ComputeOutcome outcome = RunComputation(twins, show, reportPath);
+    QCOMPARE(outcome.overview.reportBlocks, (ReportPairBlocks{6, std::nullopt, std::nullopt}));
+    const QString text = QStringLiteral("A B A B\n1 1 2 1\n2 2 2 2\n1 2 1 1\n3 3 3 3\n") + outcome.report.text;
+    const QStringList names{"A", "B", "A", "B"};
+    qsizetype previous = 0;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b) {
+            const std::optional<TextSpan> heading = PairBlockHeading(text, PairBlockIndex(4, a, b), 6);
+            QCOMPARE(HeadingAt(text, heading), ExpectedHeading(names, a, b));
+            QVERIFY(heading->start > previous);
+            previous = heading->start;
+        }
+    }
+    QCOMPARE(PairBlockHeading(text, 6, 6), std::nullopt);
+    QCOMPARE(PairBlockHeading(QStringLiteral("A B\n1 1\n"), 0, 1), std::nullopt);  // no report
+
+    // A report that stops at a chance-level pair holds its blocks up to that pair.
+    const ComputeOutcome ended = RunComputation("A B C\r\n1 2 1\r\n2 1 2\r\n1 2 1\r\n3 3 3\r\n", show, reportPath);
+    QCOMPARE(ended.overview.reportBlocks,
+             (ReportPairBlocks{1, PairIdentity{0, 1}, RunEventKind::kKappaNotPositive}));
+
+    // A shortened report: blocks before the gap by count from the start, after it from the end.
+    QStringList many;
+    QString data;
+    for (int coder = 0; coder < 12; ++coder) many.append(QStringLiteral("K%1").arg(coder));
+    data = many.join(u' ') + u'\n';
+    for (int row = 0; row < 30; ++row) {
+        QStringList codes;
+        for (int coder = 0; coder < 12; ++coder) codes.append(QString::number(1 + (row + ((row + coder) % 7 == 0)) % 3));
+        data += codes.join(u' ') + u'\n';
+    }
+    const ComputeOutcome shortened =
+        RunComputation(QString(data).replace(u'\n', QStringLiteral("\r\n")).toUtf8(), show, reportPath, 6000);
+    const int count = shortened.overview.reportBlocks.count;
+    QCOMPARE(count, 66);
+    QVERIFY(shortened.report.shortened);
+    const QString shown = data + shortened.report.text;
+    int found = 0;
+    for (int a = 0; a < 12; ++a) {
+        for (int b = a + 1; b < 12; ++b) {
+            const std::optional<TextSpan> heading = PairBlockHeading(shown, PairBlockIndex(12, a, b), count);
+            if (!heading) continue;
+            QCOMPARE(HeadingAt(shown, heading), ExpectedHeading(many, a, b));
+            ++found;
+        }
+    }
+    QCOMPARE(HeadingAt(shown, PairBlockHeading(shown, 0, count)), ExpectedHeading(many, 0, 1));
+    QCOMPARE(HeadingAt(shown, PairBlockHeading(shown, count - 1, count)), ExpectedHeading(many, 10, 11));
+    QVERIFY(found > 2 && found < count);
+}
+
+void LogicTest::failureTextsSayWhatWasExpectedAndFound_data() {
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("line");     // the message's line in the list
+    QTest::addColumn<int>("textLine");     // where the cursor goes, from 0; -1: nowhere
+    QTest::addColumn<QString>("word");
+    const QString notACode = QString::fromUtf8(" ist keine ganze Zahl – Codes sind ganze Zahlen wie 1 oder 12, ein fehlender Code ist 999.");
+    QTest::newRow("a row one code short") << QStringLiteral("A B C D E\n1 2 3 4 5\n1 2 3 4\n1 2 3 4 5\n")
+                                          << QStringLiteral("Zeile 3 hat 4 Codes, erwartet 5 (einer je Codierer).") << 2 << QString();
+    QTest::newRow("a row one code long") << QStringLiteral("A B C\n1 2 3\n1 2 3 1\n2 2 2\n")
+                                         << QStringLiteral("Zeile 3 hat 4 Codes, erwartet 3 (einer je Codierer).") << 2 << QString();
+    QTest::newRow("1e3 in the first row") << QStringLiteral("A B\n1e3 2\n")
+                                          << QString::fromUtf8("Zeile 2 (Datenzeile 1): „1e3“") + notACode << 1 << QStringLiteral("1e3");
+    QTest::newRow("x mid-row") << QStringLiteral("A B C\n1 2 3\n1 x 2\n")
+                               << QString::fromUtf8("Zeile 3 (Datenzeile 2): „x“") + notACode << 2 << QStringLiteral("x");
+    QTest::newRow("a CSV opened as text") << QStringLiteral("A,B,C\n1,1,1\n")
+                                          << QString::fromUtf8("Zeile 2 (Datenzeile 1): „1,1,1“ ist keine ganze Zahl – Codes sind ganze "
+                                                               "Zahlen wie 1 oder 12, ein fehlender Code ist 999; ist die Datei eine "
+                                                               "Tabelle (CSV)? Dann „Datei > Importieren...“.")
+                                          << 1 << QStringLiteral("1,1,1");
+    QTest::newRow("empty") << QString()
+                           << QString::fromUtf8("Der Text ist leer: erwartet werden in der ersten Zeile die Namen der Codierer "
+                                                "(z. B. „A B C“), darunter je Einheit eine Zeile Codes.")
+                           << 0 << QString();
+    QTest::newRow("name too long") << QStringLiteral("ABCDEFGHIJ B\n1 1\n")
+                                   << QString::fromUtf8("Der Codierername „ABCDEFGHIJ“ hat 10 Zeichen, erlaubt sind höchstens 9.")
+                                   << 0 << QStringLiteral("ABCDEFGHIJ");
+    QTest::newRow("one coder") << QStringLiteral("A\n1\n2\n") << QStringLiteral("Kein Paar: es braucht mindestens zwei Codierer.")
+                               << -1 << QString();
+    QTest::newRow("no common category") << QStringLiteral("A B\n1 2\n1 2\n")
+                                        << QStringLiteral("Paar A/B: keine gemeinsame Kategorie, also keine Kreuztabelle; das Paar fehlt im Bericht.")
+                                        << -1 << QString();
+}
+
+void LogicTest::failureTextsSayWhatWasExpectedAndFound() {
+    QFETCH(QString, data);
+    QFETCH(QString, line);
+    QFETCH(int, textLine);
+    QFETCH(QString, word);
+    QTemporaryDir dir;
+    QList<EngineNotice> notices;
+    const auto keep = [&notices](const EngineNotice& notice) { notices.append(notice); };
+    const ComputeOutcome outcome =
+        RunComputation(QString(data).replace(u'\n', QStringLiteral("\r\n")).toUtf8(), keep, dir.filePath(QStringLiteral("RATEMARK_OUT.txt")));
+    QStringList coders;
+    for (const std::string& name : outcome.run.run.header.coderNames) coders.append(QString::fromStdString(name));
+    QList<RunMessage> failures;
+    for (const EngineNotice& notice : notices) {
+        const RunMessage message = MessageFor(notice, data, coders);
+        if (message.severity == RunMessage::Severity::Failure) failures.append(message);
+    }
+    QCOMPARE(failures.size(), 1);  // its follow-ons joined it
+    QCOMPARE(failures.constFirst().line, line);
+    QCOMPARE(failures.constFirst().textLine.value_or(-1), textLine);
+    QCOMPARE(failures.constFirst().word, word);
 }
 
 // The figures the command line writes as JSON for the same text.
@@ -365,11 +492,7 @@ void LogicTest::overviewHoldsTheCommandLinesFigures() {
     QCOMPARE(figures.study.size(), 7);
     QCOMPARE(*figures.coderMeans.at(0), (*figures.Pair(0, 1).kappa + *figures.Pair(0, 2).kappa) / 2);
 
-    // A heading names the pair's block, and coders of the same name tell their pairs apart by count.
-    QCOMPARE(ClassicPairHeading(figures.coders, 0, 2).text, QStringLiteral("=== Paar A (Spalten), C (Zeilen) ==="));
-    const PairHeading twin = ClassicPairHeading({"A", "B", "A", "B"}, 2, 3);
-    QCOMPARE(twin.text, QStringLiteral("=== Paar A (Spalten), B (Zeilen) ==="));
-    QCOMPARE(twin.occurrence, 2);  // after (0,1) and (0,3)
+    QCOMPARE(figures.reportBlocks, (ReportPairBlocks{3, std::nullopt, std::nullopt}));
 }
 
 void LogicTest::overviewTellsWhyFiguresAreMissing() {

@@ -1,7 +1,15 @@
 // The overview pane: the heat map's colours and order, a click that shows the pair's block in
 // the report, the study table and the heat map's export.
 #include <QDockWidget>
+#include <QAccessible>
+#include <QClipboard>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QDialog>
+#include <QLabel>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -10,7 +18,11 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTableWidget>
+#include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <QToolTip>
 #include <QtTest>
 
@@ -41,6 +53,19 @@ OverviewFigures FourCoders() {
 
 QPoint CellCentre(const HeatMapWidget& map, int row, int column) { return map.CellRect(row, column).center(); }
 
+// Accepts the next modal dialog as soon as it shows, so that its exec() returns.
+void AcceptNextDialog() {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        poll->deleteLater();
+        dialog->accept();
+    });
+    poll->start();
+}
+
 }  // namespace
 
 class OverviewTest : public QObject {
@@ -56,6 +81,15 @@ private slots:
     void heatMapExportsAsPngAndSvg();
     void nextPaneMovesBetweenEditorAndOverview();
     void figuresExportAsCsvJsonAndPdf();
+    void overviewBelongsToItsDocument_data();
+    void overviewBelongsToItsDocument();
+    void reportEndingAtAChanceLevelPairIsSaidInWords();
+    void heatMapIsDrivenByTheKeyboard();
+    void heatMapZoomsAndShowsValuesFrom28Pixels();
+    void studyTableWrapsLongTexts();
+    void tableAndHeatMapAreCopiedForAPaper();
+    void everyControlHasAnAccessibleName();
+    void windowStartsLargeAndRemembersItsPanes();
 };
 
 void OverviewTest::coloursRunFromRedThroughWhiteToBlue() {
@@ -197,13 +231,36 @@ void OverviewTest::heatMapExportsAsPngAndSvg() {
     pane.OnExportSvg();
     QCOMPARE(fixture.dialogs.exportFilters, QStringList({"PNG-Bilder (*.png)", "SVG-Bilder (*.svg)"}));
 
-    // The picture holds every cell with room for its value.
+    // The picture holds every cell with room for its value, at 300 dpi and the printed size:
+    // as on screen, never wider than a page's text.
     const QImage image(png);
-    QCOMPARE(image.size(), pane.HeatMap().ExportSize());
+    const QSize natural = pane.HeatMap().ExportSize();
+    QCOMPARE(image.dotsPerMeterX(), qRound(300 / 0.0254));
+    const double widthMm = image.width() / (image.dotsPerMeterX() / 1000.0);
+    QVERIFY2(std::abs(widthMm - HeatMapPaperWidthMm(natural)) < 0.5, qPrintable(QString::number(widthMm)));
+    QVERIFY(widthMm <= 170.5);
+    QCOMPARE(image.height() * natural.width() / natural.height() / 4, image.width() / 4);  // not distorted
+    QCOMPARE(image.text(QStringLiteral("Title")), pane.HeatMap().Title());
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
-    QCOMPARE(renderer.viewBox().size(), pane.HeatMap().ExportSize());
+    QCOMPARE(renderer.viewBox().size(), natural);
     QVERIFY(ReadBytes(svg).contains("-0.40"));
+    // The SVG declares its printed size in millimetres, the same as the PNG's.
+    const QRegularExpressionMatch declared =
+        QRegularExpression(QStringLiteral("width=\"([0-9.]+)mm\"")).match(QString::fromUtf8(ReadBytes(svg)));
+    QVERIFY(declared.hasMatch());
+    QVERIFY2(std::abs(declared.captured(1).toDouble() - HeatMapPaperWidthMm(natural)) < 2, qPrintable(declared.captured(1)));
+    QVERIFY(ReadBytes(svg).contains(pane.HeatMap().Title().toUtf8()));
+
+    // Fifty coders: still a page's width, not the 75 cm of a screen-sized picture.
+    OverviewFigures fifty;
+    QStringList names;
+    for (int coder = 0; coder < 50; ++coder) names.append(QStringLiteral("C%1").arg(coder));
+    fifty.SetCoders(names);
+    pane.SetFigures(fifty);
+    const QImage large = pane.PaperImage();
+    QVERIFY(large.width() / (large.dotsPerMeterX() / 1000.0) <= 170.5);
+    pane.SetFigures(FourCoders());
 
     // A file that cannot be written is reported, and nothing is left behind.
     QVERIFY(!pane.ExportPng(fixture.scratch.FilePath(QStringLiteral("kein/karte.png"))));
@@ -254,6 +311,29 @@ void OverviewTest::figuresExportAsCsvJsonAndPdf() {
     QCOMPARE(figures.value(QStringLiteral("format")).toString(), QStringLiteral("ratemark-analysis"));
     QCOMPARE(figures.value(QStringLiteral("pairs")).toArray().size(), 3);
 
+    // Every export names its data file, the date, the program's version and the settings.
+    const QJsonObject source = figures.value(QStringLiteral("source")).toObject();
+    QCOMPARE(source.value(QStringLiteral("data_file")).toString(), QStringLiteral("gemeinsame-kategorien.txt"));
+    QCOMPARE(source.value(QStringLiteral("ratemark_version")).toString(), QCoreApplication::applicationVersion());
+    const QDateTime computedAt = QDateTime::fromString(source.value(QStringLiteral("computed_at")).toString(), Qt::ISODate);
+    QVERIFY(computedAt.isValid() && std::abs(computedAt.secsTo(QDateTime::currentDateTime())) < 600);
+    const QJsonObject settings = source.value(QStringLiteral("settings")).toObject();
+    QCOMPARE(settings.value(QStringLiteral("metric")).toString(), QStringLiteral("nominal"));
+    QCOMPARE(settings.value(QStringLiteral("bootstrap_replicates")).toInt(), 10000);
+    QCOMPARE(settings.value(QStringLiteral("seed")).toInt(), 1);
+    QCOMPARE(settings.value(QStringLiteral("confidence")).toDouble(), 0.95);
+    const QList<QByteArray> csvLines = ReadBytes(csv).split('\n');
+    QVERIFY(csvLines.contains("source,,,data_file,,,,,,,,,,,gemeinsame-kategorien.txt"));
+    QVERIFY(csvLines.contains("source,,,confidence,,,,,,,,,,,0.95"));
+    for (const QByteArray& line : csvLines) {
+        if (!line.isEmpty()) QCOMPARE(line.count(',') - line.count("\""), 14);  // 15 columns (no quoted commas here)
+    }
+    const QString png = fixture.scratch.FilePath(QStringLiteral("karte.png"));
+    const QString svg = fixture.scratch.FilePath(QStringLiteral("karte.svg"));
+    QVERIFY(pane.ExportPng(png) && pane.ExportSvg(svg));
+    QVERIFY(QImage(png).text(QStringLiteral("Description")).startsWith(QStringLiteral("gemeinsame-kategorien.txt, berechnet am ")));
+    QVERIFY(ReadBytes(svg).contains("gemeinsame-kategorien.txt, berechnet am "));
+
     // The PDF holds the overview's figures and the report.
     QVERIFY(ReadBytes(pdf).startsWith("%PDF"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -262,10 +342,339 @@ void OverviewTest::figuresExportAsCsvJsonAndPdf() {
     process.start(pdftotext, {pdf, QStringLiteral("-")});
     QVERIFY(process.waitForFinished(30000));
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    // A titled report: the title and the source first, the overview before the report.
+    QVERIFY2(text.simplified().startsWith(QString::fromUtf8("Ratemark – Übereinstimmung der Codierer")), qPrintable(text.left(200)));
+    QVERIFY(text.contains(QStringLiteral("gemeinsame-kategorien.txt, berechnet am ")));
+    QVERIFY(text.indexOf(QStringLiteral("kappa (Fleiss)")) < text.indexOf(QStringLiteral("=== Paar A (Spalten), B (Zeilen) ===")));
     QVERIFY(text.contains(QStringLiteral("kappa (Fleiss)")));
     QVERIFY(text.contains(FormatFigure(*pane.HeatMap().Figures().Pair(0, 1).kappa).left(5)));
     QVERIFY(text.contains(QStringLiteral("=== Paar A (Spalten), C (Zeilen) ===")));
     QVERIFY(text.contains(QString::fromUtf8("kappa (Cohen) über alle Paare")));
+}
+
+void OverviewTest::overviewBelongsToItsDocument_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("expectedState");
+    const int empty = static_cast<int>(OverviewPane::State::Empty);
+    const int stale = static_cast<int>(OverviewPane::State::Stale);
+    // Another study in the editor: its figures are not there yet.
+    QTest::newRow("open") << QStringLiteral("open") << empty;
+    QTest::newRow("new") << QStringLiteral("new") << empty;
+    QTest::newRow("import") << QStringLiteral("import") << empty;
+    // The same study changed: the figures stay in view, marked.
+    QTest::newRow("undo of the report") << QStringLiteral("undo") << stale;
+    QTest::newRow("a code edited") << QStringLiteral("edit") << stale;
+    QTest::newRow("settings") << QStringLiteral("settings") << stale;
+}
+
+void OverviewTest::overviewBelongsToItsDocument() {
+    QFETCH(QString, step);
+    QFETCH(int, expectedState);
+    FrameFixture fixture;
+    fixture.dialogs.saveChanges = UserDialogs::SaveChanges::Discard;
+    fixture.Open(ExampleFile("gemeinsame-kategorien.txt"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    OverviewPane& pane = fixture.frame->Overview();
+    QCOMPARE(pane.CurrentState(), OverviewPane::State::Current);
+    QVERIFY(!pane.StateLabel().isVisible());
+    QVERIFY(fixture.Action("exportJson")->isEnabled());
+
+    if (step == QStringLiteral("open")) {
+        fixture.Open(ExampleFile("zwei-codierer.txt"));
+    } else if (step == QStringLiteral("new")) {
+        fixture.Trigger("fileNew");
+    } else if (step == QStringLiteral("import")) {
+        fixture.dialogs.fileNamesToOpen.enqueue(ExampleFile("studie.csv"));
+        fixture.Trigger("fileImport");
+        QVERIFY(fixture.View().Text().startsWith(QStringLiteral("Anna")) || !fixture.View().Text().isEmpty());
+    } else if (step == QStringLiteral("undo")) {
+        fixture.Trigger("editUndo");
+    } else if (step == QStringLiteral("edit")) {
+        QTextCursor cursor(fixture.View().document());
+        cursor.movePosition(QTextCursor::Down);
+        cursor.insertText(QStringLiteral("1 1 1\n"));
+    } else if (step == QStringLiteral("settings")) {
+        AcceptNextDialog();
+        fixture.Trigger("analysisSettings");
+    }
+    QCOMPARE(static_cast<int>(pane.CurrentState()), expectedState);
+    QVERIFY(pane.StateLabel().isVisible());
+    if (expectedState == static_cast<int>(OverviewPane::State::Stale)) {
+        QVERIFY(pane.StateLabel().text().startsWith(QString::fromUtf8("veraltet – neu berechnen (F5)")));
+        QVERIFY(pane.HeatMap().Figures().CoderCount() == 3);  // still in view
+    } else {
+        QCOMPARE(pane.HeatMap().Figures().CoderCount(), 0);
+        QCOMPARE(pane.StudyTable().rowCount(), 0);
+    }
+    // Nothing that no longer belongs to the text can be exported.
+    for (QAction* action : pane.ExportActions()) QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    const QString json = fixture.scratch.FilePath(QStringLiteral("alt.json"));
+    const qsizetype messages = fixture.dialogs.messages.size();
+    QVERIFY(!pane.ExportJson(json));
+    QVERIFY(!QFile::exists(json));
+    QCOMPARE(fixture.dialogs.messages.size(), messages + 1);
+
+    // A new Compute makes the overview the text's again.
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    if (pane.HeatMap().Figures().CoderCount() > 0) {
+        QCOMPARE(pane.CurrentState(), OverviewPane::State::Current);
+        QVERIFY(fixture.Action("exportJson")->isEnabled());
+    }
+}
+
+void OverviewTest::reportEndingAtAChanceLevelPairIsSaidInWords() {
+    FrameFixture fixture;
+    // A and B agree less than chance: the report stops after their block.
+    fixture.View().ReplaceText(QStringLiteral("A B C\n1 2 1\n2 1 2\n1 2 1\n3 3 3\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    OverviewPane& pane = fixture.frame->Overview();
+    QVERIFY(pane.ReportNote().isVisible());
+    QVERIFY2(pane.ReportNote().text().startsWith(QStringLiteral("Der Bericht endet bei Paar A/B: ")), qPrintable(pane.ReportNote().text()));
+    QVERIFY(pane.ReportNote().text().contains(QStringLiteral("zufällig erwartete")));
+    HeatMapWidget& map = pane.HeatMap();
+    QVERIFY(*map.Figures().Pair(0, 1).kappa < 0);
+
+    // A later pair has no block: the click says where the report ends.
+    QTest::mouseClick(&map, Qt::LeftButton, {}, CellCentre(map, 2, 0));  // A/C
+    QCOMPARE(fixture.frame->statusBar()->currentMessage(),
+             QStringLiteral("Paar A/C nicht im Bericht: der Bericht endet bei Paar A/B."));
+    // The pair it ends at has its block.
+    QTest::mouseClick(&map, Qt::LeftButton, {}, CellCentre(map, 1, 0));
+    QCOMPARE(fixture.View().textCursor().selectedText(), QStringLiteral("=== Paar A (Spalten), B (Zeilen) ==="));
+    // The heat map says which kappa it shows: every unit both coded, not the report's common categories.
+    QVERIFY(map.Title().startsWith(QStringLiteral("kappa (Cohen), alle von beiden codierten Einheiten")));
+}
+
+// Arrows move the current cell, Enter shows its pair; the pane tells the pair's figures.
+void OverviewTest::heatMapIsDrivenByTheKeyboard() {
+    ScriptedDialogs dialogs;
+    OverviewPane pane(dialogs);
+    pane.resize(500, 700);
+    pane.SetFigures(FourCoders());
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    HeatMapWidget& map = pane.HeatMap();
+    QCOMPARE(map.focusPolicy(), Qt::StrongFocus);
+    QSignalSpy activated(&map, &HeatMapWidget::pairActivated);
+    map.setFocus();
+    QTRY_VERIFY(map.hasFocus());
+    QCOMPARE(map.CurrentCell().row, 0);  // the first pair once the map has the focus
+    QCOMPARE(map.CurrentCell().column, 1);
+
+    QTest::keyClick(&map, Qt::Key_Right);
+    QTest::keyClick(&map, Qt::Key_Down);
+    QCOMPARE(map.CurrentCell().row, 1);
+    QCOMPARE(map.CurrentCell().column, 2);
+    QVERIFY2(pane.PairDetail().text().startsWith(QStringLiteral("Paar B (Spalten), C (Zeilen); kappa (Cohen) = -0.4")),
+             qPrintable(pane.PairDetail().text()));
+    QVERIFY(map.accessibleDescription().contains(QStringLiteral("kappa (Cohen) = -0.4")));
+    QTest::keyClick(&map, Qt::Key_Return);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.at(0), QVariantList({1, 2}));
+
+    // The diagonal names no pair; the edges hold the cell; End goes to the mean.
+    QTest::keyClick(&map, Qt::Key_Left);
+    QTest::keyClick(&map, Qt::Key_Up);
+    QTest::keyClick(&map, Qt::Key_Left);
+    QTest::keyClick(&map, Qt::Key_Left);
+    QCOMPARE(map.CurrentCell().row, 0);
+    QCOMPARE(map.CurrentCell().column, 0);
+    QTest::keyClick(&map, Qt::Key_Enter);
+    QCOMPARE(activated.size(), 1);
+    QTest::keyClick(&map, Qt::Key_End);
+    QCOMPARE(map.CurrentCell().column, 4);
+    QVERIFY(pane.PairDetail().text().startsWith(QStringLiteral("A: mittleres kappa (Cohen)")));
+
+    // In the order by mean the keys follow the rows as shown.
+    map.SetOrder(HeatMapWidget::Order::MeanAscending);  // B, C, A, D
+    map.SetCurrentCell(0, 2);
+    QTest::keyClick(&map, Qt::Key_Space);
+    QCOMPARE(activated.constLast(), QVariantList({0, 1}));
+}
+
+// Zoom through Ctrl + wheel, the keys and the pane's buttons; values appear in cells of 28
+// pixels and more, never in smaller ones. A few coders always show their values, also in a
+// small pane; fifty coders fit the pane at first and scroll once zoomed in.
+void OverviewTest::heatMapZoomsAndShowsValuesFrom28Pixels() {
+    ScriptedDialogs dialogs;
+    OverviewPane pane(dialogs);
+    pane.resize(420, 800);
+    OverviewFigures figures = FourCoders();
+    pane.SetFigures(figures);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    HeatMapWidget& map = pane.HeatMap();
+    QVERIFY(map.IsFitting());
+    QVERIFY2(map.CellSize() >= 28, qPrintable(QString::number(map.CellSize())));  // a few coders: values in view
+
+    // Text pixels in a cell: some of the value's dark or light strokes on the cell's colour.
+    const auto textPixels = [&map](int row, int column) {
+        QImage image(map.size(), QImage::Format_RGB32);
+        map.render(&image);
+        const QRect cell = map.CellRect(row, column).adjusted(2, 2, -3, -3);
+        const QColor background(image.pixel(cell.topLeft()));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) count += QColor(image.pixel(x, y)) != background;
+        }
+        return count;
+    };
+    map.SetZoom(28);
+    QCOMPARE(map.CellSize(), 28);
+    QVERIFY(textPixels(0, 1) > 5);
+    map.SetZoom(24);
+    QCOMPARE(textPixels(0, 1), 0);
+
+    map.setFocus();
+    const int before = map.CellSize();
+    const QPoint centre = map.CellRect(1, 1).center();
+    QWheelEvent up(centre, map.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&map, &up);
+    QVERIFY(map.CellSize() > before);
+    QTest::keyClick(&map, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(map.CellSize(), before);
+    pane.findChild<QToolButton*>(QStringLiteral("zoomIn"))->click();
+    QVERIFY(map.CellSize() > before);
+    pane.findChild<QToolButton*>(QStringLiteral("zoomFit"))->click();
+    QVERIFY(map.IsFitting());
+
+    // A small pane, as in a window of 800 x 600: the four coders' values stay in view.
+    pane.resize(300, 500);
+    QCoreApplication::processEvents();
+    QVERIFY2(map.CellSize() >= 28, qPrintable(QString::number(map.CellSize())));
+
+    // Fifty coders: the whole map in the pane, then zoomed in, scrolling.
+    pane.resize(480, 800);
+    QStringList names;
+    for (int coder = 0; coder < 50; ++coder) names.append(QStringLiteral("Cod%1").arg(coder));
+    OverviewFigures fifty;
+    fifty.SetCoders(names);
+    for (int a = 0; a < 50; ++a) {
+        for (int b = a + 1; b < 50; ++b) fifty.SetPair(a, b, {0.5, {}, {}});
+    }
+    fifty.ComputeCoderMeans();
+    pane.SetFigures(fifty);
+    QCoreApplication::processEvents();
+    QVERIFY(map.CellSize() >= 6);
+    auto* scroll = pane.findChild<QScrollArea*>(QStringLiteral("heatMapScroll"));
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    map.SetZoom(28);
+    QCoreApplication::processEvents();
+    QCOMPARE(map.CellSize(), 28);
+    QVERIFY(map.height() >= 50 * 28);
+    QVERIFY(map.width() > scroll->viewport()->width());
+    // Keys move through the whole map and the view follows the current cell.
+    map.setFocus();
+    map.SetCurrentCell(49, 48);
+    QCoreApplication::processEvents();
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
+}
+
+void OverviewTest::studyTableWrapsLongTexts() {
+    ScriptedDialogs dialogs;
+    OverviewPane pane(dialogs);
+    pane.resize(360, 700);
+    OverviewFigures figures = FourCoders();
+    const QString reason = QStringLiteral("ein sehr langer Grund, der in keine Spalte passt, ").repeated(4);
+    figures.study.append({QStringLiteral("kappa (Cohen) über alle Paare, eine Bezeichnung, die länger als die Spalte ist"),
+                          std::nullopt, {}, {}, reason});
+    figures.study.append({QStringLiteral("alpha"), -0.123456, -0.987654, 0.876543, {}});
+    pane.SetFigures(figures);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const QTableWidget& table = pane.StudyTable();
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
+    const int line = table.fontMetrics().height();
+    QVERIFY2(table.rowHeight(3) > 3 * line, qPrintable(QString::number(table.rowHeight(3))));  // wrapped, all of it
+    QCOMPARE(table.columnSpan(3, 1), 2);  // the reason has both figure columns
+    // The figures stay whole: no "…".
+    const QFontMetrics metrics(table.font());
+    QVERIFY(table.columnWidth(1) >= metrics.horizontalAdvance(QStringLiteral("-0.123456")));
+    QVERIFY(table.columnWidth(2) >= metrics.horizontalAdvance(QStringLiteral("[-0.987654; 0.876543]")));
+    QCOMPARE(table.textElideMode(), Qt::ElideNone);
+}
+
+void OverviewTest::tableAndHeatMapAreCopiedForAPaper() {
+    ScriptedDialogs dialogs;
+    OverviewPane pane(dialogs);
+    pane.resize(500, 700);
+    pane.SetFigures(FourCoders());
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QTableWidget& table = pane.StudyTable();
+    table.setFocus();
+    QTRY_VERIFY(table.hasFocus());
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromUtf8("Kennzahl\tWert\tKI unten\tKI oben\tnicht definiert, weil\n"
+                               "kappa (Cohen) über alle Paare (Hubert)\t0.670975\t\t\t\n"
+                               "alpha\t0.5\t0.25\t0.75\t\n"
+                               "AC1\t\t\t\tnur eine Kategorie\n"));
+    // Selected rows only.
+    table.selectRow(1);
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), 2);
+    // The context menu holds the same command.
+    QCOMPARE(table.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(!table.actions().isEmpty());
+
+    HeatMapWidget& map = pane.HeatMap();
+    map.setFocus();
+    QTRY_VERIFY(map.hasFocus());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&map, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QVERIFY(!copied.isNull());
+    QCOMPARE(copied.size(), pane.PaperImage().size());
+    QCOMPARE(map.contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+void OverviewTest::everyControlHasAnAccessibleName() {
+    FrameFixture fixture;
+    fixture.View().ReplaceText(QStringLiteral("A B C\n1 1 2\n2 2 2\n1 2 1\n3 3 3\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCoreApplication::processEvents();
+    QStringList unnamed;
+    for (QWidget* widget : fixture.frame->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus) continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+            unnamed.append(QString::fromLatin1(widget->metaObject()->className()) + u'/' + widget->objectName());
+        }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void OverviewTest::windowStartsLargeAndRemembersItsPanes() {
+    FrameFixture fixture;
+    // At least 1200 x 800 where the screen has room, else nine tenths of it.
+    const QSize available = fixture.frame->screen()->availableSize();
+    const QSize size = fixture.frame->DefaultSize();
+    QCOMPARE(size.width(), std::min(1280, available.width() * 9 / 10));
+    QCOMPARE(size.height(), std::min(860, available.height() * 9 / 10));
+    if (available.width() >= 1400 && available.height() >= 900) QVERIFY(size.width() >= 1200 && size.height() >= 800);
+    QCOMPARE(fixture.frame->size(), size);
+
+    // The user moves the overview to the left; the next start keeps it there.
+    fixture.View().ReplaceText(QStringLiteral("A B\n1 1\n2 2\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    fixture.frame->addDockWidget(Qt::LeftDockWidgetArea, &fixture.frame->OverviewDock());
+    fixture.dialogs.saveChanges = UserDialogs::SaveChanges::Discard;
+    QVERIFY(fixture.frame->close());
+    fixture.frame = std::make_unique<CMainFrame>(fixture.dialogs);
+    fixture.frame->show();
+    QVERIFY(!fixture.frame->OverviewDock().isVisible());  // until there are figures
+    fixture.View().ReplaceText(QStringLiteral("A B\n1 1\n2 2\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCOMPARE(fixture.frame->dockWidgetArea(&fixture.frame->OverviewDock()), Qt::LeftDockWidgetArea);
 }
 
 QTEST_MAIN(OverviewTest)

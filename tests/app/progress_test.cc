@@ -13,6 +13,7 @@
 #include "analysis_settings.h"
 #include "analysis_settings_dialog.h"
 #include "frame_fixture.h"
+#include "messages_pane.h"
 #include "run_progress_bar.h"
 
 using ratemark::agreement::AlphaMetric;
@@ -117,7 +118,11 @@ void ProgressTest::dialogShowsAndStoresSettings() {
 
     {
         ratemark::AnalysisSettingsDialog dialog(settings);
-        QCOMPARE(dialog.Metric().currentText(), QStringLiteral("interval"));
+        QCOMPARE(dialog.Metric().currentText(), QStringLiteral("intervall"));
+        // The metrics by their German names.
+        QStringList metrics;
+        for (int i = 0; i < dialog.Metric().count(); ++i) metrics.append(dialog.Metric().itemText(i));
+        QCOMPARE(metrics, QString::fromUtf8("nominal|ordinal|intervall|verhältnis").split(u'|'));
         QCOMPARE(dialog.Replicates().value(), 500);
         QCOMPARE(dialog.Confidence().value(), 0.9);
         QCOMPARE(dialog.Confidence().text(), QStringLiteral("0.900"));  // a decimal point in any locale
@@ -128,7 +133,7 @@ void ProgressTest::dialogShowsAndStoresSettings() {
     QCOMPARE(ratemark::CurrentAnalysisOptions(settings).bootstrapReplicates, 500);  // Cancel keeps nothing
 
     ratemark::AnalysisSettingsDialog dialog(settings);
-    dialog.Metric().setCurrentText(QStringLiteral("ratio"));
+    dialog.Metric().setCurrentText(QString::fromUtf8("verhältnis"));
     dialog.Replicates().setValue(0);
     dialog.Confidence().setValue(0.99);
     dialog.Seed().setText(QStringLiteral("18446744073709551616"));  // one beyond 64 bits: not taken
@@ -151,7 +156,7 @@ void ProgressTest::progressReachesStatusBar() {
     ratemark::RunProgressBar& bar = fixture.frame->ProgressBar();
     QVERIFY(bar.isHidden());
     QList<ratemark::RunProgress> seen;
-    QObject::connect(&fixture.View(), &CRatemarkView::computeProgress, &bar,
+    QObject::connect(&fixture.Controller(), &ratemark::ComputeController::computeProgress, &bar,
                      [&seen](const ratemark::RunProgress& progress) { seen.append(progress); });
     fixture.View().ReplaceText(CodesText(12, 40, 4));  // 66 pairs
     fixture.Trigger("compute");
@@ -191,7 +196,7 @@ void ProgressTest::cancelledComputeChangesNothing() {
     QElapsedTimer sinceCancel;
     qsizetype messagesBeforeCancel = -1;
     ratemark::RunProgressBar& bar = fixture.frame->ProgressBar();
-    QObject::connect(&fixture.View(), &CRatemarkView::computeProgress, &bar,
+    QObject::connect(&fixture.Controller(), &ratemark::ComputeController::computeProgress, &bar,
                      [&](const ratemark::RunProgress& progress) {
                          if (progress.done >= 10 && !sinceCancel.isValid()) {
                              sinceCancel.start();
@@ -211,8 +216,10 @@ void ProgressTest::cancelledComputeChangesNothing() {
     QCOMPARE(fixture.View().document()->availableUndoSteps(), undoSteps);
     QCOMPARE(ratemark::testing::ReadBytes(reportPath), earlierReport);
     QCOMPARE(QDir(fixture.scratch.Path()).entryList(QDir::Files), QStringList{QStringLiteral("RATEMARK_OUT.txt")});
-    // The hints of the pairs before Abbrechen were shown; nothing after it, no failure either.
+    // No box, no failure, and the Meldungen stay as they were.
     QCOMPARE(fixture.dialogs.messages.size(), messagesBeforeCancel);
+    QCOMPARE(fixture.dialogs.messages.size(), 0);
+    QVERIFY(fixture.frame->Messages().Messages().isEmpty());
     QVERIFY(bar.isHidden());
     QCOMPARE(fixture.frame->statusBar()->currentMessage(),
              QStringLiteral("Berechnung abgebrochen; Text und Bericht sind unverändert."));

@@ -1,6 +1,9 @@
 // The main window itself: menus, keys, tool bar, status bar, printing and the About box.
 #include <QDialogButtonBox>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -17,6 +20,10 @@
 #include <QFontInfo>
 
 #include "aboutdlg.h"
+#include "find_replace_dialog.h"
+#include "heat_map_widget.h"
+#include "help_window.h"
+#include "overview_pane.h"
 #include "app_icons.h"
 #include "frame_fixture.h"
 #include "lock_key_state.h"
@@ -88,6 +95,9 @@ private slots:
     void printingToPdfHoldsTheText();
     void aboutBoxOpensFromMenuAndToolBarAndClosesWithOk();
     void boxesOfferTheirAnswersInGerman();
+    void findAndReplaceWholeWords();
+    void redoAndSelectAll();
+    void copyFollowsTheFocus();
 };
 
 void WindowTest::menusHoldTheCommandsInOrder() {
@@ -98,15 +108,17 @@ void WindowTest::menusHoldTheCommandsInOrder() {
         titles.append(action->text());
         menus.append(MenuItems(action->menu()));
     }
-    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Hilfe", "Be&rechnen"}));
+    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "Be&rechnen", "&Hilfe"}));
     QCOMPARE(menus.at(0), QString::fromUtf8("&Neu\tStrg+N|Ö&ffnen...\tStrg+O|&Importieren...|&Speichern\tStrg+S|Speichern &unter...|Übersicht e&xportieren|-|"
                                             "&Drucken...\tStrg+P|Seiten&ansicht|Dru&ckeinrichtung...|-|Letzte Datei|-|&Beenden")
                               .split(u'|'));
-    QCOMPARE(menus.at(1), QString::fromUtf8("&Rückgängig\tStrg+Z|-|&Ausschneiden\tStrg+X|&Kopieren\tStrg+C|&Einfügen\tStrg+V")
+    QCOMPARE(menus.at(1), QString::fromUtf8("&Rückgängig\tStrg+Z|&Wiederherstellen\tStrg+Y|-|&Ausschneiden\tStrg+X|"
+                                            "&Kopieren\tStrg+C|&Einfügen\tStrg+V|-|Alles a&uswählen\tStrg+A|-|"
+                                            "&Suchen...\tStrg+F|Erse&tzen...\tStrg+H")
                               .split(u'|'));
-    QCOMPARE(menus.at(2), QString::fromUtf8("&Symbolleiste|Status&leiste|&Übersicht").split(u'|'));
-    QCOMPARE(menus.at(3), QString::fromUtf8("&Info über Ratemark...|&Beschreibung\tF1").split(u'|'));
-    QCOMPARE(menus.at(4), QString::fromUtf8("&Ratemarkerreliabilität\tF5|&Einstellungen...").split(u'|'));
+    QCOMPARE(menus.at(2), QString::fromUtf8("&Symbolleiste|Status&leiste|&Übersicht|&Meldungen").split(u'|'));
+    QCOMPARE(menus.at(3), QString::fromUtf8("&Ratemarkerreliabilität\tF5|&Einstellungen...").split(u'|'));
+    QCOMPARE(menus.at(4), QString::fromUtf8("&Beschreibung\tF1|&Info über Ratemark...").split(u'|'));
 }
 
 void WindowTest::commandsHaveTheirKeys() {
@@ -124,6 +136,10 @@ void WindowTest::commandsHaveTheirKeys() {
     QCOMPARE(keys("editCut"), QStringList({"Ctrl+X", "Shift+Del"}));
     QCOMPARE(keys("editCopy"), QStringList({"Ctrl+C", "Ctrl+Ins"}));
     QCOMPARE(keys("editPaste"), QStringList({"Ctrl+V", "Shift+Ins"}));
+    QCOMPARE(keys("editRedo"), QStringList({"Ctrl+Y", "Ctrl+Shift+Z"}));
+    QCOMPARE(keys("editSelectAll"), QStringList{"Ctrl+A"});
+    QCOMPARE(keys("editFind"), QStringList{"Ctrl+F"});
+    QCOMPARE(keys("editReplace"), QStringList{"Ctrl+H"});
     QCOMPARE(keys("nextPane"), QStringList{"F6"});
     QCOMPARE(keys("previousPane"), QStringList{"Shift+F6"});
     QCOMPARE(keys("compute"), QStringList({"F5", "Ctrl+R"}));
@@ -178,7 +194,7 @@ void WindowTest::altLettersAreUniqueInEveryMenu() {
         checkUnique(menu->text(), menu->menu()->actions());
     }
     // Compute can be reached with Alt letters: "Be&rechnen" > "&Ratemarkerreliabilität".
-    QCOMPARE(AltLetter(fixture.frame->menuBar()->actions().constLast()->text()), QStringLiteral("r"));
+    QCOMPARE(AltLetter(fixture.frame->menuBar()->actions().at(3)->text()), QStringLiteral("r"));
 }
 
 void WindowTest::editorIsFixedPitchFromTheStart() {
@@ -186,6 +202,8 @@ void WindowTest::editorIsFixedPitchFromTheStart() {
     const QFontInfo font(fixture.View().font());
     QVERIFY(font.fixedPitch());
     QCOMPARE(font.pointSize(), 10);
+    // The text is laid out in that font too: the document the editor shows takes it.
+    QVERIFY(QFontInfo(fixture.View().document()->defaultFont()).fixedPitch());
     // Typed code columns line up: "1" is as wide as a blank.
     const QFontMetrics metrics(fixture.View().font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("111")), metrics.horizontalAdvance(QStringLiteral("   ")));
@@ -215,7 +233,9 @@ void WindowTest::toolBarShowsIconsPromptsAndTips() {
         // Every button shows a picture, with or without an icon theme on the desktop.
         if (!action->isSeparator()) QVERIFY2(!action->icon().pixmap(16, 16).isNull(), qPrintable(action->objectName()));
     }
-    QCOMPARE(buttons, QString::fromLatin1("fileNew|fileOpen|fileSave|-|editCut|editCopy|editPaste|-|filePrint|-|compute|-|appAbout")
+    // Import, the settings and the exports are at hand; "?" opens the help.
+    QCOMPARE(buttons, QString::fromLatin1("fileNew|fileOpen|fileImport|fileSave|-|editCut|editCopy|editPaste|-|filePrint|-|"
+                                          "compute|analysisSettings|fileExportOverview|-|description")
                           .split(u'|'));
 
     const QAction* save = fixture.Action("fileSave");
@@ -224,6 +244,7 @@ void WindowTest::toolBarShowsIconsPromptsAndTips() {
     QCOMPARE(fixture.Action("editCut")->statusTip(), QString::fromUtf8("Überträgt die Auswahl in die Zwischenablage."));
     QCOMPARE(fixture.Action("editCut")->toolTip(), QStringLiteral("Ausschneiden"));
     QCOMPARE(fixture.Action("appAbout")->toolTip(), QStringLiteral("Info"));
+    QCOMPARE(fixture.Action("description")->toolTip(), QStringLiteral("Hilfe (F1)"));
     QCOMPARE(fixture.Action("compute")->toolTip(), QStringLiteral("Berechnen (F5)"));
     QCOMPARE(fixture.Action("fileSaveAs")->statusTip(), QStringLiteral("Speichert das aktive Dokument unter einem neuem Namen."));
     QCOMPARE(fixture.Action("appExit")->statusTip(),
@@ -306,10 +327,12 @@ void WindowTest::printingToPdfHoldsTheText() {
 void WindowTest::aboutBoxOpensFromMenuAndToolBarAndClosesWithOk() {
     FrameFixture fixture;
     fixture.Trigger("appAbout");
+    QCOMPARE(fixture.dialogs.aboutBoxes, 1);
+    // The tool bar's "?" opens the help.
     auto* toolBar = fixture.frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
     QWidget* lastButton = toolBar->widgetForAction(toolBar->actions().constLast());
     QTest::mouseClick(lastButton, Qt::LeftButton);
-    QCOMPARE(fixture.dialogs.aboutBoxes, 2);
+    QVERIFY(fixture.frame->Description() != nullptr && fixture.frame->Description()->isVisible());
 
     CAboutDlg about(fixture.frame.get());
     QCOMPARE(about.windowTitle(), QStringLiteral("Copyright und Version"));
@@ -351,6 +374,79 @@ void WindowTest::boxesOfferTheirAnswersInGerman() {
     buttons.clear();
     AnswerNextBox(QString::fromUtf8("Ü&berschreiben"), &buttons);
     QVERIFY(dialogs.AskOverwriteChangedFile(QStringLiteral("/tmp/daten.txt")));
+}
+
+// Every NA as a word becomes 999 in one step that Undo takes back; NAN and NAME stay.
+void WindowTest::findAndReplaceWholeWords() {
+    FrameFixture fixture;
+    const QString data = QStringLiteral("A NAME\n1 NA\nNA 2\nNAN 3\n");
+    fixture.View().ReplaceText(data);
+    fixture.Trigger("editReplace");
+    ratemark::FindReplaceDialog* dialog = fixture.frame->FindReplace();
+    QVERIFY(dialog != nullptr && dialog->isVisible());
+    QVERIFY(dialog->WholeWords().isChecked());
+    dialog->FindText().setText(QStringLiteral("NA"));
+    dialog->ReplacementText().setText(QStringLiteral("999"));
+    dialog->ReplaceAll();
+    QCOMPARE(fixture.View().Text(), QStringLiteral("A NAME\n1 999\n999 2\nNAN 3\n"));
+    QCOMPARE(dialog->Result().text(), QStringLiteral("2 Stellen ersetzt."));
+    fixture.Trigger("editUndo");
+    QCOMPARE(fixture.View().Text(), data);
+
+    // Find selects the next one, round from the start; Ersetzen replaces the one found.
+    fixture.View().moveCursor(QTextCursor::End);
+    dialog->FindNext();
+    QCOMPARE(fixture.View().textCursor().selectedText(), QStringLiteral("NA"));
+    QCOMPARE(fixture.View().textCursor().blockNumber(), 1);
+    dialog->ReplaceNext();
+    QCOMPARE(fixture.View().Text(), QStringLiteral("A NAME\n1 999\nNA 2\nNAN 3\n"));
+    QCOMPARE(fixture.View().textCursor().blockNumber(), 2);
+    dialog->FindText().setText(QStringLiteral("XYZ"));
+    dialog->FindNext();
+    QVERIFY(dialog->Result().text().contains(QStringLiteral("nicht vor")));
+    // Suchen alone shows no replace fields.
+    fixture.Trigger("editFind");
+    QVERIFY(!dialog->ReplacementText().isVisible());
+}
+
+void WindowTest::redoAndSelectAll() {
+    FrameFixture fixture;
+    fixture.View().ReplaceText(QStringLiteral("A B\n1 1\n"));
+    QVERIFY(!fixture.Action("editRedo")->isEnabled());
+    fixture.Trigger("editUndo");
+    QCOMPARE(fixture.View().Text(), QString());
+    fixture.Trigger("editRedo");
+    QCOMPARE(fixture.View().Text(), QStringLiteral("A B\n1 1\n"));
+    fixture.Trigger("editSelectAll");
+    QCOMPARE(fixture.View().textCursor().selectedText().size(), fixture.View().Text().size());
+}
+
+// Ctrl+C copies what has the focus: the editor's selection, the study table, the heat map.
+void WindowTest::copyFollowsTheFocus() {
+    FrameFixture fixture;
+    fixture.View().ReplaceText(QStringLiteral("A B C\n1 1 2\n2 2 2\n1 2 1\n3 3 3\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    fixture.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.frame.get()));
+
+    fixture.View().setFocus();
+    fixture.Trigger("editSelectAll");
+    QTest::keyClick(&fixture.View(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), fixture.View().Text());
+
+    QTableWidget& table = fixture.frame->Overview().StudyTable();
+    table.setFocus();
+    QTRY_VERIFY(table.hasFocus());
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Kennzahl\tWert\tKI unten\tKI oben")));
+    QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), table.rowCount() + 1);
+
+    ratemark::HeatMapWidget& map = fixture.frame->Overview().HeatMap();
+    map.setFocus();
+    QTRY_VERIFY(map.hasFocus());
+    QTest::keyClick(&map, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(!QGuiApplication::clipboard()->image().isNull());
 }
 
 QTEST_MAIN(WindowTest)
