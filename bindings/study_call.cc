@@ -12,6 +12,7 @@
 #include "input_error.h"
 #include "output/json_writer.h"
 #include "output/messages.h"
+#include "output/methods_text.h"
 #include "report_sink.h"
 #include "study/study.h"
 #include "text/windows_1252.h"
@@ -106,6 +107,20 @@ std::string AnalysisJson(const agreement::AnalysisRecord& record) {
     std::ostringstream out;
     WriteAnalysisJson(record, out);
     return std::move(out).str();
+}
+
+std::string MethodsParagraph(const agreement::AnalysisRecord& record, std::string_view language,
+                             std::string_view format) {
+    MethodsOptions options;
+    const auto parsedLanguage = ParseMethodsLanguage(language);
+    if (!parsedLanguage) throw InputError("the methods' language is de or en, not '" + std::string(language) + "'");
+    const auto parsedFormat = ParseMethodsFormat(format);
+    if (!parsedFormat) {
+        throw InputError("the methods' format is plain, markdown or latex, not '" + std::string(format) + "'");
+    }
+    options.language = *parsedLanguage;
+    options.format = *parsedFormat;
+    return MethodsText(record, options);
 }
 
 std::string ClassicReport(const StudySource& source) {

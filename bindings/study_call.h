@@ -55,6 +55,11 @@ ComputedStudy ComputeStudy(const StudySource& source, const agreement::AnalysisO
 // The command line's --format json, byte for byte.
 std::string AnalysisJson(const agreement::AnalysisRecord& record);
 
+// The methods paragraph for a paper, as --methods LANGUAGE --methods-format FORMAT writes it:
+// language "en" or "de", format "plain", "markdown" or "latex".
+std::string MethodsParagraph(const agreement::AnalysisRecord& record, std::string_view language,
+                             std::string_view format);
+
 // The classic report, decoded from its Windows-1252 to UTF-8.
 std::string ClassicReport(const StudySource& source);
 

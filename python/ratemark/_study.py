@@ -60,6 +60,11 @@ class Study:
         """The analysis as JSON, exactly as ``ratemark-cli --format json`` writes it."""
         return self._result.json()
 
+    def methods(self, lang="en", format="plain"):
+        """A methods paragraph for a paper, with its references, as ``ratemark-cli --methods``
+        writes it: lang "en" or "de", format "plain", "markdown" or "latex"."""
+        return self._result.methods(lang, format)
+
     def report(self):
         """The classic report, as the command line writes it into RATEMARK_OUT.txt."""
         return self._result.report()

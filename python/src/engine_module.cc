@@ -190,6 +190,9 @@ PYBIND11_MODULE(_engine, module) {
             py::gil_scoped_release unlocked;
             return result.Report();
         })
+        .def("methods", [](const Result& r, const std::string& language, const std::string& format) {
+            return MethodsParagraph(r.Record(), language, format);
+        }, py::arg("language"), py::arg("format"))
         .def_property_readonly("hint", &Result::Hint)
         .def_property_readonly("coder_names", [](const Result& r) { return r.Record().coderNames; })
         .def_property_readonly("units", [](const Result& r) { return r.Record().study.units; })

@@ -47,6 +47,13 @@ def test_report_is_the_command_lines_report(cli, examples):
     assert ratemark.agree(path, bootstrap=0).report() == expected
 
 
+@pytest.mark.parametrize("lang, form", [("en", "plain"), ("de", "latex")])
+def test_methods_are_the_command_lines_paragraph(cli, examples, lang, form):
+    path = examples / "studie.csv"
+    expected = cli("--methods", lang, "--methods-format", form, "--bootstrap", "300", path)
+    assert ratemark.agree(path, bootstrap=300).methods(lang, form).encode("utf-8") == expected
+
+
 def test_input_shapes_give_the_same_study(tmp_path):
     long = long_fixture(shuffled=False)
     wide = wide_fixture()
