@@ -9,8 +9,7 @@
 
 namespace ratemark::agreement {
 
-// Why a specific agreement is not defined: its denominator is 0.
-
+// A specific agreement whose denominator is 0 is not defined; its reasons are in reasons.h.
 struct SpecificAgreement {
     int32_t code = 0;
     Figure positive;  // ps_j = 2 n_jj / (n_j. + n_.j); estimate only
