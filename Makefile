@@ -40,16 +40,20 @@ run-cli: build
 	$(BUILD_DIR)/ratemark-cli --print $(EXAMPLE)
 
 # The engine under Google Benchmark, the whole command-line process timed, the Python package
-# against it, and the desktop program's Compute and keystroke where it is built.
+# against it, and the desktop program's Compute and keystroke where it is built. Last, the
+# Python and R packages installed from their sources as users install them (pip, R CMD
+# INSTALL), each compiling the engine once more, and their tests.
 bench: build
 	$(BUILD_DIR)/ratemark-bench
 	$(BUILD_DIR)/ratemark-bootstrap-bench
 	bench/time-cli.sh $(BUILD_DIR)
-	"$$(scripts/python-package-venv.sh $(BUILD_DIR))" bench/python-bench.py $(BUILD_DIR)
+	PYTHONPATH=$(abspath $(BUILD_DIR))/python3-ratemark /usr/bin/python3 bench/python-bench.py $(BUILD_DIR)
 	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi
+	scripts/test-source-packages.sh $(BUILD_DIR)
 
-# ratemark and python3-ratemark; the Python module is built for the package only.
+# ratemark and python3-ratemark: the Python module of the test suite, built here where the
+# suite was left out.
 package: build
 	cmake --build $(BUILD_DIR) --target ratemark_python_module -j $(JOBS)
 	cd $(BUILD_DIR) && cpack -G DEB

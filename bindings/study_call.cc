@@ -10,6 +10,7 @@
 #include "input/table_reader.h"
 #include "input/text_encoding.h"
 #include "input_error.h"
+#include "interruptible_run.h"
 #include "output/json_writer.h"
 #include "output/messages.h"
 #include "output/methods_text.h"
@@ -40,16 +41,30 @@ bool NeedsCodeOrder(const agreement::AnalysisOptions& options) {
 
 }  // namespace
 
-StudySource SourceFromFile(std::string bytes, std::string_view path, const LongTableColumns& columns) {
+StudySource SourceFromFile(std::string bytes, std::string_view path, const LongTableColumns& columns,
+                           const TableFileChoice& choice) {
     const std::optional<TableFormat> format = FormatOfPath(path);
     if (!format) {
-        if (columns.AnyNamed()) {
-            throw InputError(std::string(path) + ": unit, coder and code name the columns of a table; "
-                                                 "this file is read as a data text");
-        }
+        const char* named = columns.AnyNamed() ? "unit, coder and code name the columns of a table"
+                            : choice.sheet         ? "sheet names a workbook's sheet"
+                            : choice.codeBookPath  ? "a code book orders the words of a table"
+                                                   : nullptr;
+        if (named != nullptr) throw InputError(std::string(path) + ": " + named + "; this file is read as a data text");
         return {std::nullopt, std::move(bytes)};
     }
     TableFileOptions options;
+    if (choice.sheet) {
+        if (*format != TableFormat::kXlsx && *format != TableFormat::kOds) {
+            throw InputError(std::string(path) + ": sheet names a sheet of a workbook (.xlsx, .ods)");
+        }
+        if (choice.sheet->empty()) throw InputError("sheet needs a sheet name");
+        options.sheet = *choice.sheet;
+    }
+    if (choice.codeBookPath) {
+        CodeBookReading book = ReadCodeBookFile(*choice.codeBookPath);
+        if (book.error) throw InputError(*book.error);
+        options.table.codeBook = std::move(book.book);
+    }
     options.table.preferredSeparator = EndsWithIgnoringCase(path, ".tsv") ? '\t' : ',';
     options.table.unitColumn = columns.unit;
     options.table.coderColumn = columns.coder;
@@ -87,14 +102,16 @@ agreement::AnalysisOptions OptionsOf(const OptionValues& values) {
     return options;
 }
 
-ComputedStudy ComputeStudy(const StudySource& source, const agreement::AnalysisOptions& options) {
+ComputedStudy ComputeStudy(const StudySource& source, const agreement::AnalysisOptions& options,
+                           RunControl* control) {
     if (source.table && source.table->CodeOrderArbitrary() && NeedsCodeOrder(options)) {
         throw InputError("the codes are words, numbered alphabetically; an ordinal, interval or ratio metric "
                          "and weights need their order");
     }
     StudyOptions study;
     study.figures = options;
-    Study result = RunStudy(InputOf(source), study);
+    Study result = RunStudy(InputOf(source), study, StudySinks{nullptr, nullptr, control});
+    if (result.cancelled) throw Interrupted();
     if (result.readFailure) throw InputError(MessageText(*result.readFailure));
     if (!result.analysis) throw InputError("the study could not be computed");
     if (result.analysis->weightsRefused) throw InputError("weights: " + *result.analysis->weightsRefused);

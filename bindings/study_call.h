@@ -9,6 +9,7 @@
 
 #include "agreement/analysis.h"
 #include "ratings.h"
+#include "run_control.h"
 
 namespace ratemark::bindings {
 
@@ -28,10 +29,18 @@ struct LongTableColumns {
     bool AnyNamed() const { return unit || coder || code; }
 };
 
+// What the command line's --sheet and --code-book say of a table file.
+struct TableFileChoice {
+    std::optional<std::string> sheet;         // a workbook's sheet; unset: the first
+    std::optional<std::string> codeBookPath;  // the categories in order (one label per line, or code,label)
+};
+
 // A file's bytes as the command line reads them: its extension names a table form (.csv,
 // .tsv, .sav, .dta, .xlsx, .ods, .json, .jsonl, ...; long when a column is named or the header
-// says so), anything else is a data text. Words in a table are codes, numbered alphabetically.
-StudySource SourceFromFile(std::string bytes, std::string_view path, const LongTableColumns& columns);
+// says so), anything else is a data text. Words in a table are codes, numbered alphabetically
+// or as the code book orders them.
+StudySource SourceFromFile(std::string bytes, std::string_view path, const LongTableColumns& columns,
+                           const TableFileChoice& choice = {});
 
 // The analysis' options from the packages' arguments, checked as the command line checks them.
 struct OptionValues {
@@ -49,8 +58,10 @@ struct ComputedStudy {
     std::optional<std::string> hint;  // the data text ended early: what was left unread
 };
 
-// Runs the study (classic figures included); call without the interpreter's lock.
-ComputedStudy ComputeStudy(const StudySource& source, const agreement::AnalysisOptions& options);
+// Runs the study (classic figures included); call without the interpreter's lock. A run
+// stopped through `control` throws Interrupted (interruptible_run.h).
+ComputedStudy ComputeStudy(const StudySource& source, const agreement::AnalysisOptions& options,
+                           RunControl* control = nullptr);
 
 // The command line's --format json, byte for byte.
 std::string AnalysisJson(const agreement::AnalysisRecord& record);

@@ -59,6 +59,7 @@ TidyTable TableOf(const std::vector<CsvRecord>& rows, const CsvRecord& header, s
         TidyColumn tidy;
         tidy.name = name;
         tidy.numeric = !kTextColumns.contains(name);
+        tidy.whole = name == "n";
         for (const CsvRecord& row : rows) {
             if (tidy.numeric && !row[column].text.empty() && !Number(row[column].text)) tidy.numeric = false;
         }
@@ -79,6 +80,22 @@ TidyTable TableOf(const std::vector<CsvRecord>& rows, const CsvRecord& header, s
 }
 
 }  // namespace
+
+TidyColumn NumberColumn(std::string name, size_t rows, bool whole) {
+    TidyColumn column;
+    column.name = std::move(name);
+    column.numeric = true;
+    column.whole = whole;
+    column.numbers.assign(rows, std::numeric_limits<double>::quiet_NaN());
+    return column;
+}
+
+TidyColumn TextColumn(std::string name, size_t rows) {
+    TidyColumn column;
+    column.name = std::move(name);
+    column.texts.assign(rows, std::string());
+    return column;
+}
 
 TidyTables TidyTablesOf(const agreement::AnalysisRecord& record) {
     std::ostringstream csv;

@@ -12,6 +12,7 @@ namespace ratemark::bindings {
 struct TidyColumn {
     std::string name;
     bool numeric = false;
+    bool whole = false;              // numeric and counting: integers for data frames
     std::vector<double> numbers;     // numeric columns: NaN where the CSV cell is empty
     std::vector<std::string> texts;  // the others: empty where the cell is
 };
@@ -28,5 +29,9 @@ struct TidyTables {
 };
 
 TidyTables TidyTablesOf(const agreement::AnalysisRecord& record);
+
+// Tables of another shape, built column by column.
+TidyColumn NumberColumn(std::string name, size_t rows, bool whole = false);
+TidyColumn TextColumn(std::string name, size_t rows);
 
 }  // namespace ratemark::bindings

@@ -9,7 +9,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
 
-# The Python module is not part of `all`; python3-ratemark needs it built.
+# python3-ratemark holds the module the test suite built and tested; where the suite was left
+# out of the build, it is built here.
 cmake --build "$build" --target ratemark_python_module -j "$(nproc)"
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls -t "$build"/ratemark_*.deb | head -n 1)

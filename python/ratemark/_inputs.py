@@ -13,7 +13,7 @@ _ID_HEADERS = ("", "unit", "id", "einheit")
 _NUMERIC_KINDS = ("integer", "floating", "mixed-integer-float", "decimal", "empty")
 
 
-def source_of(data, *, unit, coder, code, raters_in, missing):
+def source_of(data, *, unit, coder, code, raters_in, missing, sheet=None, code_book=None):
     """The engine's input for ``data``; ValueError when it cannot be one."""
     if raters_in not in (None, "columns", "rows"):
         raise ValueError(f"raters_in must be 'columns' or 'rows', not {raters_in!r}")
@@ -23,12 +23,20 @@ def source_of(data, *, unit, coder, code, raters_in, missing):
             raise ValueError("a file says itself how it is laid out and what is missing: "
                              "leave raters_in and missing unset")
         path = os.fspath(data)
+        if sheet is not None and not isinstance(sheet, str):
+            raise ValueError(f"sheet must be a sheet's name, not {sheet!r}")
+        if code_book is not None:
+            if not isinstance(code_book, (str, os.PathLike)):
+                raise ValueError(f"code_book must be the path of a code book file, not {code_book!r}")
+            code_book = os.fspath(code_book)
         try:
             with open(path, "rb") as file:
                 content = file.read()
         except OSError as error:
             raise ValueError(f"cannot read {path}: {error.strerror}") from None
-        return _engine.read_file(content, path, unit, coder, code)
+        return _engine.read_file(content, path, unit, coder, code, sheet, code_book)
+    if sheet is not None or code_book is not None:
+        raise ValueError("sheet and code_book say how to read a file; data frames and arrays hold their codes")
     if isinstance(data, (bytes, bytearray)):
         return _engine.data_text(bytes(data))
     if isinstance(data, pd.DataFrame):

@@ -22,11 +22,20 @@ class Study:
     def __init__(self, result):
         self._result = result
         self._tables = None
+        self._disagreement = {}
 
     def _table(self, kind):
         if self._tables is None:
             self._tables = {name: pd.DataFrame(columns) for name, columns in self._result.tables().items()}
         return self._tables[kind].copy()
+
+    def _disagreement_table(self, kind):
+        if kind not in self._disagreement:
+            columns = getattr(self._result, f"{kind}_table")()
+            table = pd.DataFrame(columns)
+            table.attrs.update(self._result.disagreement_totals())
+            self._disagreement[kind] = table
+        return self._disagreement[kind].copy()
 
     @property
     def study(self):
@@ -44,13 +53,26 @@ class Study:
         return self._table("coder")
 
     @property
-    def coder_names(self):
-        return list(self._result.coder_names)
+    def categories(self):
+        """Where the categories carry alpha's disagreement, one row per code of the data:
+        code, label, share (of all codes), values (n_c, the category's pairable values),
+        observed and expected (its part of D_o and D_e under the study's metric; they sum to
+        D_o and D_e), reason_code and reason where there are none. ``attrs`` holds the
+        metric and D_o, D_e."""
+        return self._disagreement_table("category")
 
     @property
     def units(self):
-        """Units with at least one code."""
-        return self._result.units
+        """Each unit's disagreement, one row per unit in data order: unit (data row from 1),
+        id, codes (m_u), disagreement (d_u), share (its part of D_o), relative (d_u / D_e:
+        0 the codes agree, 1 as much as chance), rank (1 = most disagreement; missing for
+        units with fewer than two codes), reason_code and reason. The units to look at again
+        come first in ``study.units.sort_values("rank")``."""
+        return self._disagreement_table("unit")
+
+    @property
+    def coder_names(self):
+        return list(self._result.coder_names)
 
     @property
     def metric(self):
@@ -70,7 +92,7 @@ class Study:
         return self._result.report()
 
     def __repr__(self):
-        head = (f"<ratemark.Study: {self.units} units, {len(self.coder_names)} coders, "
+        head = (f"<ratemark.Study: {self._result.units} units, {len(self.coder_names)} coders, "
                 f"alpha metric {self.metric}>")
         shown = self.study[["figure", "estimate", "se", "p", "ci_low", "ci_high", "n", "reason"]]
         with pd.option_context("display.max_rows", None, "display.width", 120):
@@ -78,7 +100,8 @@ class Study:
 
 
 def agree(data, *, unit=None, coder=None, code=None, raters_in=None, metric="nominal",
-          weights=None, bootstrap=10000, seed=1, confidence=0.95, missing=None):
+          weights=None, bootstrap=10000, seed=1, confidence=0.95, missing=None, sheet=None,
+          code_book=None):
     """Computes every agreement figure of ``data``.
 
     data: a long DataFrame (one row per code: unit, coder and code columns, named with
@@ -92,10 +115,16 @@ def agree(data, *, unit=None, coder=None, code=None, raters_in=None, metric="nom
     metric: Krippendorff's alpha metric of the bootstrap and of every pair (nominal, ordinal,
         interval, ratio). bootstrap: replicates of alpha's bootstrap, 0 for none. seed: the
         bootstrap's seed. confidence: of every interval.
+    sheet: a workbook's sheet (.xlsx, .ods; default: the first). code_book: the path of a code
+        book that orders the categories of a table file (one label per line, codes 1, 2, ...,
+        or code,label lines); every code and word of the file must be in it. As the command
+        line's --sheet and --code-book.
     weights: weighted figures for each scheme named ("linear", "quadratic,ordinal" or a list:
         identity, linear, quadratic, ordinal, radical, ratio, circular, bipolar), or a custom
         q x q matrix (rows and columns in ascending code order, 1 on the diagonal).
     Raises ValueError with the engine's message when the data or the options cannot be used.
+    Ctrl-C stops a long computation (KeyboardInterrupt); the computation runs without the
+    interpreter's lock, so other threads run meanwhile.
     """
     schemes, matrix = _weights(weights)
     if not isinstance(metric, str):
@@ -109,7 +138,8 @@ def agree(data, *, unit=None, coder=None, code=None, raters_in=None, metric="nom
         confidence = float(confidence)
     except (TypeError, ValueError):
         raise ValueError(f"confidence must be a number between 0 and 1, not {confidence!r}") from None
-    source = source_of(data, unit=unit, coder=coder, code=code, raters_in=raters_in, missing=missing)
+    source = source_of(data, unit=unit, coder=coder, code=code, raters_in=raters_in, missing=missing,
+                       sheet=sheet, code_book=code_book)
     result = _engine.run(source, metric, bootstrap, seed, confidence, schemes, matrix)
     if result.hint:
         warnings.warn(result.hint, stacklevel=2)

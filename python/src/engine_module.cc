@@ -4,14 +4,18 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "disagreement_tables.h"
 #include "input/table_reader.h"
 #include "input_error.h"
+#include "interruptible_run.h"
 #include "ratings_from_arrays.h"
 #include "study_call.h"
 #include "tidy_tables.h"
@@ -102,11 +106,13 @@ Source RatingsLong(const Indexes& units, const Indexes& coders, const py::array&
 }
 
 Source FromFile(const py::bytes& bytes, const std::string& path, std::optional<std::string> unit,
-                std::optional<std::string> coder, std::optional<std::string> code) {
+                std::optional<std::string> coder, std::optional<std::string> code, std::optional<std::string> sheet,
+                std::optional<std::string> codeBook) {
     std::string text = bytes;
     py::gil_scoped_release unlocked;
     return std::make_shared<StudySource>(
-        SourceFromFile(std::move(text), path, LongTableColumns{std::move(unit), std::move(coder), std::move(code)}));
+        SourceFromFile(std::move(text), path, LongTableColumns{std::move(unit), std::move(coder), std::move(code)},
+                       TableFileChoice{std::move(sheet), std::move(codeBook)}));
 }
 
 Source FromDataText(const py::bytes& bytes) {
@@ -120,8 +126,16 @@ std::unique_ptr<Result> Run(const Source& source, const std::string& metric, int
                             std::optional<std::string> weightMatrix) {
     const agreement::AnalysisOptions options =
         OptionsOf({metric, bootstrap, seed, confidence, std::move(weights), std::move(weightMatrix)});
-    py::gil_scoped_release unlocked;
-    return std::make_unique<Result>(source, ComputeStudy(*source, options));
+    try {
+        py::gil_scoped_release unlocked;
+        // Ctrl-C sets Python's signal flag; its handler raises KeyboardInterrupt here.
+        return std::make_unique<Result>(source, ComputeInterruptibly(*source, options, [] {
+            const py::gil_scoped_acquire locked;
+            return PyErr_CheckSignals() != 0;
+        }));
+    } catch (const Interrupted&) {
+        throw py::error_already_set();
+    }
 }
 
 py::list Texts(const std::vector<std::string>& values) {
@@ -136,24 +150,46 @@ py::list Texts(const std::vector<std::string>& values) {
     return list;
 }
 
-// The columns of a tidy table, in order, for a pandas DataFrame: numbers as float64 (n as
-// int64), texts as str or None.
+// Counts as int64, or as pandas' nullable Int64 where some are missing (NaN).
+py::object WholeNumbers(const std::vector<double>& numbers) {
+    const auto size = static_cast<py::ssize_t>(numbers.size());
+    if (std::any_of(numbers.begin(), numbers.end(), [](double n) { return std::isnan(n); })) {
+        return py::module_::import("pandas").attr("array")(py::array_t<double>(size, numbers.data()), "Int64");
+    }
+    py::array_t<int64_t> counts(size);
+    auto out = counts.mutable_unchecked<1>();
+    for (py::ssize_t i = 0; i < size; ++i) out(i) = static_cast<int64_t>(numbers[static_cast<size_t>(i)]);
+    return std::move(counts);
+}
+
+// The columns of a tidy table, in order, for a pandas DataFrame: numbers as float64 (counts
+// as integers), texts as str or None.
 py::dict Columns(const TidyTable& table) {
     py::dict columns;
     for (const TidyColumn& column : table.columns) {
         if (!column.numeric) {
             columns[py::str(column.name)] = Texts(column.texts);
-        } else if (column.name == "n") {
-            py::array_t<int64_t> counts(static_cast<py::ssize_t>(table.rows));
-            auto out = counts.mutable_unchecked<1>();
-            for (size_t i = 0; i < table.rows; ++i) out(static_cast<py::ssize_t>(i)) = static_cast<int64_t>(column.numbers[i]);
-            columns[py::str(column.name)] = counts;
+        } else if (column.whole) {
+            columns[py::str(column.name)] = WholeNumbers(column.numbers);
         } else {
             columns[py::str(column.name)] =
                 py::array_t<double>(static_cast<py::ssize_t>(column.numbers.size()), column.numbers.data());
         }
     }
     return columns;
+}
+
+py::object Optional(const std::optional<double>& value) {
+    return value ? py::object(py::float_(*value)) : py::object(py::none());
+}
+
+// What the disagreement tables' rows add up to: alpha's D_o and D_e under the metric.
+py::dict DisagreementTotals(const agreement::AnalysisRecord& record) {
+    py::dict totals;
+    totals["metric"] = std::string(agreement::MetricName(record.study.unitDisagreement.metric));
+    totals["observed"] = Optional(record.study.unitDisagreement.observed);
+    totals["expected"] = Optional(record.study.unitDisagreement.expected);
+    return totals;
 }
 
 py::dict UsualColumnNames() {
@@ -205,14 +241,17 @@ PYBIND11_MODULE(_engine, module) {
             all["pair"] = Columns(tables.pairs);
             all["coder"] = Columns(tables.coders);
             return all;
-        });
+        })
+        .def("category_table", [](const Result& r) { return Columns(CategoryTable(r.Record())); })
+        .def("unit_table", [](const Result& r) { return Columns(UnitTable(r.Record())); })
+        .def("disagreement_totals", [](const Result& r) { return DisagreementTotals(r.Record()); });
 
     module.def("ratings_wide", &RatingsWide, py::arg("values"), py::arg("coder_names"), py::arg("unit_ids"),
                py::arg("missing"));
     module.def("ratings_long", &RatingsLong, py::arg("units"), py::arg("coders"), py::arg("codes"),
                py::arg("unit_count"), py::arg("coder_names"), py::arg("unit_ids"), py::arg("missing"));
     module.def("read_file", &FromFile, py::arg("data"), py::arg("path"), py::arg("unit"), py::arg("coder"),
-               py::arg("code"));
+               py::arg("code"), py::arg("sheet"), py::arg("code_book"));
     module.def("data_text", &FromDataText, py::arg("data"));
     module.def("run", &Run, py::arg("source"), py::arg("metric"), py::arg("bootstrap"), py::arg("seed"),
                py::arg("confidence"), py::arg("weights"), py::arg("weight_matrix"));

@@ -1,7 +1,9 @@
 """The command line that the package must agree with, and the fixtures both read."""
 import os
 import subprocess
+import zipfile
 from pathlib import Path
+from xml.sax.saxutils import escape
 
 import numpy as np
 import pandas as pd
@@ -45,3 +47,44 @@ def long_fixture(shuffled=True):
     if shuffled:
         long = long.sample(frac=1.0, random_state=3)
     return long.reset_index(drop=True)
+
+
+def write_ods(path, sheets):
+    """An OpenDocument workbook of number, text and empty cells: {sheet name: rows}."""
+    def cell(value):
+        if value is None:
+            return "<table:table-cell/>"
+        if isinstance(value, (int, float)):
+            return (f'<table:table-cell office:value-type="float" office:value="{value}">'
+                    f"<text:p>{value}</text:p></table:table-cell>")
+        return f'<table:table-cell office:value-type="string"><text:p>{escape(value)}</text:p></table:table-cell>'
+
+    tables = "".join(
+        f'<table:table table:name="{escape(name)}">'
+        + "".join("<table:table-row>" + "".join(map(cell, row)) + "</table:table-row>" for row in rows)
+        + "</table:table>"
+        for name, rows in sheets.items())
+    content = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content '
+               'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+               'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+               'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.3">'
+               f"<office:body><office:spreadsheet>{tables}</office:spreadsheet></office:body>"
+               "</office:document-content>")
+    with zipfile.ZipFile(path, "w") as archive:
+        # The mimetype entry comes first and uncompressed, as the format asks.
+        archive.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
+        archive.writestr("content.xml", content, compress_type=zipfile.ZIP_DEFLATED)
+        archive.writestr("META-INF/manifest.xml", '<?xml version="1.0"?><manifest:manifest '
+                         'xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"/>')
+    return path
+
+
+# Three coders' words for six units; a code book orders them.
+WORD_SHEET = [["unit", "A", "B", "C"],
+              ["n1", "gut", "gut", "mittel"],
+              ["n2", "schlecht", "schlecht", "schlecht"],
+              ["n3", "mittel", "gut", None],
+              ["n4", "gut", "gut", "gut"],
+              ["n5", "mittel", "schlecht", "mittel"],
+              ["n6", "schlecht", None, "schlecht"]]
+WORD_ORDER = ["schlecht", "mittel", "gut"]

@@ -1,3 +1,4 @@
+import _thread
 import json
 import threading
 import time
@@ -7,7 +8,7 @@ import pandas as pd
 import pytest
 
 import ratemark
-from conftest import long_fixture, wide_fixture
+from conftest import WORD_ORDER, WORD_SHEET, long_fixture, wide_fixture, write_ods
 
 
 def write_long_csv(frame, path):
@@ -41,8 +42,9 @@ def test_every_example_file_gives_the_command_lines_json(cli, examples, name):
     assert ratemark.agree(examples / name, bootstrap=500).to_json().encode("utf-8") == expected
 
 
-def test_report_is_the_command_lines_report(cli, examples):
-    path = examples / "gemeinsame-kategorien.txt"
+@pytest.mark.parametrize("name", ["gemeinsame-kategorien.txt", "studie.csv"])
+def test_report_is_the_command_lines_report(cli, examples, name):
+    path = examples / name
     expected = cli("--report", "-", path).decode("cp1252")
     assert ratemark.agree(path, bootstrap=0).report() == expected
 
@@ -95,6 +97,67 @@ def test_tidy_tables_hold_the_command_lines_csv(cli, tmp_path):
         expected = expected.where(expected.notna(), None)
         shown = table.where(table.notna(), None)
         pd.testing.assert_frame_equal(shown, expected, check_dtype=False)
+
+
+def records(frame):
+    """Rows as dicts, every missing value None."""
+    return frame.astype(object).where(frame.notna(), None).to_dict("records")
+
+
+def test_categories_and_units_are_the_jsons_disagreement():
+    # u6 has a single code: no disagreement, no rank, and a reason.
+    data = pd.concat([long_fixture(), pd.DataFrame({"unit": ["u6"], "coder": ["A"], "code": [2]})])
+    study = ratemark.agree(data, bootstrap=0, metric="ordinal")
+    record = json.loads(study.to_json())["study"]
+    coincidences, units = record["coincidences"], record["unit_disagreement"]
+
+    categories = study.categories
+    assert categories["code"].tolist() == coincidences["codes"]
+    assert categories["values"].tolist() == coincidences["totals"]
+    assert categories["share"].tolist() == [category["share"] for category in record["per_category"]]
+    assert records(categories[["code", "observed", "expected"]]) == coincidences["disagreement"]
+    assert categories.attrs == {"metric": "ordinal", "observed": units["Do"], "expected": units["De"]}
+    assert categories["observed"].sum() == pytest.approx(units["Do"], rel=1e-12)
+
+    expected = [{column: entry.get(column) for column in study.units.columns} for entry in units["units"]]
+    assert records(study.units) == expected
+    assert study.units["rank"].dtype == "Int64" and study.units["reason_code"].notna().sum() == 1
+    assert study.units.sort_values("rank").iloc[0]["relative"] == study.units["relative"].max()
+
+
+def test_sheet_and_code_book_read_a_workbook_as_the_command_line_does(cli, tmp_path):
+    workbook = write_ods(tmp_path / "study.ods", {"Notes": [["not the codes"]], "Codierung": WORD_SHEET})
+    book = tmp_path / "book.txt"
+    book.write_text("\n".join(WORD_ORDER) + "\n")
+    expected = cli("--format", "json", "--bootstrap", "0", "--metric", "ordinal", "--sheet", "Codierung",
+                   "--code-book", book, workbook)
+    study = ratemark.agree(workbook, sheet="Codierung", code_book=book, metric="ordinal", bootstrap=0)
+    assert study.to_json().encode("utf-8") == expected
+    assert study.categories["label"].tolist() == WORD_ORDER
+
+    book.write_text("schlecht\ngut\n")
+    with pytest.raises(ValueError, match="mittel"):
+        ratemark.agree(workbook, sheet="Codierung", code_book=book, bootstrap=0)
+    with pytest.raises(ValueError, match="Tabellenblatt|sheet"):
+        ratemark.agree(workbook, sheet="Nirgends", bootstrap=0)
+    csv = write_long_csv(long_fixture(), tmp_path / "long.csv")
+    with pytest.raises(ValueError, match="sheet names a sheet of a workbook"):
+        ratemark.agree(csv, sheet="Codierung", bootstrap=0)
+    with pytest.raises(ValueError, match="sheet and code_book say how to read a file"):
+        ratemark.agree(long_fixture(), code_book=book, bootstrap=0)
+
+
+def test_ctrl_c_stops_a_long_bootstrap():
+    codes = np.random.default_rng(7).integers(1, 6, size=(3000, 6)).astype(float)
+    # Two million replicates take minutes; the interrupt comes after a fraction of a second.
+    timer = threading.Timer(0.3, _thread.interrupt_main)
+    started = time.perf_counter()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        ratemark.agree(codes, raters_in="columns", bootstrap=2_000_000)
+    timer.join()
+    assert time.perf_counter() - started < 5
+    assert ratemark.agree(codes, raters_in="columns", bootstrap=0).units.shape[0] == 3000
 
 
 def test_a_figure_that_is_not_defined_is_nan_with_its_reason():

@@ -4,7 +4,7 @@ id_headers <- c("", "unit", "id", "einheit")
 
 agree <- function(data, unit = NULL, coder = NULL, code = NULL, raters_in = NULL,
                   metric = "nominal", weights = NULL, bootstrap = 10000, seed = 1,
-                  confidence = 0.95, missing = NULL) {
+                  confidence = 0.95, missing = NULL, sheet = NULL, code_book = NULL) {
   if (!is.null(raters_in) && !identical(raters_in, "columns") && !identical(raters_in, "rows")) {
     stop("raters_in must be \"columns\" or \"rows\"", call. = FALSE)
   }
@@ -20,7 +20,8 @@ agree <- function(data, unit = NULL, coder = NULL, code = NULL, raters_in = NULL
     missing <- one_number(missing, "missing")
     if (missing != trunc(missing)) stop("missing must be a whole number, the code that means 'not coded'", call. = FALSE)
   }
-  result <- engine_call(function() study_of(data, unit, coder, code, raters_in, missing, options))
+  file_options <- list(sheet = one_text(sheet, "sheet"), code_book = one_text(code_book, "code_book"))
+  result <- engine_call(function() study_of(data, unit, coder, code, raters_in, missing, file_options, options))
   if (!is.null(result$hint)) warning(result$hint, call. = FALSE)
   new_study(result)
 }
@@ -29,12 +30,63 @@ as_json <- function(x, ...) UseMethod("as_json")
 
 as_json.ratemark_study <- function(x, ...) x$json
 
+report <- function(x, ...) UseMethod("report")
+
+report.ratemark_study <- function(x, ...) engine_call(function() study_report(.subset2(x, "engine")))
+
+# utils::methods() lists a generic's methods; a study gives its methods paragraph, and every
+# other call goes on to utils::methods() unchanged.
+methods <- function(x, ...) {
+  if (!missing(x) && inherits(x, "ratemark_study")) return(methods_paragraph(x, ...))
+  call <- sys.call()
+  call[[1L]] <- quote(utils::methods)
+  eval(call, parent.frame())
+}
+
+methods_paragraph <- function(x, lang = "en", format = "plain") {
+  for (value in list(lang, format)) {
+    if (!is.character(value) || length(value) != 1L || is.na(value)) {
+      stop("lang and format must each be one text", call. = FALSE)
+    }
+  }
+  engine_call(function() study_methods(.subset2(x, "engine"), lang, format))
+}
+
 print.ratemark_study <- function(x, ...) {
   cat(sprintf("<ratemark study: %s units, %d coders, alpha metric %s>\n",
-              format(x$units), length(x$coder_names), x$metric))
+              format(x$unit_count), length(x$coder_names), x$metric))
   shown <- x$study[, c("figure", "estimate", "se", "p", "ci_low", "ci_high", "n", "reason")]
   print(shown, row.names = FALSE, ...)
   invisible(x)
+}
+
+# The JSON and the disagreement tables are made when first asked for: a study of a million
+# units need not write them.
+lazy_members <- list(
+  json = function(engine) study_json(engine),
+  categories = function(engine) disagreement_frame(study_disagreement(engine, "categories")),
+  units = function(engine) disagreement_frame(study_disagreement(engine, "units"))
+)
+
+`$.ratemark_study` <- function(x, name) {
+  make <- lazy_members[[name]]
+  if (is.null(make)) return(.subset2(x, name))
+  cache <- .subset2(x, "cache")
+  if (is.null(cache[[name]])) cache[[name]] <- engine_call(function() make(.subset2(x, "engine")))
+  cache[[name]]
+}
+
+`[[.ratemark_study` <- function(x, i, ...) {
+  if (is.character(i) && length(i) == 1L) return(`$.ratemark_study`(x, i))
+  NextMethod()
+}
+
+disagreement_frame <- function(result) {
+  frame <- as.data.frame(result$columns, stringsAsFactors = FALSE, optional = TRUE)
+  attr(frame, "metric") <- result$metric
+  attr(frame, "observed") <- result$observed
+  attr(frame, "expected") <- result$expected
+  frame
 }
 
 # The engine's errors as R errors with the engine's message and no C++ call in them.
@@ -57,6 +109,14 @@ weight_options <- function(weights) {
   list(weights = character(), weight_matrix = paste0(rows, "\n", collapse = ""))
 }
 
+one_text <- function(value, name) {
+  if (is.null(value)) return(NULL)
+  if (!is.character(value) || length(value) != 1L || is.na(value)) {
+    stop(sprintf("%s must be one text", name), call. = FALSE)
+  }
+  value
+}
+
 one_number <- function(value, name) {
   if (!is.numeric(value) || length(value) != 1L || is.na(value)) {
     stop(sprintf("%s must be one number", name), call. = FALSE)
@@ -67,12 +127,12 @@ one_number <- function(value, name) {
 new_study <- function(result) {
   frame <- function(columns) as.data.frame(columns, stringsAsFactors = FALSE, optional = TRUE)
   structure(list(study = frame(result$study), pairs = frame(result$pairs), coders = frame(result$coders),
-                 json = result$json, coder_names = result$coder_names, units = result$units,
-                 metric = result$metric),
+                 coder_names = result$coder_names, unit_count = result$unit_count,
+                 metric = result$metric, engine = result$engine, cache = new.env(parent = emptyenv())),
             class = "ratemark_study")
 }
 
-study_of <- function(data, unit, coder, code, raters_in, missing, options) {
+study_of <- function(data, unit, coder, code, raters_in, missing, file_options, options) {
   run <- function(f, ...) f(..., options_list = options)
   if (is.character(data) && length(data) == 1L && !is.matrix(data)) {
     if (!is.null(raters_in) || !is.null(missing)) {
@@ -80,7 +140,12 @@ study_of <- function(data, unit, coder, code, raters_in, missing, options) {
     }
     if (!file.exists(data)) stop(sprintf("no file %s", data))
     bytes <- readBin(data, "raw", n = file.info(data)$size)
-    return(run(study_from_file, bytes, path.expand(data), unit, coder, code))
+    code_book <- file_options$code_book
+    if (!is.null(code_book)) code_book <- path.expand(code_book)
+    return(run(study_from_file, bytes, path.expand(data), unit, coder, code, file_options$sheet, code_book))
+  }
+  if (!is.null(file_options$sheet) || !is.null(file_options$code_book)) {
+    stop("sheet and code_book say how to read a file; data frames and matrices hold their codes")
   }
   if (is.data.frame(data)) {
     if (nrow(data) == 0L || ncol(data) == 0L) stop("the data frame is empty: it has no rows or no columns")

@@ -12,7 +12,7 @@ bit.
 \usage{
 agree(data, unit = NULL, coder = NULL, code = NULL, raters_in = NULL,
       metric = "nominal", weights = NULL, bootstrap = 10000, seed = 1,
-      confidence = 0.95, missing = NULL)
+      confidence = 0.95, missing = NULL, sheet = NULL, code_book = NULL)
 }
 \arguments{
   \item{data}{a long data frame (one row per code, with a unit, a coder and a code column), a
@@ -35,6 +35,11 @@ agree(data, unit = NULL, coder = NULL, code = NULL, raters_in = NULL,
   \item{seed}{the seed of the bootstrap's random numbers.}
   \item{confidence}{the confidence of every interval, between 0 and 1.}
   \item{missing}{a code that means "not coded" in these data, besides \code{NA}.}
+  \item{sheet}{for a workbook file (\code{.xlsx}, \code{.ods}): the sheet to read; the
+    first by default. As the command line's \code{--sheet}.}
+  \item{code_book}{for a table file: the path of a code book that orders its categories
+    (one label per line, codes 1, 2, ..., or \code{code,label} lines); every code and word of
+    the file must be in it. As the command line's \code{--code-book}.}
 }
 \details{
 Codes must be whole numbers; a double column of whole numbers is fine, text and factors are
@@ -48,8 +53,16 @@ An object of class \code{ratemark_study}: a list with the data frames \code{stud
 the column \code{coder}), each holding one row per figure with the columns \code{figure},
 \code{estimate}, \code{se}, \code{se0}, \code{z}, \code{ci_low}, \code{ci_high}, \code{n},
 \code{reason} and \code{reason_code} (\code{NA} where a figure has no such value; \code{reason}
-says why an estimate is not defined); and \code{json}, the command line's JSON (see
-\code{\link{as_json}}).
+says why an estimate is not defined); \code{categories}, one row per code of the data with
+its \code{label}, \code{share} of all codes, \code{values} (its pairable values) and its part of
+alpha's \code{observed} and \code{expected} disagreement under \code{metric} (they sum to
+the attributes \code{observed} and \code{expected}, D_o and D_e); \code{units}, one row per unit
+in data order with \code{unit} (its data row), \code{id}, \code{codes}, its
+\code{disagreement}, \code{share} (of D_o), \code{relative} (to D_e) and \code{rank} (1 = most
+disagreement); and \code{json}, the command line's JSON (see \code{\link{as_json}}).
+\code{json}, \code{categories} and \code{units} are made when first asked for.
+\code{\link{report}} and \code{\link{methods}} give the classic report and a methods
+paragraph. A long computation stops at R's interrupt (Esc, Ctrl-C).
 }
 \examples{
 codes <- data.frame(

@@ -10,6 +10,49 @@ Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
+// study_json
+Rcpp::String study_json(SEXP engine);
+RcppExport SEXP _ratemark_study_json(SEXP engineSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::traits::input_parameter< SEXP >::type engine(engineSEXP);
+    rcpp_result_gen = Rcpp::wrap(study_json(engine));
+    return rcpp_result_gen;
+END_RCPP
+}
+// study_report
+Rcpp::String study_report(SEXP engine);
+RcppExport SEXP _ratemark_study_report(SEXP engineSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::traits::input_parameter< SEXP >::type engine(engineSEXP);
+    rcpp_result_gen = Rcpp::wrap(study_report(engine));
+    return rcpp_result_gen;
+END_RCPP
+}
+// study_methods
+Rcpp::String study_methods(SEXP engine, std::string language, std::string format);
+RcppExport SEXP _ratemark_study_methods(SEXP engineSEXP, SEXP languageSEXP, SEXP formatSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::traits::input_parameter< SEXP >::type engine(engineSEXP);
+    Rcpp::traits::input_parameter< std::string >::type language(languageSEXP);
+    Rcpp::traits::input_parameter< std::string >::type format(formatSEXP);
+    rcpp_result_gen = Rcpp::wrap(study_methods(engine, language, format));
+    return rcpp_result_gen;
+END_RCPP
+}
+// study_disagreement
+Rcpp::List study_disagreement(SEXP engine, std::string kind);
+RcppExport SEXP _ratemark_study_disagreement(SEXP engineSEXP, SEXP kindSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::traits::input_parameter< SEXP >::type engine(engineSEXP);
+    Rcpp::traits::input_parameter< std::string >::type kind(kindSEXP);
+    rcpp_result_gen = Rcpp::wrap(study_disagreement(engine, kind));
+    return rcpp_result_gen;
+END_RCPP
+}
 // study_from_matrix
 Rcpp::List study_from_matrix(SEXP values, bool raters_in_rows, Rcpp::CharacterVector coder_names, Rcpp::CharacterVector unit_ids, Rcpp::Nullable<Rcpp::NumericVector> missing, Rcpp::List options_list);
 RcppExport SEXP _ratemark_study_from_matrix(SEXP valuesSEXP, SEXP raters_in_rowsSEXP, SEXP coder_namesSEXP, SEXP unit_idsSEXP, SEXP missingSEXP, SEXP options_listSEXP) {
@@ -43,8 +86,8 @@ BEGIN_RCPP
 END_RCPP
 }
 // study_from_file
-Rcpp::List study_from_file(Rcpp::RawVector bytes, std::string path, Rcpp::Nullable<Rcpp::CharacterVector> unit, Rcpp::Nullable<Rcpp::CharacterVector> coder, Rcpp::Nullable<Rcpp::CharacterVector> code, Rcpp::List options_list);
-RcppExport SEXP _ratemark_study_from_file(SEXP bytesSEXP, SEXP pathSEXP, SEXP unitSEXP, SEXP coderSEXP, SEXP codeSEXP, SEXP options_listSEXP) {
+Rcpp::List study_from_file(Rcpp::RawVector bytes, std::string path, Rcpp::Nullable<Rcpp::CharacterVector> unit, Rcpp::Nullable<Rcpp::CharacterVector> coder, Rcpp::Nullable<Rcpp::CharacterVector> code, Rcpp::Nullable<Rcpp::CharacterVector> sheet, Rcpp::Nullable<Rcpp::CharacterVector> code_book, Rcpp::List options_list);
+RcppExport SEXP _ratemark_study_from_file(SEXP bytesSEXP, SEXP pathSEXP, SEXP unitSEXP, SEXP coderSEXP, SEXP codeSEXP, SEXP sheetSEXP, SEXP code_bookSEXP, SEXP options_listSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::traits::input_parameter< Rcpp::RawVector >::type bytes(bytesSEXP);
@@ -52,8 +95,10 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type unit(unitSEXP);
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type coder(coderSEXP);
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type code(codeSEXP);
+    Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type sheet(sheetSEXP);
+    Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type code_book(code_bookSEXP);
     Rcpp::traits::input_parameter< Rcpp::List >::type options_list(options_listSEXP);
-    rcpp_result_gen = Rcpp::wrap(study_from_file(bytes, path, unit, coder, code, options_list));
+    rcpp_result_gen = Rcpp::wrap(study_from_file(bytes, path, unit, coder, code, sheet, code_book, options_list));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -68,9 +113,13 @@ END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
+    {"_ratemark_study_json", (DL_FUNC) &_ratemark_study_json, 1},
+    {"_ratemark_study_report", (DL_FUNC) &_ratemark_study_report, 1},
+    {"_ratemark_study_methods", (DL_FUNC) &_ratemark_study_methods, 3},
+    {"_ratemark_study_disagreement", (DL_FUNC) &_ratemark_study_disagreement, 2},
     {"_ratemark_study_from_matrix", (DL_FUNC) &_ratemark_study_from_matrix, 6},
     {"_ratemark_study_from_long", (DL_FUNC) &_ratemark_study_from_long, 8},
-    {"_ratemark_study_from_file", (DL_FUNC) &_ratemark_study_from_file, 6},
+    {"_ratemark_study_from_file", (DL_FUNC) &_ratemark_study_from_file, 8},
     {"_ratemark_usual_column_names", (DL_FUNC) &_ratemark_usual_column_names, 0},
     {NULL, NULL, 0}
 };

@@ -5,14 +5,17 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "disagreement_tables.h"
 #include "input/table_reader.h"
 #include "input_error.h"
+#include "interruptible_run.h"
 #include "ratings_from_arrays.h"
 #include "study_call.h"
 #include "tidy_tables.h"
@@ -69,14 +72,14 @@ Rcpp::CharacterVector Strings(const std::vector<std::string>& values, bool empty
     return strings;
 }
 
-// The columns of a tidy table for a data.frame: numbers as doubles (n as integers), texts as
-// strings; NA where a figure has no value.
+// The columns of a tidy table for a data.frame: numbers as doubles (counts as integers),
+// texts as strings; NA where a figure has no value.
 Rcpp::List Columns(const TidyTable& table) {
     Rcpp::List columns;
     for (const TidyColumn& column : table.columns) {
         if (!column.numeric) {
             columns.push_back(Strings(column.texts, column.name != "coder" && column.name != "other_coder"), column.name);
-        } else if (column.name == "n") {
+        } else if (column.whole) {
             Rcpp::IntegerVector counts(column.numbers.size());
             for (size_t i = 0; i < column.numbers.size(); ++i) {
                 const double n = column.numbers[i];
@@ -94,22 +97,54 @@ Rcpp::List Columns(const TidyTable& table) {
     return columns;
 }
 
-Rcpp::List Computed(const StudySource& source, const agreement::AnalysisOptions& options) {
-    const ComputedStudy computed = ComputeStudy(source, options);
-    const agreement::AnalysisRecord& record = computed.record;
+// A computed study as R keeps it: the engine's record, and its input for the classic report.
+struct KeptStudy {
+    StudySource source;
+    ComputedStudy computed;
+};
+using KeptPointer = Rcpp::XPtr<KeptStudy>;
+
+void CheckInterrupt(void*) { R_CheckUserInterrupt(); }
+
+// R's interrupt (Esc, Ctrl-C) is seen on R's own thread; R_ToplevelExec keeps its jump out of
+// the C++ frames.
+bool UserInterrupted() { return R_ToplevelExec(CheckInterrupt, nullptr) == FALSE; }
+
+Rcpp::List Computed(StudySource source, const agreement::AnalysisOptions& options) {
+    auto kept = std::make_unique<KeptStudy>();
+    kept->source = std::move(source);
+    try {
+        kept->computed = ComputeInterruptibly(kept->source, options, UserInterrupted);
+    } catch (const Interrupted&) {
+        // Rcpp's wrapper turns this into R's own interrupt.
+        throw Rcpp::internal::InterruptedException();
+    }
+    const agreement::AnalysisRecord& record = kept->computed.record;
     const TidyTables tables = TidyTablesOf(record);
     Rcpp::List result;
     result.push_back(Columns(tables.study), "study");
     result.push_back(Columns(tables.pairs), "pairs");
     result.push_back(Columns(tables.coders), "coders");
-    result.push_back(Rcpp::String(AnalysisJson(record), CE_UTF8), "json");
     result.push_back(Strings(record.coderNames, false), "coder_names");
-    result.push_back(static_cast<double>(record.study.units), "units");
+    result.push_back(static_cast<double>(record.study.units), "unit_count");
     result.push_back(std::string(agreement::MetricName(record.metric)), "metric");
-    if (computed.hint) {
-        result.push_back(Rcpp::String(*computed.hint, CE_UTF8), "hint");
+    if (kept->computed.hint) {
+        result.push_back(Rcpp::String(*kept->computed.hint, CE_UTF8), "hint");
     }
+    result.push_back(KeptPointer(kept.release(), true), "engine");
     return result;
+}
+
+const KeptStudy& KeptOf(SEXP engine) {
+    if (TYPEOF(engine) != EXTPTRSXP || R_ExternalPtrAddr(engine) == nullptr) {
+        throw InputError("this study was saved and loaded again: the engine's part of it is not kept; "
+                         "compute it again with agree()");
+    }
+    return *KeptPointer(engine);
+}
+
+Rcpp::NumericVector OptionalNumber(const std::optional<double>& value) {
+    return Rcpp::NumericVector::create(value ? *value : NA_REAL);
 }
 
 template <typename Value>
@@ -123,6 +158,32 @@ StudySource WideSource(const Value* data, int64_t rows, int64_t columns, bool ra
 }
 
 }  // namespace
+
+// The command line's --format json, byte for byte.
+// [[Rcpp::export(rng = false)]]
+Rcpp::String study_json(SEXP engine) { return Rcpp::String(AnalysisJson(KeptOf(engine).computed.record), CE_UTF8); }
+
+// The classic report, as the command line writes it into RATEMARK_OUT.txt.
+// [[Rcpp::export(rng = false)]]
+Rcpp::String study_report(SEXP engine) { return Rcpp::String(ClassicReport(KeptOf(engine).source), CE_UTF8); }
+
+// The methods paragraph of --methods LANGUAGE --methods-format FORMAT.
+// [[Rcpp::export(rng = false)]]
+Rcpp::String study_methods(SEXP engine, std::string language, std::string format) {
+    return Rcpp::String(MethodsParagraph(KeptOf(engine).computed.record, language, format), CE_UTF8);
+}
+
+// kind: "categories" or "units"; the columns with what they add up to (D_o, D_e).
+// [[Rcpp::export(rng = false)]]
+Rcpp::List study_disagreement(SEXP engine, std::string kind) {
+    const agreement::AnalysisRecord& record = KeptOf(engine).computed.record;
+    const agreement::UnitDisagreements& units = record.study.unitDisagreement;
+    return Rcpp::List::create(
+        Rcpp::Named("columns") = Columns(kind == "units" ? UnitTable(record) : CategoryTable(record)),
+        Rcpp::Named("metric") = std::string(agreement::MetricName(units.metric)),
+        Rcpp::Named("observed") = OptionalNumber(units.observed),
+        Rcpp::Named("expected") = OptionalNumber(units.expected));
+}
 
 // values: an integer or double matrix; raters_in_rows: one row per coder; unit_ids: one per
 // unit, or none where the data name no units.
@@ -169,21 +230,23 @@ Rcpp::List study_from_long(Rcpp::IntegerVector units, Rcpp::IntegerVector coders
     } else {
         throw InputError("codes must be numbers");
     }
-    return Computed(source, options);
+    return Computed(std::move(source), options);
 }
 
-// A file's bytes as the command line reads them.
+// A file's bytes as the command line reads them, with its --sheet and --code-book.
 // [[Rcpp::export(rng = false)]]
 Rcpp::List study_from_file(Rcpp::RawVector bytes, std::string path, Rcpp::Nullable<Rcpp::CharacterVector> unit,
                            Rcpp::Nullable<Rcpp::CharacterVector> coder, Rcpp::Nullable<Rcpp::CharacterVector> code,
-                           Rcpp::List options_list) {
+                           Rcpp::Nullable<Rcpp::CharacterVector> sheet,
+                           Rcpp::Nullable<Rcpp::CharacterVector> code_book, Rcpp::List options_list) {
     const agreement::AnalysisOptions options = OptionsFrom(options_list);
-    const auto name = [](const Rcpp::Nullable<Rcpp::CharacterVector>& column) -> std::optional<std::string> {
-        if (column.isNull()) return std::nullopt;
-        return Rcpp::as<std::string>(Rcpp::CharacterVector(column)[0]);
+    const auto text = [](const Rcpp::Nullable<Rcpp::CharacterVector>& value) -> std::optional<std::string> {
+        if (value.isNull()) return std::nullopt;
+        return Rcpp::as<std::string>(Rcpp::CharacterVector(value)[0]);
     };
-    std::string text(reinterpret_cast<const char*>(RAW(bytes)), static_cast<size_t>(bytes.size()));
-    return Computed(SourceFromFile(std::move(text), path, LongTableColumns{name(unit), name(coder), name(code)}),
+    std::string content(reinterpret_cast<const char*>(RAW(bytes)), static_cast<size_t>(bytes.size()));
+    return Computed(SourceFromFile(std::move(content), path, LongTableColumns{text(unit), text(coder), text(code)},
+                                   TableFileChoice{text(sheet), text(code_book)}),
                     options);
 }
 
