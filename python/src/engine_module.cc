@@ -159,7 +159,7 @@ py::object WholeNumbers(const std::vector<double>& numbers) {
     py::array_t<int64_t> counts(size);
     auto out = counts.mutable_unchecked<1>();
     for (py::ssize_t i = 0; i < size; ++i) out(i) = static_cast<int64_t>(numbers[static_cast<size_t>(i)]);
-    return std::move(counts);
+    return counts;
 }
 
 // The columns of a tidy table, in order, for a pandas DataFrame: numbers as float64 (counts
