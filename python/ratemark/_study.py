@@ -107,7 +107,8 @@ def agree(data, *, unit=None, coder=None, code=None, raters_in=None, metric="nom
     data: a long DataFrame (one row per code: unit, coder and code columns, named with
         ``unit``/``coder``/``code`` or found by their usual names), a wide DataFrame or a 2-D
         array with ``raters_in='columns'`` (one column per coder) or ``'rows'`` (one row per
-        coder), a path to a data text or a .csv/.tsv table, or a data text's bytes.
+        coder), a path to any file the command line reads (a data text, or a table by its
+        extension: .csv, .tsv, .sav, .dta, .xlsx, .ods, ...), or a data text's bytes.
     NaN, None and pandas' NA are "not coded"; so is ``missing`` when given. Codes must be whole
     numbers (a float column of whole numbers is fine). 999 is the engine's mark for "not
     coded": data that use 999 as a real code must recode it, data that mean "not coded" by it
