@@ -39,16 +39,23 @@ run: build
 run-cli: build
 	$(BUILD_DIR)/ratemark-cli --print $(EXAMPLE)
 
-# The engine under Google Benchmark, the whole command-line process timed, and the desktop
-# program's Compute and keystroke where it is built.
+# The engine under Google Benchmark, the whole command-line process timed, the Python package
+# against it, and the desktop program's Compute and keystroke where it is built. Last, the
+# Python and R packages installed from their sources as users install them (pip, R CMD
+# INSTALL), each compiling the engine once more, and their tests.
 bench: build
 	$(BUILD_DIR)/ratemark-bench
 	$(BUILD_DIR)/ratemark-bootstrap-bench
 	bench/time-cli.sh $(BUILD_DIR)
+	PYTHONPATH=$(abspath $(BUILD_DIR))/python3-ratemark /usr/bin/python3 bench/python-bench.py $(BUILD_DIR)
 	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi
+	scripts/test-source-packages.sh $(BUILD_DIR)
 
+# ratemark and python3-ratemark: the Python module of the test suite, built here where the
+# suite was left out.
 package: build
+	cmake --build $(BUILD_DIR) --target ratemark_python_module -j $(JOBS)
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # Checks the package with lintian and the AppStream validator, then installs it into this
@@ -81,7 +88,7 @@ SANITIZE_WARNINGS := -Wno-maybe-uninitialized
 
 check-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Sanitize -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
-	  -DRATEMARK_BUILD_BENCH=OFF \
+	  -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_TEST_PACKAGES=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) $(SANITIZE_WARNINGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
