@@ -1,22 +1,15 @@
 #include "study_stamp.h"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ratemark_version.h"
+#include "text/decimal_text.h"
 
 namespace ratemark {
 namespace {
-
-// The shortest text that reads back as the same double, with a "." in any locale.
-std::string Shortest(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 QString Iso(const QDateTime& time) { return time.toString(Qt::ISODate); }
 
@@ -28,7 +21,7 @@ std::vector<std::pair<std::string, std::string>> Items(const StudyStamp& stamp) 
             {"metric", std::string(agreement::MetricName(stamp.options.metric))},
             {"bootstrap_replicates", std::to_string(stamp.options.bootstrapReplicates)},
             {"seed", std::to_string(stamp.options.seed)},
-            {"confidence", Shortest(stamp.options.confidence)}};
+            {"confidence", ShortestText(stamp.options.confidence)}};
 }
 
 // A CSV field, quoted where it must be.
@@ -78,7 +71,7 @@ QString StampLine(const StudyStamp& stamp) {
     return QStringLiteral("%1, berechnet am %2, Ratemark %3; alpha %4, %5, Startwert %6, Konfidenz %7")
         .arg(stamp.dataFile, stamp.computedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), stamp.version,
              GermanMetricName(options.metric), bootstrap, QString::number(options.seed),
-             QString::fromStdString(Shortest(options.confidence)));
+             QString::fromStdString(ShortestText(options.confidence)));
 }
 
 std::string JsonWithStamp(const std::string& json, const StudyStamp& stamp) {

@@ -102,6 +102,12 @@ std::vector<WeightMatrix> WeightMatrices(const AnalysisOptions& options, std::sp
 
 }  // namespace
 
+bool ReadsCodeOrder(const AnalysisOptions& options) {
+    return options.metric != AlphaMetric::kNominal || options.customWeights ||
+           std::any_of(options.weights.begin(), options.weights.end(),
+                       [](WeightScheme scheme) { return scheme != WeightScheme::kIdentity; });
+}
+
 AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     AnalysisRecord record;
     record.coderNames = ratings.coderNames;

@@ -1,7 +1,8 @@
 #include "agreement/analysis_limits.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "text/decimal_text.h"
 
 namespace ratemark::agreement {
 namespace {
@@ -10,9 +11,7 @@ namespace {
 std::string Shortest(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
+    return ShortestText(value);
 }
 
 }  // namespace

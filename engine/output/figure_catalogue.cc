@@ -131,19 +131,23 @@ std::vector<OverviewFigure> OverviewStudyFigures(const AnalysisRecord& record) {
     Figure alpha = record.study.Alpha(bootstrap.metric);
     alpha.ci.reset();
     if (alpha.estimate && bootstrap.ci) alpha.ci = bootstrap.ci;
-    std::string alphaLabel = "alpha (Krippendorff, ";
+    OverviewFigure alphaShown{"alpha (Krippendorff, ", "Krippendorff's alpha (", Presentable(alpha)};
     for (const StudyFigureEntry& entry : kStudy) {
         if (entry.jsonGroup == "krippendorff_alpha" && entry.jsonKey == agreement::MetricName(bootstrap.metric)) {
-            alphaLabel = std::string(entry.german);
+            alphaShown.german = std::string(entry.german);
+            alphaShown.english = std::string(entry.english);
         }
     }
     const auto figure = [&](std::string_view id) {
         for (const StudyFigureEntry& entry : kStudy) {
-            if (entry.id == id) return OverviewFigure{std::string(entry.german), Presentable(entry.figure(record))};
+            if (entry.id == id) {
+                return OverviewFigure{std::string(entry.german), std::string(entry.english),
+                                      Presentable(entry.figure(record))};
+            }
         }
         return OverviewFigure{};
     };
-    return {figure("percent_agreement"), OverviewFigure{alphaLabel, Presentable(alpha)},
+    return {figure("percent_agreement"), alphaShown,
             figure("fleiss_kappa"),      figure("gwet_ac1"),
             figure("brennan_prediger"),  figure("hubert_cohen_kappa"),
             figure("hubert_scott_pi")};

@@ -79,10 +79,12 @@ std::span<const WeightedPairEntry> WeightedPairCatalogue();
 std::span<const PairFigureEntry> PairFigureCatalogue();
 std::span<const CoderFigureEntry> CoderFigureCatalogue();
 
-// The study's figures in the order the desktop overview lists them, each with its German
-// label; alpha is the one of the analysis' metric, carrying the bootstrap's interval.
+// The study's figures in the order the overviews (desktop, web page) list them, each with its
+// German and English label; alpha is the one of the analysis' metric, carrying the bootstrap's
+// interval.
 struct OverviewFigure {
     std::string german;
+    std::string english;
     agreement::Figure figure;
 };
 std::vector<OverviewFigure> OverviewStudyFigures(const agreement::AnalysisRecord& record);
