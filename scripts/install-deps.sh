@@ -12,6 +12,7 @@ packages=(
   locales desktop-file-utils dpkg-dev
   hyperfine time
   poppler-utils
+  emscripten chromium
 )
 # Extra packages for one target, such as the fuzzer's compiler: ./install-deps.sh clang ...
 packages+=("$@")
@@ -36,4 +37,14 @@ if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
     echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
   fi
   "${sudo_cmd[@]}" locale-gen
+fi
+
+# The web page's browser tests drive Debian's Chromium with puppeteer-core (no browser of its
+# own), at the version web/tests/package-lock.json names.
+web_tests="$(cd "$(dirname "$0")/../web/tests" && pwd)"
+wanted=$(node -p "require('$web_tests/package.json').dependencies['puppeteer-core']")
+installed=$(node -p "try { require('$web_tests/node_modules/puppeteer-core/package.json').version } catch (e) { '' }")
+if [ "$installed" != "$wanted" ]; then
+  echo "Installing puppeteer-core $wanted for the web page's tests"
+  npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
 fi
