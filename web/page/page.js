@@ -204,13 +204,15 @@
   function onWorkerMessage(message) {
     if (message.type === 'ready') {
       workerReady = true;
+      const restarted = catalogue !== null;
       if (!catalogue) {
         catalogue = JSON.parse(message.catalogue);
         fillHeatFigures();
         window.ratemarkTimings.ready = performance.now();
       }
       $('compute').disabled = running !== null;
-      if (!running) setStatus(text('run.ready'));
+      // A worker started after a cancel or a fault leaves the status that told of it.
+      if (!running && !restarted) setStatus(text('run.ready'));
     } else if (message.type === 'warm') {
       if (!window.ratemarkTimings.warm) window.ratemarkTimings.warm = performance.now();
     } else if (message.type === 'progress') {

@@ -57,7 +57,11 @@ async function setData(page, text) {
   }, text);
 }
 
-async function setSettings(page, settings) {
+// The page keeps its settings from one visit to the next: each case starts from the defaults.
+const kDefaults = {metric: 'nominal', bootstrap: '10000', seed: '1', confidence: '0.95', form: 'auto', weights: []};
+
+async function setSettings(page, chosen) {
+  const settings = Object.assign({}, kDefaults, chosen);
   await page.evaluate((s) => {
     const set = (id, value) => {
       if (value === undefined) return;
