@@ -240,7 +240,7 @@
 
   function setStatus(t) { $('status').textContent = t; }
 
-  function compute() {
+  function compute(event) {
     if (!workerReady || running) return;
     const value = $('data').value;
     if (!value.trim() && !loaded) {
@@ -255,7 +255,9 @@
       seed: chosen.seed || '1', confidence: Number(chosen.confidence), weights: chosen.weights,
     };
     saveSettings();
-    running = {id: nextId++, started: performance.now()};
+    // Timed from the click itself where there was one.
+    const started = event && event.timeStamp ? event.timeStamp : performance.now();
+    running = {id: nextId++, started};
     $('compute').disabled = true;
     $('cancel').disabled = false;
     $('progress').hidden = true;
@@ -306,8 +308,11 @@
       showMessages([{kind: 'error', text: errorText(notes.error || {kind: 'read', text: ''})}]);
       return;
     }
+    const arrived = performance.now();
     result = {view: notes.view, notes, json: message.json, report: message.report, csv: null, record: null};
     showResult();
+    window.ratemarkTimings.arrived = arrived - started;
+    window.ratemarkTimings.drawn = performance.now() - started;
     const list = [];
     if (notes.hint) list.push({kind: 'hint', text: notes.hint});
     for (const shownMessage of notes.messages || []) list.push({kind: 'hint', text: shownMessage});
@@ -492,7 +497,7 @@
       ci.textContent = interval(member.ci);
       const p = tr.insertCell();
       p.className = 'number';
-      p.textContent = member.p === undefined ? '' : shown(member.p, 4);
+      p.textContent = member.p === undefined || member.p === null ? '' : member.p < 0.0001 ? '< 0.0001' : shown(member.p, 4);
     }
     box.appendChild(figures);
 
@@ -621,7 +626,7 @@
     $('compute').addEventListener('click', compute);
     $('cancel').addEventListener('click', cancel);
     $('data').addEventListener('keydown', (event) => {
-      if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) compute();
+      if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) compute(event);
     });
     $('heat-figure').addEventListener('change', () => { if (result) drawHeatMap(); });
     $('heat-map').addEventListener('mousemove', onHeatHover);
