@@ -44,7 +44,10 @@
     $('language-en').setAttribute('aria-pressed', String(language === 'en'));
     if (loaded) $('file-name').textContent = text('input.file', {name: loaded.name});
     if (catalogue) fillHeatFigures();
-    if (result) showResult();
+    if (result) {
+      showResult();
+      showPairs();
+    }
   }
 
   function setLanguage(chosen) {
@@ -310,6 +313,8 @@
     }
     const arrived = performance.now();
     result = {view: notes.view, notes, json: message.json, report: message.report, csv: null, record: null};
+    $('heat-map').textContent = '';
+    $('coder-ranking').tBodies[0].textContent = '';
     showResult();
     window.ratemarkTimings.arrived = arrived - started;
     window.ratemarkTimings.drawn = performance.now() - started;
@@ -320,13 +325,21 @@
       list.push({kind: 'hint', text: text('messages.classic_skipped', {reason: notes.classic_skipped[language]})});
     }
     showMessages(list);
-    // On screen once the browser has painted the table.
-    requestAnimationFrame(() => setTimeout(() => {
+    // On screen once the browser has painted the table; then the pairs.
+    const shownResult = result;
+    afterPaint(() => {
       const ms = performance.now() - started;
       window.ratemarkTimings.lastRun = ms;
       window.ratemarkTimings.lastEngine = message.computed;
       setStatus(text('run.done', {ms: Math.round(ms)}));
-    }, 0));
+      if (result !== shownResult) return;
+      showPairs();
+      afterPaint(() => { window.ratemarkTimings.lastDrawn = performance.now() - started; });
+    });
+  }
+
+  function afterPaint(then) {
+    requestAnimationFrame(() => setTimeout(then, 0));
   }
 
   function errorText(error) {
@@ -387,9 +400,14 @@
     const bootstrap = view.bootstrap;
     $('bootstrap-note').textContent = bootstrap.replicates > 0 && bootstrap.valid > 0
       ? text('results.bootstrap', {valid: bootstrap.valid, replicates: bootstrap.replicates}) : '';
+    $('pair-detail').hidden = true;
+  }
+
+  // The pairs and the coders: drawn after the study table is on screen, so that the table of
+  // a study of a thousand pairs does not wait for its heat map.
+  function showPairs() {
     drawHeatMap();
     showRanking();
-    $('pair-detail').hidden = true;
   }
 
   function fillHeatFigures() {

@@ -59,17 +59,17 @@ function run(message) {
 // A small study right after start: the browser compiles a module's functions when they are
 // first called, and the user's first study should not wait for that.
 function warmUp() {
-  const coders = 25;
+  const coders = 12;
   const names = [];
   for (let coder = 0; coder < coders; ++coder) names.push('C' + coder);
   const rows = [names.join(' ')];
-  for (let unit = 0; unit < 300; ++unit) {
+  for (let unit = 0; unit < 150; ++unit) {
     const codes = [];
     for (let coder = 0; coder < coders; ++coder) codes.push(1 + (unit * 7 + (unit % 5 === coder % 7 ? coder : 0)) % 4);
     rows.push(codes.join(' '));
   }
   const data = copyIn(new TextEncoder().encode(rows.join('\n') + '\n'));
-  const options = copyIn(new TextEncoder().encode('{"bootstrap": 3000, "weights": ["linear"]}'));
+  const options = copyIn(new TextEncoder().encode('{"bootstrap": 1000, "weights": ["linear"]}'));
   engine._ratemark_run(data, rows.join('\n').length + 1, options);
   engine._ratemark_make_csv();
   engine._free(data);

@@ -22,7 +22,7 @@ async function main() {
   await page.waitForFunction(() => window.ratemarkTimings && window.ratemarkTimings.warm);
   await page.$eval('#data', (area, text) => { area.value = text; }, fs.readFileSync(dataText, 'utf8'));
   await page.click('#compute');
-  await page.waitForFunction(() => window.ratemarkTimings.lastRun);
+  await page.waitForFunction(() => window.ratemarkTimings.lastDrawn);
   const cell = await page.$('#heat-map .cell[data-a="0"][data-b="2"]');
   await cell.click();
   await cell.hover();

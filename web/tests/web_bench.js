@@ -60,22 +60,22 @@ async function main() {
     const drawn = [];
     // The first study on a new text also warms the functions only large data reach.
     for (let i = 0; i <= runs; ++i) {
-      await page.evaluate(() => { window.ratemarkTimings.lastRun = 0; });
+      await page.evaluate(() => { window.ratemarkTimings.lastDrawn = 0; });
       await page.click('#compute');
-      await page.waitForFunction(() => window.ratemarkTimings.lastRun, {timeout: 60000});
+      await page.waitForFunction(() => window.ratemarkTimings.lastDrawn, {timeout: 60000});
       const timings = await page.evaluate(() => window.ratemarkTimings);
       if (i === 0) continue;
       times.push(timings.lastRun);
       engine.push(timings.lastEngine);
       arrived.push(timings.arrived);
-      drawn.push(timings.drawn);
+      drawn.push(timings.lastDrawn);
     }
     report(`largest, ${replicates} replicates: click to table`, times, target);
     const part = (label, values) =>
       console.log(`${label.padEnd(44)} median of ${values.length}: ${median(values).toFixed(1).padStart(6)} ms`);
     part('  the engine in its worker', engine);
     part('  the results back on the page', arrived);
-    part('  the results drawn', drawn);
+    part('  then the heat map and the coders drawn', drawn);
   }
   await browser.close();
   process.exit(overTarget ? 1 : 0);

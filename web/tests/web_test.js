@@ -76,11 +76,15 @@ async function setSettings(page, chosen) {
   }, settings);
 }
 
+// Clicks Compute and waits until everything is drawn, or a message tells why not.
 async function compute(page) {
-  await page.evaluate(() => { window.ratemarkTimings.lastRun = 0; });
+  await page.evaluate(() => {
+    window.ratemarkTimings.lastDrawn = 0;
+    document.getElementById('messages-section').hidden = true;
+  });
   await page.click('#compute');
   await page.waitForFunction(
-    () => window.ratemarkTimings.lastRun || !document.getElementById('messages-section').hidden,
+    () => window.ratemarkTimings.lastDrawn || !document.getElementById('messages-section').hidden,
     {timeout: 30000});
 }
 
@@ -136,6 +140,20 @@ if (group === 'outputs') {
      settings: {form: 'tsv', metric: 'interval', bootstrap: '1000'},
      args: ['--input', 'tsv', '--metric', 'interval', '--bootstrap', '1000']},
   ];
+  test('every example data text, one after the other on one page: the JSON is the command line\'s', async () => {
+    const {page, downloads} = await openPage();
+    await setSettings(page, {bootstrap: '1000', metric: 'interval'});
+    for (const name of fs.readdirSync(examples).filter((n) => n.endsWith('.txt')).sort()) {
+      const file = path.join(examples, name);
+      await setData(page, fs.readFileSync(file, 'utf8'));
+      await compute(page);
+      const json = await download(page, downloads, '#download-json', 'ratemark.json');
+      assert.ok(json.equals(commandLine(['--format', 'json', '--bootstrap', '1000', '--metric', 'interval', file])),
+                name + ': JSON differs');
+    }
+    await page.close();
+  });
+
   for (const c of cases) {
     test(c.name + ': JSON, CSV and report are the command line\'s bytes', async () => {
       const {page, downloads} = await openPage();
