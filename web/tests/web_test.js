@@ -47,6 +47,7 @@ async function openPage(languages = ['en-US', 'en']) {
   }, languages);
   await page.goto(pageUrl);
   await page.waitForFunction(() => window.ratemarkTimings && window.ratemarkTimings.ready, {timeout: 20000});
+  await setSettings(page, {});
   return {page, downloads};
 }
 
@@ -196,6 +197,11 @@ if (group === 'inputs') {
     assert.match(shown, /Spalte 2/);
     assert.match(shown, /x1/);
     assert.equal(await page.$eval('#results', (section) => section.hidden), true);
+    // Words as codes have no order for an ordinal metric, as the command line says too.
+    await setData(page, 'A,B\ngut,gut\nschlecht,gut\n');
+    await setSettings(page, {form: 'csv', metric: 'ordinal'});
+    await compute(page);
+    assert.match(await messages(page), /numbered alphabetically/);
     await page.close();
   });
 
