@@ -31,18 +31,23 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// What the page reads after a run; each a byte string it copies out.
+// What the page reads after a run; each a byte string it copies out. The run makes only the
+// notes; the downloads are made when asked for, so that the study table is on screen before
+// megabytes of JSON are written.
 enum Output : int32_t {
     kJson = 0,      // as `ratemark-cli --format json`
-    kCsv = 1,       // as `--format csv`, made when asked for
-    kReport = 2,    // as `--report`: Windows-1252
-    kMessages = 3,  // JSON: the run's error, hint and messages, and the overview's rows
+    kCsv = 1,       // as `--format csv`
+    kReport = 2,    // as `--report -`: Windows-1252
+    kMessages = 3,  // JSON: the run's error, hint and messages, the overview's rows, the view
     kOutputCount = 4,
 };
 
 struct LastStudy {
+    std::string bytes;             // the input as it came
+    std::optional<Ratings> table;  // a table's reading
     std::optional<agreement::AnalysisRecord> analysis;
     std::string outputs[kOutputCount];
+    bool made[kOutputCount] = {};
 };
 
 LastStudy& Last() {
@@ -234,35 +239,51 @@ EMSCRIPTEN_KEEPALIVE int32_t ratemark_run(const char* data, int32_t size, const 
         ReportProgress(static_cast<int32_t>(progress.stage), static_cast<double>(progress.done),
                        static_cast<double>(progress.total));
     });
-    MemoryReport report;
+    // As `--format json`: no report is formatted now; the classic run's messages are shown.
     PageMessages messages;
     const StudyInput input = table ? StudyInput::Table(*table) : StudyInput::DataText(bytes);
-    Study study = RunStudy(input, options.study, StudySinks{&report, &messages, &control});
+    Study study = RunStudy(input, options.study, StudySinks{nullptr, &messages, &control});
     if (study.cancelled) return 2;
     if (study.readFailure) return Failed(last, "read", MessageText(*study.readFailure));
     if (!study.analysis) return Failed(last, "read", "");
     if (study.analysis->weightsRefused) return Failed(last, "weights", *study.analysis->weightsRefused);
 
-    std::ostringstream json;
-    WriteAnalysisJson(*study.analysis, json);
-    last.outputs[kJson] = std::move(json).str();
     Json notes{{"messages", messages.shown}, {"overview", OverviewRows(*study.analysis)},
                {"view", PageView(*study.analysis).Make()}};
     if (study.readHint) notes["hint"] = MessageText(*study.readHint);
     if (study.classicSkipped) notes["classic_skipped"] = ReasonJson(*study.classicSkipped);
-    if (study.classic && study.classic->reportWritten) last.outputs[kReport] = report.Text();
     last.outputs[kMessages] = notes.dump();
+    last.made[kMessages] = true;
     last.analysis = std::move(study.analysis);
+    last.bytes = bytes;
+    last.table = std::move(table);
     return 0;
 }
 
-// The CSV of the last study, made now: most visits never ask for it.
-EMSCRIPTEN_KEEPALIVE int32_t ratemark_make_csv() {
+// Makes a download of the last study, once: 0 when it is there (the report may be empty where
+// the classic run wrote none), 1 when there is no study.
+EMSCRIPTEN_KEEPALIVE int32_t ratemark_make(int32_t which) {
     LastStudy& last = Last();
-    if (!last.analysis) return 1;
-    std::ostringstream csv;
-    WriteAnalysisCsv(*last.analysis, csv);
-    last.outputs[kCsv] = std::move(csv).str();
+    if (!last.analysis || which < 0 || which >= kOutputCount) return 1;
+    if (last.made[which]) return 0;
+    if (which == kJson || which == kCsv) {
+        std::ostringstream out;
+        if (which == kJson) {
+            WriteAnalysisJson(*last.analysis, out);
+        } else {
+            WriteAnalysisCsv(*last.analysis, out);
+        }
+        last.outputs[which] = std::move(out).str();
+    } else if (which == kReport) {
+        // The classic run alone, as `ratemark-cli --report -` runs it on the same input.
+        MemoryReport report;
+        StudyOptions classicOnly;
+        classicOnly.analysis = false;
+        const StudyInput input = last.table ? StudyInput::Table(*last.table) : StudyInput::DataText(last.bytes);
+        const Study study = RunStudy(input, classicOnly, StudySinks{&report, nullptr, nullptr});
+        if (study.classic && study.classic->reportWritten) last.outputs[kReport] = report.Text();
+    }
+    last.made[which] = true;
     return 0;
 }
 

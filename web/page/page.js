@@ -18,9 +18,9 @@
   let running = null;        // {id, started}
   let nextId = 1;
   let loaded = null;         // {name, bytes, text}: the file as opened, sent as its bytes while unchanged
-  let result = null;         // {view, notes, json, report, csv, record}: record parsed when first needed
+  let result = null;         // {view, notes, outputs, record}: downloads and record made when first needed
   let heatMarkup = null;
-  let csvWaiters = new Map();
+  const outputWaiters = new Map();
 
   // ---- Texts ---------------------------------------------------------------------------
 
@@ -92,9 +92,22 @@
     return index === null || index === undefined ? '' : result.view.reasons[index][language];
   }
 
+  // A download of the shown study (json, csv, report), asked of the worker once.
+  function output(which) {
+    const shownResult = result;
+    if (!shownResult.outputs[which]) {
+      shownResult.outputs[which] = new Promise((resolve) => {
+        const id = nextId++;
+        outputWaiters.set(id, resolve);
+        worker.postMessage({type: 'output', id, which});
+      });
+    }
+    return shownResult.outputs[which];
+  }
+
   // The whole JSON, parsed when a pair's details are first asked for.
-  function record() {
-    if (!result.record) result.record = JSON.parse(new TextDecoder().decode(result.json));
+  async function record() {
+    if (!result.record) result.record = JSON.parse(new TextDecoder().decode(await output('json')));
     return result.record;
   }
 
@@ -193,6 +206,7 @@
 
   function startWorker() {
     workerReady = false;
+    $('compute').disabled = true;
     const url = URL.createObjectURL(new Blob([RATEMARK_ENGINE.worker], {type: 'text/javascript'}));
     worker = new Worker(url);
     URL.revokeObjectURL(url);
@@ -222,21 +236,28 @@
       onProgress(message);
     } else if (message.type === 'result') {
       onResult(message);
-    } else if (message.type === 'csv') {
-      const waiter = csvWaiters.get(message.id);
-      csvWaiters.delete(message.id);
-      if (waiter) waiter(message.csv);
+    } else if (message.type === 'output') {
+      const waiter = outputWaiters.get(message.id);
+      outputWaiters.delete(message.id);
+      if (waiter) waiter(message.bytes);
     } else if (message.type === 'failed') {
       workerFailed(message.text);
     }
   }
 
+  // The study shown lives in the worker that made it: a new worker has none to download.
+  function forgetResult() {
+    result = null;
+    $('results').hidden = true;
+  }
+
   function workerFailed(why) {
     if (worker) worker.terminate();
     const wasRunning = running !== null;
-    finishRun();
-    if (wasRunning) showMessages([{kind: 'error', text: text('run.failed', {text: why})}]);
     startWorker();
+    finishRun();
+    forgetResult();
+    if (wasRunning) showMessages([{kind: 'error', text: text('run.failed', {text: why})}]);
   }
 
   // ---- Running a study -----------------------------------------------------------------
@@ -290,9 +311,10 @@
     // The worker is busy inside the module and hears nothing until it is done: it is ended,
     // and a new one starts on the module already compiled.
     worker.terminate();
-    finishRun();
-    setStatus(text('run.cancelled'));
     startWorker();
+    finishRun();
+    forgetResult();
+    setStatus(text('run.cancelled'));
   }
 
   function onResult(message) {
@@ -312,7 +334,7 @@
       return;
     }
     const arrived = performance.now();
-    result = {view: notes.view, notes, json: message.json, report: message.report, csv: null, record: null};
+    result = {view: notes.view, notes, outputs: {}, record: null};
     $('heat-map').textContent = '';
     $('coder-ranking').tBodies[0].textContent = '';
     showResult();
@@ -470,8 +492,8 @@
     tooltip.style.top = (event.clientY - box.top + 14) + 'px';
   }
 
-  function showPair(a, b) {
-    const full = record();
+  async function showPair(a, b) {
+    const full = await record();
     const pair = full.pairs[pairIndex(a, b, full.coders.length)];
     const box = $('pair-detail');
     box.textContent = '';
@@ -591,18 +613,10 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  function requestCsv() {
-    return new Promise((resolve) => {
-      const id = nextId++;
-      csvWaiters.set(id, resolve);
-      worker.postMessage({type: 'csv', id});
-    });
-  }
-
-  async function downloadCsv() {
+  async function downloadOutput(which, name, type) {
     if (!result) return;
-    if (!result.csv) result.csv = await requestCsv();
-    download(new Blob([result.csv], {type: 'text/csv;charset=utf-8'}), 'ratemark.csv');
+    const bytes = await output(which);
+    if (bytes.length) download(new Blob([bytes], {type}), name);
   }
 
   // ---- Wiring --------------------------------------------------------------------------
@@ -653,15 +667,10 @@
       const cell = cellOf(event.target);
       if (cell) showPair(cell.a, cell.b);
     });
-    $('download-report').addEventListener('click', () => {
-      if (result && result.report.length) {
-        download(new Blob([result.report], {type: 'text/plain;charset=windows-1252'}), 'RATEMARK_OUT.txt');
-      }
-    });
-    $('download-json').addEventListener('click', () => {
-      if (result) download(new Blob([result.json], {type: 'application/json'}), 'ratemark.json');
-    });
-    $('download-csv').addEventListener('click', downloadCsv);
+    $('download-report').addEventListener('click',
+      () => downloadOutput('report', 'RATEMARK_OUT.txt', 'text/plain;charset=windows-1252'));
+    $('download-json').addEventListener('click', () => downloadOutput('json', 'ratemark.json', 'application/json'));
+    $('download-csv').addEventListener('click', () => downloadOutput('csv', 'ratemark.csv', 'text/csv;charset=utf-8'));
     $('download-svg').addEventListener('click', () => {
       if (heatMarkup) download(new Blob([RatemarkHeatMap.svgText(heatMarkup)], {type: 'image/svg+xml'}), 'ratemark-heatmap.svg');
     });

@@ -46,14 +46,7 @@ function run(message) {
   }
   const computed = performance.now() - started;
   const notes = new TextDecoder().decode(outputBytes(kNotes));
-  if (status !== 0) {
-    postMessage({type: 'result', id: message.id, status, notes});
-    return;
-  }
-  const json = outputBytes(kJson);
-  const report = outputBytes(kReport);
-  postMessage({type: 'result', id: message.id, status, notes, json, report, computed},
-              [json.buffer, report.buffer]);
+  postMessage({type: 'result', id: message.id, status, notes, computed});
 }
 
 // A small study right after start: the browser compiles a module's functions when they are
@@ -71,15 +64,17 @@ function warmUp() {
   const data = copyIn(new TextEncoder().encode(rows.join('\n') + '\n'));
   const options = copyIn(new TextEncoder().encode('{"bootstrap": 1000, "weights": ["linear"]}'));
   engine._ratemark_run(data, rows.join('\n').length + 1, options);
-  engine._ratemark_make_csv();
+  for (const which of [kJson, kCsv, kReport]) engine._ratemark_make(which);
   engine._free(data);
   engine._free(options);
 }
 
-function csv(message) {
-  engine._ratemark_make_csv();
-  const bytes = outputBytes(kCsv);
-  postMessage({type: 'csv', id: message.id, csv: bytes}, [bytes.buffer]);
+// A download of the last study (JSON, CSV, report), made when first asked for.
+function output(message) {
+  const which = {json: kJson, csv: kCsv, report: kReport}[message.which];
+  engine._ratemark_make(which);
+  const bytes = outputBytes(which);
+  postMessage({type: 'output', id: message.id, bytes}, [bytes.buffer]);
 }
 
 onmessage = (event) => {
@@ -107,7 +102,7 @@ onmessage = (event) => {
   }
   try {
     if (message.type === 'run') run(message);
-    if (message.type === 'csv') csv(message);
+    if (message.type === 'output') output(message);
   } catch (error) {
     // The module stopped (out of memory, an internal fault): this worker is spent.
     postMessage({type: 'failed', id: message.id, text: String(error && error.message || error)});

@@ -273,6 +273,8 @@ if (group === 'interaction') {
     assert.equal(tooltip.hidden, false);
     assert.match(tooltip.text, /^K2 × K5: Cohen's kappa = /);
     await cell.click();
+    // The pair's table comes from the whole JSON, which the worker writes when first asked.
+    await page.waitForFunction(() => !document.getElementById('pair-detail').hidden, {timeout: 20000});
     const detail = await page.$eval('#pair-detail', (d) => ({hidden: d.hidden, text: d.textContent}));
     assert.equal(detail.hidden, false);
     assert.match(detail.text, /Pair K2 × K5/);
@@ -289,17 +291,22 @@ if (group === 'interaction') {
     for (let unit = 0; unit < 400; ++unit) rows.push([1, 2, 3, 4, 5, 6].map((c) => 1 + ((unit * c) % 4)).join(' '));
     await setData(page, rows.join('\n') + '\n');
     await setSettings(page, {bootstrap: '1000000'});
+    await page.evaluate(() => { window.ratemarkTimings.lastDrawn = 0; });
     await page.click('#compute');
     await page.waitForFunction(() => {
       const progress = document.getElementById('progress');
       return !progress.hidden && progress.value > 0;
     }, {timeout: 20000});
-    const stopped = Date.now();
     await page.click('#cancel');
-    await page.waitForFunction(() => !document.getElementById('compute').disabled, {timeout: 2000});
-    assert.ok(Date.now() - stopped < 2000);
-    assert.equal(await page.$eval('#status', (s) => s.textContent), 'Cancelled.');
-    assert.equal(await page.$eval('#progress', (p) => p.hidden), true);
+    // Stopped at once: the worker is ended, not asked to finish.
+    const after = await page.evaluate(() => ({
+      status: document.getElementById('status').textContent,
+      progress: document.getElementById('progress').hidden,
+      cancel: document.getElementById('cancel').disabled,
+    }));
+    assert.deepEqual(after, {status: 'Cancelled.', progress: true, cancel: true});
+    // A new worker on the compiled module takes the next study.
+    await page.waitForFunction(() => !document.getElementById('compute').disabled, {timeout: 20000});
     await setSettings(page, {bootstrap: '0'});
     await compute(page);
     assert.equal(await page.$eval('#results', (section) => section.hidden), false);
