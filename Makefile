@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 EXAMPLE ?= examples/gemeinsame-kategorien.txt
 
-.PHONY: all deps configure build test test-quick run run-cli screenshot bench package package-check clean check-sanitize fuzz fuzz-tables golden
+.PHONY: all deps configure build web test test-quick run run-cli screenshot bench package package-check clean check-sanitize fuzz fuzz-tables golden
 
 all: build
 
@@ -18,6 +18,10 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The web page alone: build/web, a folder to open from disk or put on any web server.
+web: configure
+	cmake --build $(BUILD_DIR) --target web -j $(JOBS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -48,6 +52,7 @@ bench: build
 	$(BUILD_DIR)/ratemark-bootstrap-bench
 	bench/time-cli.sh $(BUILD_DIR)
 	PYTHONPATH=$(abspath $(BUILD_DIR))/python3-ratemark /usr/bin/python3 bench/python-bench.py $(BUILD_DIR)
+	node web/tests/web_bench.js $(BUILD_DIR)/web $(BUILD_DIR)/ratemark-bench-data
 	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi
 	scripts/test-source-packages.sh $(BUILD_DIR)
@@ -78,7 +83,8 @@ clean:
 # the benchmark programs (never run here), the tests labelled slow (megabytes of the same inputs
 # whose small forms and the fuzz corpora run here, at many times their cost) and, unless
 # SANITIZE_APP=ON, the desktop program: a second build of it and its tests under the sanitizers
-# does not fit into CI's time beside the packages and the web page.
+# does not fit into CI's time beside the packages and the web page. The web page is left out
+# too: its WebAssembly has no sanitizers, and the normal build has built and tested it.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZE_APP ?= OFF
@@ -89,6 +95,7 @@ SANITIZE_WARNINGS := -Wno-maybe-uninitialized
 check-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Sanitize -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
 	  -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_TEST_PACKAGES=OFF \
+	  -DRATEMARK_BUILD_WEB=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) $(SANITIZE_WARNINGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
@@ -104,7 +111,8 @@ FUZZ_FLAGS := -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-reco
 fuzz:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_WEB=OFF -DRATEMARK_BUILD_FUZZER=ON \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer study_fuzzer
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/study-corpus
 	$(FUZZ_DIR)/engine_fuzzer $(FUZZ_DIR)/corpus fuzz/corpus -dict=fuzz/data_text.dict \
@@ -119,7 +127,8 @@ fuzz:
 fuzz-tables:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_WEB=OFF -DRATEMARK_BUILD_FUZZER=ON \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target table_fuzzer
 	mkdir -p $(FUZZ_DIR)/table-corpus
 	$(FUZZ_DIR)/table_fuzzer $(FUZZ_DIR)/table-corpus fuzz/table-corpus \

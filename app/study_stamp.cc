@@ -1,6 +1,5 @@
 #include "study_stamp.h"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -8,18 +7,12 @@
 
 #include "output/figure_catalogue.h"
 #include "ratemark_version.h"
+#include "text/decimal_text.h"
 
 #include <QStringList>
 
 namespace ratemark {
 namespace {
-
-// The shortest text that reads back as the same double, with a "." in any locale.
-std::string Shortest(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 QString Iso(const QDateTime& time) { return time.toString(Qt::ISODate); }
 
@@ -39,7 +32,7 @@ std::vector<std::pair<std::string, std::string>> Items(const StudyStamp& stamp) 
         {"metric", std::string(agreement::MetricName(stamp.options.metric))},
         {"bootstrap_replicates", std::to_string(stamp.options.bootstrapReplicates)},
         {"seed", std::to_string(stamp.options.seed)},
-        {"confidence", Shortest(stamp.options.confidence)}};
+        {"confidence", ShortestText(stamp.options.confidence)}};
     std::string weights;
     for (const std::string& name : WeightNames(stamp.options)) weights += (weights.empty() ? "" : ",") + name;
     if (!weights.empty()) items.emplace_back("weights", weights);
@@ -94,7 +87,7 @@ QString StampLine(const StudyStamp& stamp) {
     QString line = QStringLiteral("%1, berechnet am %2, Ratemark %3; alpha %4, %5, Startwert %6, Konfidenz %7")
                        .arg(stamp.dataFile, stamp.computedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), stamp.version,
                             GermanMetricName(options.metric), bootstrap, QString::number(options.seed),
-                            QString::fromStdString(Shortest(options.confidence)));
+                            QString::fromStdString(ShortestText(options.confidence)));
     QStringList weights;
     for (const agreement::WeightScheme scheme : options.weights) {
         const std::string_view german = WeightSchemeGerman(scheme);

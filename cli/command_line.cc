@@ -28,6 +28,7 @@
 #include "standard_output.h"
 #include "stream_report.h"
 #include "study/study.h"
+#include "text/decimal_text.h"
 
 namespace ratemark {
 namespace {
@@ -173,7 +174,7 @@ bool ApplyAnalysisValues(const std::optional<std::string>& format, const std::op
         options.seed = *parsed;
     }
     if (confidence) {
-        const auto parsed = ParseNumber<double>(*confidence);
+        const auto parsed = ParseDecimal(*confidence);
         if (!parsed || !(*parsed > 0.0 && *parsed < 1.0)) return invalid("--confidence", *confidence);
         options.confidence = *parsed;
     }
@@ -546,14 +547,7 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
                 err << inputName << table.error->message << '\n';
                 return kExitRunFailed;
             }
-            // Words numbered in sorted order have no order a metric or a weight could use.
-            const agreement::AnalysisOptions& analysis = options.analysis.options;
-            const bool ordered = analysis.metric != agreement::AlphaMetric::kNominal ||
-                                 analysis.customWeights ||
-                                 std::any_of(analysis.weights.begin(), analysis.weights.end(), [](auto scheme) {
-                                     return scheme != agreement::WeightScheme::kIdentity;
-                                 });
-            if (ordered && table.ratings.CodeOrderArbitrary()) {
+            if (agreement::ReadsCodeOrder(options.analysis.options) && table.ratings.CodeOrderArbitrary()) {
                 err << "ratemark-cli: the codes are words, numbered alphabetically; an ordinal, interval or "
                        "ratio metric and weights need their order: give it with --code-book FILE\n";
                 return kExitRunFailed;

@@ -227,6 +227,12 @@ std::vector<WeightMatrix> WeightMatrices(const AnalysisOptions& options, std::sp
 
 }  // namespace
 
+bool ReadsCodeOrder(const AnalysisOptions& options) {
+    return options.metric != AlphaMetric::kNominal || options.customWeights ||
+           std::any_of(options.weights.begin(), options.weights.end(),
+                       [](WeightScheme scheme) { return scheme != WeightScheme::kIdentity; });
+}
+
 AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
     // Every figure reads what was coded, never units × coders.
     Ratings converted;

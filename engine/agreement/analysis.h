@@ -176,6 +176,10 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options);
 // others computed from their tables (several at once) just before their batch is visited.
 void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span<const PairFigures>)>& visit);
 
+// Whether the options read an order into the codes (a metric beyond nominal, weights other
+// than identity): words numbered alphabetically have none to give.
+bool ReadsCodeOrder(const AnalysisOptions& options);
+
 // The classic run's figures as the analysis carries them: doubles of the classic report's
 // float32 values; a figure the classic run did not reach carries its reason.
 struct ClassicFigures {

@@ -1,11 +1,12 @@
 #include "agreement/analysis_limits.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "agreement/analysis.h"
 #include "agreement/available_memory.h"
+
+#include "text/decimal_text.h"
 
 namespace ratemark::agreement {
 namespace {
@@ -14,9 +15,7 @@ namespace {
 std::string Shortest(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
+    return ShortestText(value);
 }
 
 constexpr uint64_t kAllBytes = std::numeric_limits<uint64_t>::max();

@@ -5,12 +5,10 @@
 #include <array>
 #include <charconv>
 
+#include "input/text_scanner.h"
+
 namespace ratemark {
 namespace {
-
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 std::optional<std::string> NameFault(const std::string& name) {
     const std::string quoted = "\u201E" + name + "\u201C";

@@ -133,26 +133,31 @@ std::vector<OverviewFigure> OverviewStudyFigures(const AnalysisRecord& record) {
     Figure alpha = record.study.Alpha(bootstrap.metric);
     alpha.ci.reset();
     if (alpha.estimate && bootstrap.ci) alpha.ci = bootstrap.ci;
-    std::string alphaLabel = "alpha (Krippendorff, ";
+    OverviewFigure alphaShown{"alpha (Krippendorff, ", "Krippendorff's alpha (", Presentable(alpha)};
     for (const StudyFigureEntry& entry : kStudy) {
         if (entry.jsonGroup == "krippendorff_alpha" && entry.jsonKey == agreement::MetricName(bootstrap.metric)) {
-            alphaLabel = std::string(entry.german);
+            alphaShown.german = std::string(entry.german);
+            alphaShown.english = std::string(entry.english);
         }
     }
     const auto figure = [&](std::string_view id) {
         for (const StudyFigureEntry& entry : kStudy) {
-            if (entry.id == id) return OverviewFigure{std::string(entry.german), Presentable(entry.figure(record))};
+            if (entry.id == id) {
+                return OverviewFigure{std::string(entry.german), std::string(entry.english),
+                                      Presentable(entry.figure(record))};
+            }
         }
         return OverviewFigure{};
     };
-    std::vector<OverviewFigure> shown = {figure("percent_agreement"), OverviewFigure{alphaLabel, Presentable(alpha)},
+    std::vector<OverviewFigure> shown = {figure("percent_agreement"), alphaShown,
                                          figure("fleiss_kappa"),      figure("gwet_ac1"),
                                          figure("brennan_prediger"),  figure("hubert_cohen_kappa"),
                                          figure("hubert_scott_pi")};
     for (const agreement::WeightedStudyFigures& block : record.study.weighted) {
         const std::string section = WeightedSectionGerman(block.weights);
         for (const WeightedStudyEntry& entry : kWeightedStudy) {
-            shown.push_back({std::string(entry.german), Presentable(entry.figure(block)), section});
+            shown.push_back({std::string(entry.german), std::string(entry.english), Presentable(entry.figure(block)),
+                             section});
         }
     }
     // Intraclass correlations read the codes as measurements: shown where the metric does too.
@@ -161,7 +166,8 @@ std::vector<OverviewFigure> OverviewStudyFigures(const AnalysisRecord& record) {
         const std::string section = "ICC, Codes als Zahlen (" + std::to_string(icc.units) + " vollständige Einheiten, " +
                                     std::to_string(icc.droppedUnits) + " mit fehlendem Code ausgelassen)";
         for (const agreement::IccForm& form : icc.forms) {
-            shown.push_back({std::string(IccFormGerman(form.key)), Presentable(form.figure), section, &form});
+            shown.push_back({std::string(IccFormGerman(form.key)), std::string(form.key), Presentable(form.figure),
+                             section, &form});
         }
     }
     return shown;

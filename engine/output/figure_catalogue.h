@@ -84,12 +84,13 @@ std::string_view WeightSchemeGerman(agreement::WeightScheme scheme);  // "quadra
 // "ICC(A,1) = ICC(2,1): zweifaktoriell zufällig, …" for a form's key.
 std::string_view IccFormGerman(std::string_view key);
 
-// The study's figures in the order the desktop overview lists them, each with its German
-// label; alpha is the one of the analysis' metric, carrying the bootstrap's interval. Each
-// weighting scheme's block follows, and the six ICC forms where the metric takes the codes as
-// numbers (interval, ratio), each group under its German heading.
+// The study's figures in the order the overviews (desktop, web page) list them, each with its
+// German and English label; alpha is the one of the analysis' metric, carrying the bootstrap's
+// interval. Each weighting scheme's block follows, and the six ICC forms where the metric takes
+// the codes as numbers (interval, ratio), each group under its German heading.
 struct OverviewFigure {
     std::string german;
+    std::string english;
     agreement::Figure figure;
     std::string section{};                     // the group's heading; empty for the first group
     const agreement::IccForm* icc = nullptr;  // an ICC form's F test, in the record
