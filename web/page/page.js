@@ -204,7 +204,8 @@
     return bytes;
   }
 
-  function startWorker() {
+  // A worker, not yet given the module: it starts its thread and reads its script meanwhile.
+  function createWorker() {
     workerReady = false;
     $('compute').disabled = true;
     const url = URL.createObjectURL(new Blob([RATEMARK_ENGINE.worker], {type: 'text/javascript'}));
@@ -215,6 +216,10 @@
       event.preventDefault();
       workerFailed(event.message || 'worker');
     };
+  }
+
+  function startWorker() {
+    createWorker();
     worker.postMessage({type: 'init', module: compiledModule});
   }
 
@@ -680,15 +685,19 @@
   }
 
   async function start() {
-    window.ratemarkTimings = {};
+    window.ratemarkTimings = {started: performance.now()};
     language = initialLanguage();
     buildWeights();
     restoreSettings();
     wire();
     applyTexts();
     setStatus(text('run.loading'));
-    compiledModule = await WebAssembly.compile(decodeModule());
-    startWorker();
+    createWorker();
+    const bytes = decodeModule();
+    window.ratemarkTimings.decoded = performance.now();
+    compiledModule = await WebAssembly.compile(bytes);
+    window.ratemarkTimings.compiled = performance.now();
+    worker.postMessage({type: 'init', module: compiledModule});
   }
 
   start();
