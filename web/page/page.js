@@ -283,6 +283,12 @@
       bootstrap: Number(chosen.bootstrap === '' ? 0 : chosen.bootstrap),
       seed: chosen.seed || '1', confidence: Number(chosen.confidence), weights: chosen.weights,
     };
+    // The table's columns, as --id-column, --unit-column, --coder-column and --code-column.
+    for (const [id, key] of [['id-column', 'idColumn'], ['unit-column', 'unitColumn'],
+                             ['coder-column', 'coderColumn'], ['code-column', 'codeColumn']]) {
+      const value = $(id).value.trim();
+      if (value) options[key] = value;
+    }
     saveSettings();
     // Timed from the click itself where there was one.
     const started = event && event.timeStamp ? event.timeStamp : performance.now();

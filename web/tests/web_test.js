@@ -137,6 +137,8 @@ if (group === 'outputs') {
             '--weights', 'linear,quadratic']},
     {name: 'opened long table, found by its header', open: 'studie-lang.csv', settings: {bootstrap: '500'},
      args: ['--bootstrap', '500']},
+    {name: 'opened CSV whose id column is read as a coder', open: 'studie.csv', settings: {bootstrap: '300'},
+     columns: {'id-column': 'none'}, args: ['--bootstrap', '300', '--id-column', 'none']},
     {name: 'opened TSV named on the page, interval metric', open: 'studie.tsv',
      settings: {form: 'tsv', metric: 'interval', bootstrap: '1000'},
      args: ['--input', 'tsv', '--metric', 'interval', '--bootstrap', '1000']},
@@ -165,6 +167,9 @@ if (group === 'outputs') {
         await openFile(page, file);
       }
       await setSettings(page, c.settings);
+      for (const [id, value] of Object.entries(c.columns || {})) {
+        await page.$eval('#' + id, (input, v) => { input.value = v; }, value);
+      }
       await compute(page);
       const json = await download(page, downloads, '#download-json', 'ratemark.json');
       assert.ok(json.equals(commandLine(['--format', 'json', ...c.args, file])), 'JSON differs');
