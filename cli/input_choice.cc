@@ -153,8 +153,10 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
                             const ReaderLimits& limits) {
     TableOptions options = choice.table;
     options.limits = limits;
-    if (choice.codeBookPath) {
-        CodeBookReading book = ReadCodeBookFile(*choice.codeBookPath);
+    if (choice.codeBookBytes || choice.codeBookPath) {
+        CodeBookReading book = choice.codeBookBytes ? ReadCodeBook(*choice.codeBookBytes)
+                                                    : ReadCodeBookFile(*choice.codeBookPath);
+        if (book.error && choice.codeBookBytes) *book.error = "Codebuch (Standardeingabe): " + *book.error;
         if (book.error) return FailedReading(TableFault::kNotInCodeBook, std::move(*book.error));
         options.codeBook = std::move(book.book);
     }
@@ -166,6 +168,7 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
     TableFileOptions fileOptions;
     fileOptions.table = std::move(options);
     fileOptions.sheet = choice.sheet;
+    fileOptions.largestFile = choice.largestTable;
     return ReadTableBytes(bytes, FormatOf(form), fileOptions);
 }
 

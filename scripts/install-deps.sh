@@ -12,6 +12,12 @@ packages=(
   locales desktop-file-utils dpkg-dev
   hyperfine time
   poppler-utils
+  # The Python package: built with pip into a venv over Debian's python3 and its packages.
+  python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11
+  python3-numpy python3-pandas python3-pytest
+  # The R package: Rcpp, and testthat with jsonlite for its tests and R CMD check.
+  r-base-core r-base-dev r-cran-rcpp r-cran-testthat r-cran-jsonlite
+  # The web page: Emscripten builds the engine for it, Chromium runs its tests.
   emscripten chromium
 )
 # Extra packages for one target, such as the fuzzer's compiler: ./install-deps.sh clang ...

@@ -1,0 +1,43 @@
+"""Builds ratemark._engine from the engine's own sources, so the package computes exactly what
+the command line computes: the same files, and no fused multiply-add or fast-math."""
+import os
+from pathlib import Path
+
+from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
+from setuptools import setup
+
+HERE = Path(__file__).resolve().parent
+# The repository the package sits in; a copy of the package elsewhere names it.
+SOURCE_DIR = Path(os.environ.get("RATEMARK_SOURCE_DIR", HERE.parent)).resolve()
+ENGINE = SOURCE_DIR / "engine"
+BINDINGS = SOURCE_DIR / "bindings"
+if not (ENGINE / "study" / "study.h").is_file():
+    raise SystemExit(f"the Ratemark engine is not at {ENGINE}; set RATEMARK_SOURCE_DIR to the repository")
+
+
+class BuildWithEngine(build_ext):
+    """Adds the engine's sources at build time: setup() itself may only name files inside the
+    package, and the engine lives beside it."""
+
+    def build_extensions(self):
+        engine_sources = sorted(str(path) for path in ENGINE.rglob("*.cc"))
+        engine_sources += sorted(str(path) for path in BINDINGS.glob("*.cc"))
+        for extension in self.extensions:
+            extension.sources = engine_sources + extension.sources
+        super().build_extensions()
+
+
+# Compiles the files side by side; RATEMARK_BUILD_JOBS sets how many (default: every core).
+ParallelCompile("RATEMARK_BUILD_JOBS").install()
+
+engine = Pybind11Extension(
+    "ratemark._engine",
+    ["src/engine_module.cc"],
+    include_dirs=[str(ENGINE), str(BINDINGS)],
+    cxx_std=20,
+    extra_compile_args=["-ffp-contract=off", "-fno-fast-math"],
+    # The engine's readers of statistics files, workbooks and their XML.
+    libraries=["readstat", "zip", "expat"],
+)
+
+setup(ext_modules=[engine], cmdclass={"build_ext": BuildWithEngine})

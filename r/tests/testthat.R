@@ -1,0 +1,4 @@
+library(testthat)
+library(ratemark)
+
+test_check("ratemark")
