@@ -6,7 +6,7 @@
 namespace ratemark {
 namespace {
 
-std::string_view LineTrimmed(std::string_view line) {
+std::string_view TrimmedLine(std::string_view line) {
     constexpr std::string_view kBlank = " \t\r\v\f";
     const size_t first = line.find_first_not_of(kBlank);
     if (first == std::string_view::npos) return {};
@@ -17,8 +17,8 @@ std::string_view LineTrimmed(std::string_view line) {
 std::optional<std::pair<int32_t, std::string>> LabelLine(std::string_view line) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    const std::string_view code = LineTrimmed(line.substr(0, equals));
-    const std::string_view label = LineTrimmed(line.substr(equals + 1));
+    const std::string_view code = TrimmedLine(line.substr(0, equals));
+    const std::string_view label = TrimmedLine(line.substr(equals + 1));
     int32_t value = 0;
     const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value);
     if (code.empty() || error != std::errc() || end != code.data() + code.size() || label.empty()) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<std::pair<int32_t, std::string>> LabelLine(std::string_view line) 
 
 std::optional<CategoryBlock> ReadCategoryBlock(std::string_view text) {
     size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view heading = LineTrimmed(text.substr(0, end));
+    const std::string_view heading = TrimmedLine(text.substr(0, end));
     CategoryBlock block;
     if (heading == kSortedWordsHeading) {
         block.origin = CodeOrigin::kWordsSorted;

@@ -113,6 +113,10 @@ public:
             if (entry.inOverview) pairs[std::string(entry.id)] = Json{{"values", values}, {"reasons", reasons}};
         }
         view["pairs"] = std::move(pairs);
+        // Which coders each pair joins: beyond fifty coders only some pairs get figures.
+        Json joined = Json::array();
+        for (const agreement::PairFigures& pair : record_.pairs) joined.push_back({pair.firstCoder, pair.secondCoder});
+        view["pair_coders"] = std::move(joined);
         Json coders = Json::array();
         for (const agreement::CoderFigures& coder : record_.coders) {
             Json shown{{"coder", coder.coder}, {"units", coder.unitsCoded}, {"missing", coder.unitsMissing}};

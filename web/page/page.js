@@ -204,7 +204,8 @@
     return bytes;
   }
 
-  function startWorker() {
+  // A worker, not yet given the module: it starts its thread and reads its script meanwhile.
+  function createWorker() {
     workerReady = false;
     $('compute').disabled = true;
     const url = URL.createObjectURL(new Blob([RATEMARK_ENGINE.worker], {type: 'text/javascript'}));
@@ -215,6 +216,10 @@
       event.preventDefault();
       workerFailed(event.message || 'worker');
     };
+  }
+
+  function startWorker() {
+    createWorker();
     worker.postMessage({type: 'init', module: compiledModule});
   }
 
@@ -278,6 +283,12 @@
       bootstrap: Number(chosen.bootstrap === '' ? 0 : chosen.bootstrap),
       seed: chosen.seed || '1', confidence: Number(chosen.confidence), weights: chosen.weights,
     };
+    // The table's columns, as --id-column, --unit-column, --coder-column and --code-column.
+    for (const [id, key] of [['id-column', 'idColumn'], ['unit-column', 'unitColumn'],
+                             ['coder-column', 'coderColumn'], ['code-column', 'codeColumn']]) {
+      const value = $(id).value.trim();
+      if (value) options[key] = value;
+    }
     saveSettings();
     // Timed from the click itself where there was one.
     const started = event && event.timeStamp ? event.timeStamp : performance.now();
@@ -334,7 +345,7 @@
       return;
     }
     const arrived = performance.now();
-    result = {view: notes.view, notes, outputs: {}, record: null};
+    result = {view: notes.view, notes, outputs: {}, record: null, pairPlaces: null};
     $('heat-map').textContent = '';
     $('coder-ranking').tBodies[0].textContent = '';
     showResult();
@@ -446,9 +457,15 @@
     select.value = chosen;
   }
 
-  function pairIndex(a, b, n) {
-    // The pairs' order: (0,1), (0,2), …, (0,n-1), (1,2), …
-    return a * n - (a * (a + 1)) / 2 + (b - a - 1);
+  // The place of pair a < b among the study's pairs (and the JSON's), or undefined where the
+  // pair got no figures of its own (beyond fifty coders, pairs without enough common units).
+  function pairIndex(a, b) {
+    if (!result.pairPlaces) {
+      result.pairPlaces = new Map();
+      const n = result.view.coders.length;
+      result.view.pair_coders.forEach(([first, second], k) => result.pairPlaces.set(first * n + second, k));
+    }
+    return result.pairPlaces.get(a * result.view.coders.length + b);
   }
 
   function heatFigure() {
@@ -459,8 +476,10 @@
   function drawHeatMap() {
     const view = result.view;
     const figure = heatFigure();
-    const n = view.coders.length;
-    const value = (a, b) => figure.cells.values[pairIndex(a, b, n)];
+    const value = (a, b) => {
+      const k = pairIndex(a, b);
+      return k === undefined ? null : figure.cells.values[k];
+    };
     heatMarkup = RatemarkHeatMap.build(view.coders, value, (v) => shown(v, 2),
                                        figure.entry ? figure.entry.label[language] : figure.id);
     $('heat-map').innerHTML = heatMarkup;
@@ -480,9 +499,9 @@
     }
     const view = result.view;
     const figure = heatFigure();
-    const k = pairIndex(cell.a, cell.b, view.coders.length);
-    const v = figure.cells.values[k];
-    const reason = reasonAt(figure.cells.reasons[k]);
+    const k = pairIndex(cell.a, cell.b);
+    const v = k === undefined ? null : figure.cells.values[k];
+    const reason = k === undefined ? '' : reasonAt(figure.cells.reasons[k]);
     const valueText = v !== null ? shown(v) : text('heat.undefined') + (reason ? ' (' + reason + ')' : '');
     tooltip.textContent = view.coders[cell.a] + ' × ' + view.coders[cell.b] + ': ' +
       (figure.entry ? figure.entry.label[language] : figure.id) + ' = ' + valueText;
@@ -493,8 +512,10 @@
   }
 
   async function showPair(a, b) {
+    const k = pairIndex(a, b);
+    if (k === undefined) return;
     const full = await record();
-    const pair = full.pairs[pairIndex(a, b, full.coders.length)];
+    const pair = full.pairs[k];
     const box = $('pair-detail');
     box.textContent = '';
     const head = document.createElement('div');
@@ -553,13 +574,18 @@
       th.textContent = code;
       codesRow.appendChild(th);
     }
+    // The JSON lists the table's cells that are not empty: [row code, column code, count].
+    const codes = pair.table.codes;
+    const place = new Map(codes.map((code, i) => [code, i]));
+    const counts = codes.map(() => codes.map(() => 0));
+    for (const [row, column, count] of pair.table.cells) counts[place.get(row)][place.get(column)] = count;
     const rows = table.createTBody();
-    pair.table.counts.forEach((counts, i) => {
+    counts.forEach((row, i) => {
       const tr = rows.insertRow();
       const th = document.createElement('th');
-      th.textContent = pair.table.codes[i];
+      th.textContent = codes[i];
       tr.appendChild(th);
-      counts.forEach((count, j) => {
+      row.forEach((count, j) => {
         const td = tr.insertCell();
         td.className = 'number' + (i === j ? ' diagonal' : '');
         td.textContent = count;
@@ -680,15 +706,19 @@
   }
 
   async function start() {
-    window.ratemarkTimings = {};
+    window.ratemarkTimings = {started: performance.now()};
     language = initialLanguage();
     buildWeights();
     restoreSettings();
     wire();
     applyTexts();
     setStatus(text('run.loading'));
-    compiledModule = await WebAssembly.compile(decodeModule());
-    startWorker();
+    createWorker();
+    const bytes = decodeModule();
+    window.ratemarkTimings.decoded = performance.now();
+    compiledModule = await WebAssembly.compile(bytes);
+    window.ratemarkTimings.compiled = performance.now();
+    worker.postMessage({type: 'init', module: compiledModule});
   }
 
   start();

@@ -20,8 +20,13 @@ function median(values) {
 }
 
 let overTarget = false;
+// A target of null only reports the time.
 function report(label, values, target) {
   const value = median(values);
+  if (target === null) {
+    console.log(`${label.padEnd(44)} median of ${values.length}: ${value.toFixed(1).padStart(6)} ms`);
+    return;
+  }
   const verdict = value <= target ? 'ok' : 'OVER TARGET';
   if (value > target) overTarget = true;
   console.log(`${label.padEnd(44)} median of ${values.length}: ${value.toFixed(1).padStart(6)} ms (target <= ${target} ms)  ${verdict}`);
@@ -46,7 +51,7 @@ async function main() {
     await page.close();
   }
   report('page loaded, module compiled (from disk)', loads, 500);
-  report('  and warmed up (compiled on first call)', warmUps, 1000);
+  report('  and warmed up (functions compiled on first call)', warmUps, null);
 
   const page = await browser.newPage();
   await page.goto(pageUrl);

@@ -137,6 +137,8 @@ if (group === 'outputs') {
             '--weights', 'linear,quadratic']},
     {name: 'opened long table, found by its header', open: 'studie-lang.csv', settings: {bootstrap: '500'},
      args: ['--bootstrap', '500']},
+    {name: 'opened CSV whose id column is read as a coder', open: 'studie.csv', settings: {bootstrap: '300'},
+     columns: {'id-column': 'none'}, args: ['--bootstrap', '300', '--id-column', 'none']},
     {name: 'opened TSV named on the page, interval metric', open: 'studie.tsv',
      settings: {form: 'tsv', metric: 'interval', bootstrap: '1000'},
      args: ['--input', 'tsv', '--metric', 'interval', '--bootstrap', '1000']},
@@ -165,6 +167,9 @@ if (group === 'outputs') {
         await openFile(page, file);
       }
       await setSettings(page, c.settings);
+      for (const [id, value] of Object.entries(c.columns || {})) {
+        await page.$eval('#' + id, (input, v) => { input.value = v; }, value);
+      }
       await compute(page);
       const json = await download(page, downloads, '#download-json', 'ratemark.json');
       assert.ok(json.equals(commandLine(['--format', 'json', ...c.args, file])), 'JSON differs');
@@ -256,8 +261,8 @@ if (group === 'inputs') {
 }
 
 if (group === 'interaction') {
-  test('the heat map has one cell per pair; a cell tells its pair and opens its table', async () => {
-    const {page} = await openPage();
+  test('the heat map has one cell per pair; a cell tells its pair and opens its table; SVG and PNG', async () => {
+    const {page, downloads} = await openPage();
     const coders = 7;
     const rows = [Array.from({length: coders}, (_, i) => 'K' + (i + 1)).join(' ')];
     for (let unit = 0; unit < 30; ++unit) {
@@ -280,8 +285,11 @@ if (group === 'interaction') {
     assert.match(detail.text, /Pair K2 × K5/);
     const counts = await page.$$eval('#pair-detail .cross-table tbody td', (cells) => cells.map((c) => Number(c.textContent)));
     assert.equal(counts.reduce((a, b) => a + b, 0), 30);
-    const svg = await page.evaluate(() => document.querySelector('#heat-map svg').outerHTML.length);
-    assert.ok(svg > 1000);
+    const svg = (await download(page, downloads, '#download-svg', 'ratemark-heatmap.svg')).toString('utf8');
+    assert.match(svg, /^<\?xml/);
+    assert.equal(svg.match(/class="cell"/g).length, coders * (coders - 1) / 2);
+    const png = await download(page, downloads, '#download-png', 'ratemark-heatmap.png');
+    assert.deepEqual([...png.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
     await page.close();
   });
 
