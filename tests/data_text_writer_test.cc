@@ -8,8 +8,19 @@
 namespace ratemark {
 namespace {
 
+// A dense table of codes, units by coders.
+Ratings Dense(std::vector<std::string> names, std::vector<std::string> unitIds, int32_t units,
+              std::vector<int32_t> codes) {
+    Ratings ratings;
+    ratings.coderNames = std::move(names);
+    ratings.unitIds = std::move(unitIds);
+    ratings.unitCount = units;
+    ratings.codes = std::move(codes);
+    return ratings;
+}
+
 TEST(DataTextWriterTest, WritesNamesThenOneRowPerUnitWithMissingAs999) {
-    Ratings ratings{{"A", "M\xC3\xBCller"}, {"u1", "u2"}, 2, {1, kMissingCode, -4, 2}};
+    Ratings ratings = Dense({"A", "M\xC3\xBCller"}, {"u1", "u2"}, 2, {1, kMissingCode, -4, 2});
     const DataTextWriting writing = WriteDataText(ratings);
     ASSERT_FALSE(writing.error);
     EXPECT_EQ(writing.utf8, "A M\xC3\xBCller\n1 999\n-4 2\n");
@@ -17,17 +28,17 @@ TEST(DataTextWriterTest, WritesNamesThenOneRowPerUnitWithMissingAs999) {
 
 TEST(DataTextWriterTest, RefusesWhatTheDataTextWouldReadDifferently) {
     const auto error = [](Ratings ratings) { return WriteDataText(ratings).error.value_or(""); };
-    EXPECT_EQ(error({{"A", "2B"}, {}, 1, {1, 1}}),
+    EXPECT_EQ(error(Dense({"A", "2B"}, {}, 1, {1, 1})),
               "Codierername \u201E" "2B\u201C beginnt mit einer Ziffer");
-    EXPECT_NE(error({{"Anna B", "C"}, {}, 1, {1, 1}}).find("enth\u00E4lt Leerraum"), std::string::npos);
-    EXPECT_NE(error({{"", "C"}, {}, 1, {1, 1}}).find("leer"), std::string::npos);
-    EXPECT_NE(error({{"A", "B"}, {}, 1, {-1, 1}}).find("erste Code ist negativ (-1)"), std::string::npos);
+    EXPECT_NE(error(Dense({"Anna B", "C"}, {}, 1, {1, 1})).find("enth\u00E4lt Leerraum"), std::string::npos);
+    EXPECT_NE(error(Dense({"", "C"}, {}, 1, {1, 1})).find("leer"), std::string::npos);
+    EXPECT_NE(error(Dense({"A", "B"}, {}, 1, {-1, 1})).find("erste Code ist negativ (-1)"), std::string::npos);
 }
 
 // Words and value labels survive the data text: written below the data, read back with their
 // codes and whether their order means anything.
 TEST(DataTextWriterTest, CategoryLabelsGoBelowTheDataAndComeBack) {
-    Ratings words{{"A", "B"}, {}, 3, {1, 2, 2, 2, 3, kMissingCode}};
+    Ratings words = Dense({"A", "B"}, {}, 3, {1, 2, 2, 2, 3, kMissingCode});
     words.categoryLabels = {{1, "negativ"}, {2, "neutral\tbis gut"}, {3, "sehr positiv"}};
     words.codeOrigin = CodeOrigin::kWordsSorted;
     const DataTextWriting writing = WriteDataText(words);
