@@ -39,12 +39,13 @@ run: build
 run-cli: build
 	$(BUILD_DIR)/ratemark-cli --print $(EXAMPLE)
 
-# The engine under Google Benchmark, the whole command-line process timed, and the desktop
-# program's Compute and keystroke where it is built.
+# The engine under Google Benchmark, the whole command-line process timed (also on
+# crowd-scale tables), and the desktop program's Compute and keystroke where it is built.
 bench: build
 	$(BUILD_DIR)/ratemark-bench
 	$(BUILD_DIR)/ratemark-bootstrap-bench
 	bench/time-cli.sh $(BUILD_DIR)
+	bench/time-scale.sh $(BUILD_DIR)
 	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi
 

@@ -468,6 +468,7 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
     };
 
     CsvRecord row;
+    int32_t lastUnit = -1;
     while (rows.Next(row)) {
         if (row.size() != header.size()) return failed(faults.RowLength(row));
         const CsvField& unit = row[*unitColumn];
@@ -485,7 +486,9 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
         if (auto fault = cells.Read(code, ColumnNumber(*codeColumn), entries.size(), codeValue)) {
             return failed(std::move(*fault));
         }
-        const int32_t unitNumber = units.Insert(unit.text).first;
+        // a unit's rows mostly follow each other: the name just looked up comes first
+        if (lastUnit < 0 || units.Name(lastUnit) != unit.text) lastUnit = units.Insert(unit.text).first;
+        const int32_t unitNumber = lastUnit;
         const auto [coderNumber, newCoder] = coders.Insert(coder.text);
         if (newCoder && Utf8Length(coder.text) > limits.maxNameLength) {
             return failed(faults.NameTooLong(coder, ColumnNumber(*coderColumn), limits));
