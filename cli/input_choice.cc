@@ -169,7 +169,7 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
     } else if (choice.form && delimited) {
         options.layout = TableLayout::kWide;
     }
-    if (delimited) return ReadTable(DecodeText(bytes).utf8, options);
+    if (delimited) return ReadDelimitedBytes(bytes, options);
     TableFileOptions fileOptions;
     fileOptions.table = std::move(options);
     fileOptions.sheet = choice.sheet;
