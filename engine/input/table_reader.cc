@@ -514,7 +514,9 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
         entries.push_back({unitNumber, coderNumber, codeValue});
         // room for all rows at once, judged from the first ones
         if (entries.size() == kRowsBeforeRoom && rows.ShareRead() > 0.0) {
-            entries.reserve(static_cast<size_t>(static_cast<double>(kRowsBeforeRoom) / rows.ShareRead() * 1.02) + 16);
+            const double growth = 1.02 / rows.ShareRead();
+            entries.reserve(static_cast<size_t>(static_cast<double>(entries.size()) * growth) + 16);
+            units.Reserve(static_cast<size_t>(static_cast<double>(units.size()) * growth) + 16);
         }
     }
     if (auto fault = rows.Fault()) return failed(std::move(*fault));
