@@ -356,6 +356,7 @@ Figure ClassicKappaOf(const AnalysisRecord& record, CoderPair pair) {
 
 // Pairs computed for a visit come in batches of this many, each batch on all threads.
 constexpr size_t kPairsPerBatch = 1024;
+constexpr size_t kCellsPerBatch = size_t{1} << 15;
 
 }  // namespace
 
@@ -404,9 +405,16 @@ void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span
         visit(figures);
         batch.clear();
     };
+    // A batch also ends at some thousands of cells: pairs of thousands of codes carry figures
+    // for every code.
+    size_t cellsInBatch = 0;
     const auto plan = [&](Planned planned) {
         batch.push_back(planned);
-        if (batch.size() == kPairsPerBatch) flush();
+        if (planned.tally) cellsInBatch += tallies.firstCell[*planned.tally + 1] - tallies.firstCell[*planned.tally];
+        if (batch.size() == kPairsPerBatch || cellsInBatch >= kCellsPerBatch) {
+            flush();
+            cellsInBatch = 0;
+        }
     };
     size_t tally = 0;
     if (all) {
