@@ -62,5 +62,9 @@ rm -f "$work/pool.csv"
 "$generator" many-codes 30000 "$work/codes.csv"
 time_run "2 coders x 30000 codes, json, no bootstrap" 1 - 5 "$work/codes.csv" --format json --bootstrap 0
 time_run "2 coders x 30000 codes, json, 10000 replicates" - - 5 "$work/codes.csv" --format json
-time_run "2 coders x 30000 codes, json, ratio, 10000 replicates" - - - "$work/codes.csv" --format json --metric ratio
+rm -f "$work/codes.csv"
+
+# Ratio alpha's bootstrap over thousands of categories: 50 coders x 999 units, codes up to 4819.
+"$generator" long 999 50 50 4819 "$work/ratio.csv"
+time_run "50 x 999, ~4300 codes, ratio, 10000 replicates" - - - "$work/ratio.csv" --format csv --metric ratio
 exit "$over_target"
