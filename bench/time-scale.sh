@@ -3,7 +3,8 @@
 # wall time and peak memory (GNU time's maximum resident set) of each run, against the targets.
 # Exits 1 when a run is over a target.
 #   usage: bench/time-scale.sh BUILD_DIR
-# RATEMARK_SCALE_RUNS (default 1): runs per case, the median reported.
+# RATEMARK_SCALE_RUNS (default 1): runs per case, the median reported. The CPU time (user and
+# system) tells a loaded machine's wall time apart from the program's.
 set -euo pipefail
 
 build_dir=$(cd "${1:?usage: time-scale.sh BUILD_DIR}" && pwd)
@@ -21,9 +22,9 @@ over_target=0
 time_run() {
     local label=$1 wall_target=$2 memory_target=$3 output_target=$4 file=$5
     shift 5
-    local walls=() peaks=()
+    local walls=() peaks=() cpus=()
     for _ in $(seq "$runs"); do
-        if ! /usr/bin/time -f '%e %M' -o "$work/time.txt" "$cli" "$@" "$file" >"$work/out" 2>"$work/err"; then
+        if ! /usr/bin/time -f '%e %M %U %S' -o "$work/time.txt" "$cli" "$@" "$file" >"$work/out" 2>"$work/err"; then
             echo "$label: ratemark-cli failed:" >&2
             head -c 2000 "$work/err" >&2
             over_target=1
@@ -31,10 +32,12 @@ time_run() {
         fi
         walls+=("$(awk '{ print $1 }' "$work/time.txt")")
         peaks+=("$(awk '{ printf "%.1f", $2 * 1024 / 1e6 }' "$work/time.txt")")
+        cpus+=("$(awk '{ printf "%.2f", $3 + $4 }' "$work/time.txt")")
     done
-    local wall peak output
+    local wall peak output cpu
     wall=$(printf '%s\n' "${walls[@]}" | median)
     peak=$(printf '%s\n' "${peaks[@]}" | median)
+    cpu=$(printf '%s\n' "${cpus[@]}" | median)
     output=$(awk -v b="$(stat -c %s "$work/out")" 'BEGIN { printf "%.1f", b / 1e6 }')
     local verdict="ok"
     over() { [ "$2" != "-" ] && awk -v v="$1" -v t="$2" 'BEGIN { exit !(v > t) }'; }
@@ -42,8 +45,8 @@ time_run() {
         verdict="OVER TARGET"
         over_target=1
     fi
-    printf '%-46s %7.2f s (<= %s)  %7.1f MB peak (<= %s)  %7.1f MB out (<= %s)  %s\n' \
-        "$label" "$wall" "$wall_target" "$peak" "$memory_target" "$output" "$output_target" "$verdict"
+    printf '%-46s %7.2f s (<= %s), %6.2f s CPU  %7.1f MB peak (<= %s)  %7.1f MB out (<= %s)  %s\n' \
+        "$label" "$wall" "$wall_target" "$cpu" "$peak" "$memory_target" "$output" "$output_target" "$verdict"
 }
 
 # 10^7 ratings: 3.3 million units, each coded by 3 of 10,000 coders, 5 categories.
