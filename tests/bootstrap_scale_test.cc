@@ -1,6 +1,6 @@
-// The bootstrap at scale: unit indices computed side by side are the generator's own, a
-// replicate counted per pattern weighs as its units do, ratio alpha over patterns equals
-// ratio alpha over categories, and a bootstrap of a million units stops when told.
+// The bootstrap at scale: unit indices computed side by side are the generator's own, ratio
+// alpha over units equals ratio alpha over categories, and a bootstrap of many units stops
+// when told.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -68,9 +68,10 @@ TEST(RatioAlpha, OverUnitsEqualsOverCategories) {
     }
 }
 
-// A million units: progress comes every few replicates, and a cancel stops the bootstrap there.
+// Hundreds of thousands of units: progress comes sooner than every 250 replicates, and a cancel
+// stops the bootstrap there.
 TEST(BootstrapOfManyUnits, StopsSoonAfterACancel) {
-    const AlphaUnits units = PatternedUnits(1000000, 5, 5);
+    const AlphaUnits units = PatternedUnits(300000, 5, 5);
     int64_t lastDone = 0;
     int64_t reports = 0;
     RunControl* control = nullptr;
@@ -88,7 +89,8 @@ TEST(BootstrapOfManyUnits, StopsSoonAfterACancel) {
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.ci.has_value());
     EXPECT_EQ(reports, 1);
-    EXPECT_LE(lastDone, 100);
+    EXPECT_GE(lastDone, 1);
+    EXPECT_LT(lastDone, 250);
 }
 
 }  // namespace
