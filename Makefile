@@ -43,16 +43,18 @@ run: build
 run-cli: build
 	$(BUILD_DIR)/ratemark-cli --print $(EXAMPLE)
 
-# The engine under Google Benchmark, the whole command-line process timed, the Python package
-# against it, and the desktop program's Compute and keystroke where it is built. Last, the
-# Python and R packages installed from their sources as users install them (pip, R CMD
-# INSTALL), each compiling the engine once more, and their tests.
+# The engine under Google Benchmark, the whole command-line process timed (also on
+# crowd-scale tables), the Python package against it, the web page, and the desktop program's
+# Compute and keystroke where it is built. Last, the Python and R packages installed from
+# their sources as users install them (pip, R CMD INSTALL), each compiling the engine once
+# more, and their tests.
 bench: build
 	$(BUILD_DIR)/ratemark-bench
 	$(BUILD_DIR)/ratemark-bootstrap-bench
 	bench/time-cli.sh $(BUILD_DIR)
 	PYTHONPATH=$(abspath $(BUILD_DIR))/python3-ratemark /usr/bin/python3 bench/python-bench.py $(BUILD_DIR)
 	node web/tests/web_bench.js $(BUILD_DIR)/web $(BUILD_DIR)/ratemark-bench-data
+	bench/time-scale.sh $(BUILD_DIR)
 	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi
 	scripts/test-source-packages.sh $(BUILD_DIR)

@@ -43,8 +43,8 @@ struct Ratings {
     std::vector<int32_t> codes;
     // What was coded, where unitStart is not empty: unit u's codes are
     // cells[unitStart[u]] … cells[unitStart[u + 1] − 1], coders ascending.
-    std::vector<size_t> unitStart;
-    std::vector<CodedCell> cells;
+    std::vector<size_t> unitStart{};
+    std::vector<CodedCell> cells{};
     // Code -> label (UTF-8), sorted by code: words read as codes, a code book's categories
     // or a statistics file's value labels. Empty when plain numbers came without labels.
     std::vector<std::pair<int32_t, std::string>> categoryLabels{};

@@ -1,6 +1,7 @@
 // The command line's analysis path: JSON and CSV on standard output, its options, its exits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <locale>
@@ -136,7 +137,7 @@ TEST_F(AnalysisCommandLine, JsonHasTheDocumentedShapeAndNoReportFile) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const Json json = Parsed(outcome.out);
     EXPECT_EQ(json["format"], "ratemark-analysis");
-    EXPECT_EQ(json["version"], 1);
+    EXPECT_EQ(json["version"], 2);
     EXPECT_EQ(json["coders"], Json({"X", "Y"}));
     EXPECT_EQ(json["units"], 8);
     EXPECT_EQ(json["pairable_units"], 8);
@@ -152,7 +153,9 @@ TEST_F(AnalysisCommandLine, JsonHasTheDocumentedShapeAndNoReportFile) {
     EXPECT_EQ(pair["percent_agreement"]["estimate"], 0.75);
     EXPECT_TRUE(pair["percent_agreement"]["se"].is_number());
     EXPECT_EQ(pair["table"]["codes"], Json({1, 2, 3}));
-    EXPECT_EQ(pair["table"]["counts"], Json({{4, 0, 0}, {1, 2, 0}, {1, 0, 0}}));
+    EXPECT_EQ(pair["table"]["cells"], Json({{1, 1, 4}, {2, 1, 1}, {2, 2, 2}, {3, 1, 1}}));
+    EXPECT_EQ(json["pair_selection"],
+              Json({{"pairs", "all"}, {"chosen_by", "default"}, {"written", 1}, {"sharing", 1}, {"all", 1}}));
     const Json& hubert = json["study"]["hubert_cohen_kappa"];
     EXPECT_TRUE(hubert["estimate"].is_null() && hubert["se0"].is_null() && hubert["z"].is_null());
     EXPECT_EQ(hubert["reason"], "the classic summary needs two pairs");
@@ -164,6 +167,89 @@ TEST_F(AnalysisCommandLine, JsonHasTheDocumentedShapeAndNoReportFile) {
     EXPECT_EQ(coder["missing"], 0);
     EXPECT_TRUE(coder["mean_cohen_kappa"]["estimate"].is_number());
     EXPECT_FALSE(fs::exists(folder_ / "RATEMARK_OUT.txt"));
+}
+
+// Version 1, kept for one release: the pair table and the coincidences as full squares.
+TEST_F(AnalysisCommandLine, JsonVersionOneWritesFullSquares) {
+    const Outcome outcome = RunCli({"--format", "json", "--json-version", "1", "--bootstrap", "0"}, kTwoCoders);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const Json json = Parsed(outcome.out);
+    EXPECT_EQ(json["version"], 1);
+    EXPECT_EQ(json["pairs"][0]["table"]["counts"], Json({{4, 0, 0}, {1, 2, 0}, {1, 0, 0}}));
+    EXPECT_FALSE(json["pairs"][0]["table"].contains("cells"));
+    const Json& coincidences = json["study"]["coincidences"];
+    EXPECT_EQ(coincidences["matrix"].size(), 3u);
+    EXPECT_EQ(coincidences["matrix"][0].size(), 3u);
+    // version 2 has the same counts as cells
+    const Json cells = Parsed(RunCli({"--format", "json", "--bootstrap", "0"}, kTwoCoders).out)["study"]["coincidences"];
+    for (const Json& cell : cells["cells"]) {
+        const auto at = [&](const Json& code) {
+            const std::vector<int> codes = coincidences["codes"].get<std::vector<int>>();
+            return std::find(codes.begin(), codes.end(), code.get<int>()) - codes.begin();
+        };
+        EXPECT_EQ(coincidences["matrix"][at(cell[0])][at(cell[1])], cell[2]);
+    }
+}
+
+// Which pairs are written: chosen with --pairs and --min-shared, said in the JSON and the CSV.
+TEST_F(AnalysisCommandLine, PairsChosenAreSaidInTheOutput) {
+    // A and B share 3 units, A and C one, B and C none.
+    const std::string table = "unit,coder,code\n1,A,1\n1,B,1\n2,A,2\n2,B,2\n3,A,1\n3,B,2\n4,A,1\n4,C,1\n5,C,2\n";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::vector<std::string>> pairs;
+        Json selection;
+    } cases[] = {
+        {{}, {{"A", "B"}, {"A", "C"}, {"B", "C"}},
+         {{"pairs", "all"}, {"chosen_by", "default"}, {"written", 3}, {"sharing", 2}, {"all", 3}}},
+        {{"--pairs", "shared"}, {{"A", "B"}, {"A", "C"}},
+         {{"pairs", "shared"}, {"min_shared", 1}, {"chosen_by", "option"}, {"written", 2}, {"sharing", 2}, {"all", 3}}},
+        {{"--min-shared", "2"}, {{"A", "B"}},
+         {{"pairs", "shared"}, {"min_shared", 2}, {"chosen_by", "option"}, {"written", 1}, {"sharing", 2}, {"all", 3}}},
+        {{"--pairs", "none"}, {},
+         {{"pairs", "none"}, {"chosen_by", "option"}, {"written", 0}, {"sharing", 2}, {"all", 3}}},
+    };
+    for (const auto& test : cases) {
+        std::vector<std::string> args = {"--format", "json", "--bootstrap", "0", "--input", "long"};
+        args.insert(args.end(), test.args.begin(), test.args.end());
+        const Outcome outcome = RunCli(args, table);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const Json json = Parsed(outcome.out);
+        EXPECT_EQ(json["pair_selection"], test.selection) << json["pair_selection"];
+        std::vector<std::vector<std::string>> written;
+        for (const Json& pair : json["pairs"]) written.push_back(pair["coders"].get<std::vector<std::string>>());
+        EXPECT_EQ(written, test.pairs);
+        // Light's kappa rests on every pair: B and C share no unit
+        EXPECT_EQ(json["study"]["light_kappa"]["reason_code"], "pair_kappa_undefined");
+    }
+    std::vector<std::string> args = {"--format", "csv", "--bootstrap", "0", "--input", "long", "--min-shared", "2"};
+    const Outcome csv = RunCli(args, table);
+    EXPECT_TRUE(Contains(csv.out, "\nsource,,,pairs_written,1,,,,,,,,3,shared_min_2,")) << csv.out;
+    EXPECT_TRUE(Contains(csv.out, "\npair,A,B,percent_agreement,"));
+    EXPECT_FALSE(Contains(csv.out, "\npair,A,C,"));
+}
+
+// With more than 50 coders, by default only the pairs with 10 units in common, as said.
+TEST_F(AnalysisCommandLine, ACrowdGetsThePairsWithTenUnitsInCommon) {
+    std::string table = "unit,coder,code\n";
+    for (int unit = 0; unit < 30; ++unit) {
+        // coders 0 and 1 code every unit; coder 2 + unit % 50 one unit each
+        for (const int coder : {0, 1, 2 + unit % 50}) {
+            table += std::to_string(unit) + ",c" + std::to_string(coder) + "," + std::to_string(1 + unit % 3) + "\n";
+        }
+    }
+    for (int coder = 32; coder < 52; ++coder) table += "u" + std::to_string(coder) + ",c" + std::to_string(coder) + ",1\n";
+    const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "0", "--input", "long"}, table);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const Json json = Parsed(outcome.out);
+    EXPECT_EQ(json["coders"].size(), 52u);
+    EXPECT_EQ(json["pair_selection"]["pairs"], "shared");
+    EXPECT_EQ(json["pair_selection"]["min_shared"], 10);
+    EXPECT_EQ(json["pair_selection"]["chosen_by"], "default");
+    ASSERT_EQ(json["pairs"].size(), 1u);
+    EXPECT_EQ(json["pairs"][0]["coders"], Json({"c0", "c1"}));
+    EXPECT_EQ(json["pairs"][0]["units"], 30);
+    EXPECT_EQ(json["coder_vs_rest"].size(), 52u);
 }
 
 // The classic figures are the classic report's, as doubles of its float32 values.
@@ -297,7 +383,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"NegativeSeed", {"--seed", "-3"}},
                       BadOption{"ConfidenceOne", {"--confidence", "1"}},
                       BadOption{"ConfidenceWithComma", {"--confidence", "0,95"}},
-                      BadOption{"MissingValue", {"--format", "json", "--metric"}}),
+                      BadOption{"MissingValue", {"--format", "json", "--metric"}},
+                      BadOption{"UnknownPairs", {"--format", "json", "--pairs", "some"}},
+                      BadOption{"MinSharedZero", {"--format", "json", "--min-shared", "0"}},
+                      BadOption{"MinSharedWithAllPairs", {"--format", "json", "--pairs", "all", "--min-shared", "3"}},
+                      BadOption{"JsonVersionThree", {"--format", "json", "--json-version", "3"}},
+                      BadOption{"JsonVersionWithCsv", {"--format", "csv", "--json-version", "1"}}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace

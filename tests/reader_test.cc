@@ -158,7 +158,7 @@ TEST_P(EveryForm, GivesTheSameStudy) {
     EXPECT_EQ(reading.ratings.coderNames, kCoders);
     EXPECT_EQ(reading.ratings.unitIds, kUnits);
     EXPECT_EQ(reading.ratings.unitCount, 4);
-    EXPECT_EQ(reading.ratings.codes, kCodes);
+    EXPECT_EQ(AsUnitsByCoders(reading.ratings).codes, kCodes);  // long forms arrive as what was coded
     if (test.words) {
         EXPECT_EQ(reading.ratings.categoryLabels, kWords);
         EXPECT_EQ(reading.ratings.codeOrigin, CodeOrigin::kWordsSorted);

@@ -155,7 +155,7 @@ TEST(StatisticsFiles, LabelledCoderAndUnitNumbersGiveTheirNames) {
     ASSERT_TRUE(reading.ok()) << reading.error->message;
     EXPECT_EQ(reading.ratings.coderNames, (std::vector<std::string>{"Anna", "Ben"}));
     EXPECT_EQ(reading.ratings.unitIds, (std::vector<std::string>{"7", "8"}));
-    EXPECT_EQ(reading.ratings.codes, (std::vector<int32_t>{2, 1, 2, M}));
+    EXPECT_EQ(AsUnitsByCoders(reading.ratings).codes, (std::vector<int32_t>{2, 1, 2, M}));
 }
 
 TEST(StatisticsFiles, NamesGiveWayToLabelsOnlyWhereTheySayNothing) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ TEST_P(TableReaderTest, ReadsTheStudyOrNamesTheFault) {
         return;
     }
     ASSERT_TRUE(reading.ok()) << reading.error->message;
-    const Ratings& ratings = reading.ratings;
+    // a long table arrives as what was coded: compared here as units × coders
+    const Ratings ratings = AsUnitsByCoders(reading.ratings);
     EXPECT_EQ(ratings.coderNames, test.study->coders);
     EXPECT_EQ(ratings.unitIds, test.study->unitIds);
     EXPECT_EQ(ratings.codes, test.study->codes);
@@ -188,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                   ExpectedError{TableFault::kCodedTwice, 5, 0, "u2",
                                 "Zeile 5: Codierer \u201E" "B\u201C hat Einheit \u201E" "u2\u201C zweimal "
                                 "codiert (zuerst in Zeile 2)"}},
+        // the code given twice is met before the fault further down, and a fault before it first
+        TableCase{"CodedTwiceBeforeAFault", "unit,coder,code\nu1,A,1\nu2,A,1\nu1,A,2\nu3,A,x1\n", {},
+                  std::nullopt, ExpectedError{TableFault::kCodedTwice, 4, 0, "u1", ""}},
+        TableCase{"FaultBeforeCodedTwice", "unit,coder,code\nu1,A,1\nu3,A,x1\nu1,A,2\n", {}, std::nullopt,
+                  ExpectedError{TableFault::kNotInteger, 3, 3, "x1", ""}},
+        TableCase{"MissingCodeGivenTwice", "unit,coder,code\nu1,A,NA\nu1,B,2\nu1,A,\n", {}, std::nullopt,
+                  ExpectedError{TableFault::kCodedTwice, 4, 0, "u1", ""}},
         TableCase{"CodeColumnAbsent", "unit,coder,wert\nu,A,1\n", {.layout = TableLayout::kLong},
                   std::nullopt,
                   ExpectedError{TableFault::kMissingColumn, 1, 0, "",
@@ -207,6 +216,36 @@ INSTANTIATE_TEST_SUITE_P(
                   Classic(), std::nullopt,
                   ExpectedError{TableFault::kTooManyUnits, 0, 0, "1000", ""}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A long table of a large crowd keeps what was coded: a cell per row, never units × coders.
+TEST(LongTable, KeepsOnlyWhatWasCoded) {
+    std::string text = "unit,coder,code\n";
+    for (int unit = 0; unit < 2000; ++unit) {
+        for (int k = 0; k < 3; ++k) {
+            text += "u" + std::to_string(unit) + ",c" + std::to_string((unit * 7 + k * 1013) % 5000) + "," +
+                    std::to_string(1 + (unit + k) % 4) + "\n";
+        }
+    }
+    const TableReading reading = ReadTable(text, {});
+    ASSERT_TRUE(reading.ok()) << reading.error->message;
+    const Ratings& ratings = reading.ratings;
+    ASSERT_TRUE(ratings.CodedOnly());
+    EXPECT_TRUE(ratings.codes.empty());
+    EXPECT_EQ(ratings.unitCount, 2000);
+    EXPECT_EQ(ratings.cells.size(), 6000u);
+    EXPECT_EQ(ratings.unitStart.size(), 2001u);
+    for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
+        const auto cells = ratings.UnitCells(unit);
+        ASSERT_EQ(cells.size(), 3u);
+        for (size_t i = 1; i < cells.size(); ++i) EXPECT_LT(cells[i - 1].coder, cells[i].coder);
+        for (int k = 0; k < 3; ++k) {
+            const std::string coder = "c" + std::to_string((unit * 7 + k * 1013) % 5000);
+            const auto at = std::find(ratings.coderNames.begin(), ratings.coderNames.end(), coder);
+            ASSERT_NE(at, ratings.coderNames.end());
+            EXPECT_EQ(ratings.Code(unit, static_cast<int32_t>(at - ratings.coderNames.begin())), 1 + (unit + k) % 4);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace ratemark

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "agreement/index_draws.h"
 #include "agreement/splitmix64.h"
 
 namespace ratemark::agreement {
@@ -94,25 +95,36 @@ UnitPatterns PatternsOf(const AlphaUnits& units) {
 constexpr size_t kInterleavedPatterns = 4096;
 
 // A replicate's n′ draws counted per pattern into `drawn`; `Pattern` is the narrowest type
-// that numbers them.
+// that numbers them. The indices come a block at a time, computed side by side.
 template <typename Pattern>
 void DrawPatterns(std::span<const Pattern> patternOf, SplitMix64& random, std::vector<uint32_t>& tallies,
                   std::span<double> drawn) {
+    constexpr size_t kBlock = 512;
+    uint32_t indices[kBlock];
     const uint64_t n = patternOf.size();
     const size_t patterns = drawn.size();
+    const bool interleaved = patterns <= kInterleavedPatterns;
     std::fill(tallies.begin(), tallies.end(), 0);
-    uint64_t draw = 0;
-    if (patterns <= kInterleavedPatterns) {
-        uint32_t* lanes[4] = {tallies.data(), tallies.data() + patterns, tallies.data() + 2 * patterns,
-                              tallies.data() + 3 * patterns};
-        for (; draw + 4 <= n; draw += 4) {
-            for (uint32_t* lane : lanes) ++lane[patternOf[random.NextIndex(n)]];
-        }
+    uint32_t* lanes[4] = {tallies.data(), tallies.data(), tallies.data(), tallies.data()};
+    if (interleaved) {
+        for (size_t lane = 1; lane < 4; ++lane) lanes[lane] = tallies.data() + lane * patterns;
     }
-    for (; draw < n; ++draw) ++tallies[patternOf[random.NextIndex(n)]];
+    for (uint64_t done = 0; done < n;) {
+        const size_t block = static_cast<size_t>(std::min<uint64_t>(kBlock, n - done));
+        NextIndices(random, n, std::span(indices, block));
+        size_t i = 0;
+        for (; i + 4 <= block; i += 4) {
+            ++lanes[0][patternOf[indices[i]]];
+            ++lanes[1][patternOf[indices[i + 1]]];
+            ++lanes[2][patternOf[indices[i + 2]]];
+            ++lanes[3][patternOf[indices[i + 3]]];
+        }
+        for (; i < block; ++i) ++lanes[0][patternOf[indices[i]]];
+        done += block;
+    }
     for (size_t p = 0; p < patterns; ++p) {
         uint32_t count = tallies[p];
-        if (patterns <= kInterleavedPatterns) count += tallies[patterns + p] + tallies[2 * patterns + p] + tallies[3 * patterns + p];
+        if (interleaved) count += tallies[patterns + p] + tallies[2 * patterns + p] + tallies[3 * patterns + p];
         drawn[p] = count;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <thread>
 
 #include "agreement/brennan_prediger.h"
@@ -197,7 +198,8 @@ void AnalysePairs(const Ratings& coded, const AnalysisOptions& options, std::spa
         emptyPairsUpTo(coders);
         result = FirstCoderPairs{};
     };
-    ForEachFirstCoder<FirstCoderPairs>(tally, threads, work, merge);
+    const auto stopped = [&] { return options.control != nullptr && options.control->Cancelled(); };
+    ForEachFirstCoder<FirstCoderPairs>(tally, threads, work, merge, stopped);
 
     std::vector<int64_t> unitsCoded(static_cast<size_t>(coders), 0);
     for (const CodedCell& cell : coded.cells) ++unitsCoded[static_cast<size_t>(cell.coder)];
@@ -278,32 +280,47 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
         AttachStudentP(kappa, study.units);
         if (kappa.z) kappa.pZ = NormalTwoSidedP(*kappa.z);
     }
-    study.icc = ComputeIcc(ratings, options.confidence);
-    study.coincidences = CountCoincidences(counts);
-    study.categoryDisagreement = CategoryDisagreements(study.coincidences, options.metric);
-    study.unitDisagreement = DisagreementPerUnit(ratings, counts, options.metric);
-    const AlphaUnits alphaUnits = PairableUnits(counts);
-    for (const AlphaMetric metric : kAlphaMetrics) {
-        study.alpha[static_cast<size_t>(metric)] = KrippendorffAlpha(alphaUnits, metric);
-    }
-    BootstrapOptions bootstrap;
-    bootstrap.metric = options.metric;
-    bootstrap.replicates = options.bootstrapReplicates;
-    bootstrap.seed = options.seed;
-    bootstrap.confidence = options.confidence;
-    bootstrap.threads = options.threads;
-    bootstrap.control = options.control;
-    study.bootstrap = BootstrapAlpha(alphaUnits, bootstrap);
-    record.cancelled = options.control != nullptr && options.control->Cancelled();
-    if (record.cancelled) return record;
-
+    // The pairs and each coder against the rest need none of the figures below: they are
+    // counted beside them.
     record.pairSelection = options.pairs.value_or(DefaultPairSelection(ratings.CoderCount()));
-    AnalysePairs(ratings, options, weights, record);
-    record.coderVsRest = CodersVersusRest(ratings, counts, critical);
-    for (CoderVersusRest& coder : record.coderVsRest) {
-        AttachStudentP(coder.percentAgreement, coder.units);
-        AttachNormalP(coder.cohenKappa);
+    std::exception_ptr pairFault;
+    std::thread pairLane([&] {
+        try {
+            AnalysePairs(ratings, options, weights, record);
+            CriticalValues pairCritical(options.confidence);
+            record.coderVsRest = CodersVersusRest(ratings, counts, pairCritical);
+            for (CoderVersusRest& coder : record.coderVsRest) {
+                AttachStudentP(coder.percentAgreement, coder.units);
+                AttachNormalP(coder.cohenKappa);
+            }
+        } catch (...) {
+            pairFault = std::current_exception();
+        }
+    });
+    try {
+        study.icc = ComputeIcc(ratings, options.confidence);
+        study.coincidences = CountCoincidences(counts);
+        study.categoryDisagreement = CategoryDisagreements(study.coincidences, options.metric);
+        study.unitDisagreement = DisagreementPerUnit(ratings, counts, options.metric);
+        const AlphaUnits alphaUnits = PairableUnits(counts);
+        for (const AlphaMetric metric : kAlphaMetrics) {
+            study.alpha[static_cast<size_t>(metric)] = KrippendorffAlpha(alphaUnits, metric);
+        }
+        BootstrapOptions bootstrap;
+        bootstrap.metric = options.metric;
+        bootstrap.replicates = options.bootstrapReplicates;
+        bootstrap.seed = options.seed;
+        bootstrap.confidence = options.confidence;
+        bootstrap.threads = options.threads;
+        bootstrap.control = options.control;
+        study.bootstrap = BootstrapAlpha(alphaUnits, bootstrap);
+    } catch (...) {
+        pairLane.join();
+        throw;
     }
+    pairLane.join();
+    if (pairFault) std::rethrow_exception(pairFault);
+    record.cancelled = options.control != nullptr && options.control->Cancelled();
     return record;
 }
 
@@ -345,6 +362,7 @@ Figure ClassicKappaOf(const AnalysisRecord& record, CoderPair pair) {
 
 // Pairs computed for a visit come in batches of this many, each batch on all threads.
 constexpr size_t kPairsPerBatch = 1024;
+constexpr size_t kCellsPerBatch = size_t{1} << 15;
 
 }  // namespace
 
@@ -393,9 +411,16 @@ void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span
         visit(figures);
         batch.clear();
     };
+    // A batch also ends at some thousands of cells: pairs of thousands of codes carry figures
+    // for every code.
+    size_t cellsInBatch = 0;
     const auto plan = [&](Planned planned) {
         batch.push_back(planned);
-        if (batch.size() == kPairsPerBatch) flush();
+        if (planned.tally) cellsInBatch += tallies.firstCell[*planned.tally + 1] - tallies.firstCell[*planned.tally];
+        if (batch.size() == kPairsPerBatch || cellsInBatch >= kCellsPerBatch) {
+            flush();
+            cellsInBatch = 0;
+        }
     };
     size_t tally = 0;
     if (all) {

@@ -8,7 +8,7 @@ namespace {
 // Up to this many coders × categories the shares are laid out in full, each category's
 // variance added coder by coder; beyond, the coders without a code in a category are added
 // as one group.
-constexpr size_t kFullShares = size_t{1} << 24;
+constexpr size_t kFullShares = size_t{1} << 20;
 
 // Σ_k (p̄_k² − s_k² / r) over the shares of the r coders with codes, in coder order.
 double ExpectedFromFullShares(const CoderTallies& tallies, size_t q) {

@@ -76,9 +76,10 @@ private:
 
 // Runs `work(first, pairs, thread)` for every first coder on up to `threads` threads, then
 // `merge(first, result)` on the calling thread in first-coder order: the pairs reach the merge
-// in pair order whatever the threads. `work` returns a Result.
-template <typename Result, typename Work, typename Merge>
-void ForEachFirstCoder(const SharedPairTally& tally, int32_t threads, Work work, Merge merge) {
+// in pair order whatever the threads. `work` returns a Result. Stops between blocks of first
+// coders once `stopped()`.
+template <typename Result, typename Work, typename Merge, typename Stopped>
+void ForEachFirstCoder(const SharedPairTally& tally, int32_t threads, Work work, Merge merge, Stopped stopped) {
     // A block of first coders is counted side by side, then merged; blocks keep the results
     // held at once small.
     constexpr int64_t kIncidencesPerBlock = int64_t{1} << 21;
@@ -87,7 +88,7 @@ void ForEachFirstCoder(const SharedPairTally& tally, int32_t threads, Work work,
     threads = std::max(threads, 1);
     std::vector<SharedPairTally::Scratch> scratch(static_cast<size_t>(threads));
     std::vector<Result> results;
-    for (int32_t begin = 0; begin < coders;) {
+    for (int32_t begin = 0; begin < coders && !stopped();) {
         int32_t end = begin;
         for (int64_t incidences = 0;
              end < coders && end - begin < kMostCodersPerBlock && incidences < kIncidencesPerBlock; ++end) {

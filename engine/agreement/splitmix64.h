@@ -32,6 +32,10 @@ public:
         return static_cast<uint64_t>(static_cast<int64_t>(NextUniform() * static_cast<double>(n)));
     }
 
+    uint64_t State() const { return state_; }
+    // As if `draws` outputs had been taken.
+    void Skip(uint64_t draws) { state_ += draws * kGamma; }
+
 private:
     uint64_t state_;
 };

@@ -36,6 +36,10 @@ public:
     // says where). Blank lines are skipped: spreadsheets and editors leave them at the end.
     bool Next(CsvRecord& record);
     const std::optional<CsvSyntaxError>& error() const { return error_; }
+    // The share of the text read so far.
+    double ShareRead() const {
+        return text_.empty() ? 1.0 : static_cast<double>(position_) / static_cast<double>(text_.size());
+    }
 
 private:
     bool ReadField(CsvRecord& record);

@@ -1,6 +1,5 @@
 #include "input/delimited_table.h"
 
-#include "input/text_encoding.h"
 
 namespace ratemark {
 
@@ -17,7 +16,7 @@ TableReading ReadDelimitedTable(std::string_view bytes, DelimitedForm form, bool
     options.preferredSeparator = form == DelimitedForm::kTsv ? '\t' : ',';
     options.layout = ChosenTableLayout(form == DelimitedForm::kLong,
                                        formNamed && form != DelimitedForm::kLong, options);
-    return ReadTable(DecodeText(bytes).utf8, options);
+    return ReadDelimitedBytes(bytes, options);
 }
 
 }  // namespace ratemark

@@ -15,15 +15,17 @@ public:
     std::pair<int32_t, bool> Insert(std::string_view name);
     const std::string& Name(int32_t index) const { return names_[static_cast<size_t>(index)]; }
     size_t size() const { return names_.size(); }
+    // Room for this many names in all, made at once.
+    void Reserve(size_t names);
     // The names in number order; the index is empty afterwards.
     std::vector<std::string> TakeNames();
 
 private:
-    void Grow();
+    void Grow(size_t names);
 
     std::vector<std::string> names_;
-    // 0 for an empty slot, otherwise the name's hash in the high half and its number + 1 in
-    // the low half: most mismatches are settled without touching the name.
+    // 0 for an empty slot, otherwise half of the name's hash in the high half and its number + 1
+    // in the low half: most mismatches are settled without touching the name.
     std::vector<uint64_t> slots_;
 };
 

@@ -105,7 +105,7 @@ TableReading ReadTableBytes(std::string_view bytes, TableFormat format, const Ta
     }
     const TableOptions& table = options.table;
     switch (format) {
-        case TableFormat::kDelimited: return ReadTable(DecodeText(bytes).utf8, table);
+        case TableFormat::kDelimited: return ReadDelimitedBytes(bytes, table);
         case TableFormat::kSpss: return ReadStatFile(bytes, StatFormat::kSpss, table);
         case TableFormat::kSpssPortable: return ReadStatFile(bytes, StatFormat::kSpssPortable, table);
         case TableFormat::kStata: return ReadStatFile(bytes, StatFormat::kStata, table);

@@ -371,7 +371,10 @@ std::string MissingColumnText(const std::optional<std::string>& chosen, std::str
     return "keine Spalte f\u00FCr " + std::string(role) + " (gesucht: " + Joined(usualNames) + ")";
 }
 
-// One row of a long table: the unit, coder and code it gave, and its line for messages.
+// Rows read before a long table's room is judged from the share of the input they took.
+constexpr size_t kRowsBeforeRoom = 4096;
+
+// One row of a long table: the unit, coder and code it gave.
 struct LongEntry {
     int32_t unit;
     int32_t coder;
@@ -450,7 +453,19 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
     NameIndex units;
     NameIndex coders;
     std::vector<LongEntry> entries;
-    std::vector<int64_t> lines;  // of each entry, for the message of a code given twice
+    // Each entry's line, for the message of a code given twice: rows mostly follow each other
+    // line by line, so only the entries where that breaks are kept.
+    struct LineJump {
+        size_t entry;
+        int64_t line;
+    };
+    std::vector<LineJump> lineJumps;
+    const auto lineOf = [&](size_t entry) {
+        const auto after = std::upper_bound(lineJumps.begin(), lineJumps.end(), entry,
+                                            [](size_t e, const LineJump& jump) { return e < jump.entry; });
+        const LineJump& jump = *(after - 1);
+        return jump.line + static_cast<int64_t>(entry - jump.entry);
+    };
     CodeCells cells(options, faults);
     std::vector<size_t> unitStart;
     // A unit coded twice by one coder is found once the rows are grouped; a fault further down
@@ -460,15 +475,16 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
         if (const auto twice = FindCodedTwice(entries, order)) {
             const LongEntry& entry = entries[twice->second];
             const std::string& unit = units.Name(entry.unit);
-            return Failed(faults.At(TableFault::kCodedTwice, lines[twice->second], 0, unit,
+            return Failed(faults.At(TableFault::kCodedTwice, lineOf(twice->second), 0, unit,
                                     "Codierer " + Quoted(coders.Name(entry.coder)) + " hat Einheit " +
                                         Quoted(unit) + " zweimal codiert (zuerst in " +
-                                        faults.Place(lines[twice->first], 0) + ")"));
+                                        faults.Place(lineOf(twice->first), 0) + ")"));
         }
         return Failed(std::move(fault));
     };
 
     CsvRecord row;
+    int32_t lastUnit = -1;
     while (rows.Next(row)) {
         if (row.size() != header.size()) return failed(faults.RowLength(row));
         const CsvField& unit = row[*unitColumn];
@@ -486,13 +502,23 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
         if (auto fault = cells.Read(code, ColumnNumber(*codeColumn), entries.size(), codeValue)) {
             return failed(std::move(*fault));
         }
-        const int32_t unitNumber = units.Insert(unit.text).first;
+        // a unit's rows mostly follow each other: the name just looked up comes first
+        if (lastUnit < 0 || units.Name(lastUnit) != unit.text) lastUnit = units.Insert(unit.text).first;
+        const int32_t unitNumber = lastUnit;
         const auto [coderNumber, newCoder] = coders.Insert(coder.text);
         if (newCoder && Utf8Length(coder.text) > limits.maxNameLength) {
             return failed(faults.NameTooLong(coder, ColumnNumber(*coderColumn), limits));
         }
+        if (lineJumps.empty() || lineOf(entries.size() - 1) + 1 != unit.line) {
+            lineJumps.push_back({entries.size(), unit.line});
+        }
         entries.push_back({unitNumber, coderNumber, codeValue});
-        lines.push_back(unit.line);
+        // room for all rows at once, judged from the first ones
+        if (entries.size() == kRowsBeforeRoom && rows.ShareRead() > 0.0) {
+            const double growth = 1.02 / rows.ShareRead();
+            entries.reserve(static_cast<size_t>(static_cast<double>(entries.size()) * growth) + 16);
+            units.Reserve(static_cast<size_t>(static_cast<double>(units.size()) * growth) + 16);
+        }
     }
     if (auto fault = rows.Fault()) return failed(std::move(*fault));
     if (entries.empty()) {
@@ -501,7 +527,6 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
     }
     const std::vector<size_t> order = OrderByUnitAndCoder(entries, units.size(), unitStart);
     if (FindCodedTwice(entries, order)) return failed({});
-    std::vector<int64_t>().swap(lines);
 
     Ratings ratings;
     ratings.unitIds = units.TakeNames();
@@ -530,6 +555,7 @@ public:
     CsvRows(std::string_view text, char separator) : reader_(text, separator) {}
 
     bool Next(CsvRecord& row) override { return reader_.Next(row); }
+    double ShareRead() const override { return reader_.ShareRead(); }
 
     std::optional<TableError> Fault() const override {
         const std::optional<CsvSyntaxError>& error = reader_.error();
@@ -594,6 +620,12 @@ TableReading ReadTableRows(TableRows& rows, const TableOptions& options) {
     const bool isLong = options.layout == TableLayout::kLong ||
                         (options.layout == TableLayout::kAuto && FindLongColumns(header, options));
     return isLong ? ReadLong(rows, header, options) : ReadWide(rows, header, options);
+}
+
+TableReading ReadDelimitedBytes(std::string_view bytes, const TableOptions& options) {
+    // UTF-16's marks are no UTF-8; ReadTable drops a UTF-8 mark itself
+    if (IsValidUtf8(bytes)) return ReadTable(bytes, options);
+    return ReadTable(DecodeText(bytes).utf8, options);
 }
 
 TableReading ReadTable(std::string_view utf8Text, const TableOptions& options) {

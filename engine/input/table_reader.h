@@ -105,6 +105,10 @@ struct TableReading {
 
 TableReading ReadTable(std::string_view utf8Text, const TableOptions& options);
 
+// A delimited table's bytes as a file holds them, decoded as DecodeText decodes them; UTF-8
+// without a mark is read where it stands, not copied.
+TableReading ReadDelimitedBytes(std::string_view bytes, const TableOptions& options);
+
 // The rows of a table in any form, the header first. Each form names its places in its own
 // words: "Zeile 4, Spalte 2", "Blatt Codierung, Zelle B4", "Fall 3, Variable V2".
 class TableRows {
@@ -115,6 +119,9 @@ public:
     virtual std::optional<TableError> Fault() const = 0;
     // "" for line 0 and column 0 (the table as a whole); column 0 names the line alone.
     virtual std::string Place(int64_t line, int32_t column) const = 0;
+    // The share of the table read so far, where it is known (0 otherwise): lets a reader of
+    // millions of rows make room for them once.
+    virtual double ShareRead() const { return 0.0; }
     // False where columns mean nothing to the user (annotation records).
     virtual bool PlacesColumns() const { return true; }
 };
