@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 EXAMPLE ?= examples/gemeinsame-kategorien.txt
 
-.PHONY: all deps configure build test test-quick run run-cli screenshot bench package package-check clean check-sanitize fuzz fuzz-tables golden
+.PHONY: all deps configure build web test test-quick run run-cli screenshot bench package package-check clean check-sanitize fuzz fuzz-tables golden
 
 all: build
 
@@ -18,6 +18,10 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The web page alone: build/web, a folder to open from disk or put on any web server.
+web: configure
+	cmake --build $(BUILD_DIR) --target web -j $(JOBS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -48,6 +52,7 @@ bench: build
 	$(BUILD_DIR)/ratemark-bootstrap-bench
 	bench/time-cli.sh $(BUILD_DIR)
 	PYTHONPATH=$(abspath $(BUILD_DIR))/python3-ratemark /usr/bin/python3 bench/python-bench.py $(BUILD_DIR)
+	node web/tests/web_bench.js $(BUILD_DIR)/web $(BUILD_DIR)/ratemark-bench-data
 	@if [ -x $(BUILD_DIR)/ratemark-gui-bench ]; then \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/ratemark-gui-bench; fi
 	scripts/test-source-packages.sh $(BUILD_DIR)
@@ -72,24 +77,30 @@ screenshot: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Engine, command-line program and every test built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; the whole suite must run without a single report. The benchmark
-# programs, never run here, are left out.
+# Engine, command-line program and their tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the suite must run without a single report. Line tables only
+# (-g1): reports name file and line at a fraction of full debug information's cost. Left out:
+# the benchmark programs (never run here), the tests labelled slow (megabytes of the same inputs
+# whose small forms and the fuzz corpora run here, at many times their cost) and, unless
+# SANITIZE_APP=ON, the desktop program: a second build of it and its tests under the sanitizers
+# does not fit into CI's time beside the packages and the web page. The web page is left out
+# too: its WebAssembly has no sanitizers, and the normal build has built and tested it.
 SANITIZE_DIR ?= build-sanitize
-SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-SANITIZE_APP := $(if $(wildcard app/CMakeLists.txt),ON,OFF)
+SANITIZE_FLAGS := -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_APP ?= OFF
 # ASan's instrumentation misleads GCC's maybe-uninitialized analysis (false alarms inside
 # <regex>); the normal build keeps that warning.
 SANITIZE_WARNINGS := -Wno-maybe-uninitialized
 
 check-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Sanitize -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
 	  -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_TEST_PACKAGES=OFF \
+	  -DRATEMARK_BUILD_WEB=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) $(SANITIZE_WARNINGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE slow
 
 # libFuzzer on the engine for SECONDS seconds. Inputs that crash, hang or run out of memory
 # land in fuzz/regressions/, which the test suite replays; commit them with their fix.
@@ -100,7 +111,8 @@ FUZZ_FLAGS := -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-reco
 fuzz:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_WEB=OFF -DRATEMARK_BUILD_FUZZER=ON \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzzer study_fuzzer
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/study-corpus
 	$(FUZZ_DIR)/engine_fuzzer $(FUZZ_DIR)/corpus fuzz/corpus -dict=fuzz/data_text.dict \
@@ -115,7 +127,8 @@ fuzz:
 fuzz-tables:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	  -DRATEMARK_BUILD_TESTS=OFF -DRATEMARK_BUILD_BENCH=OFF -DRATEMARK_BUILD_WEB=OFF -DRATEMARK_BUILD_FUZZER=ON \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target table_fuzzer
 	mkdir -p $(FUZZ_DIR)/table-corpus
 	$(FUZZ_DIR)/table_fuzzer $(FUZZ_DIR)/table-corpus fuzz/table-corpus \

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QThread>
 
@@ -25,9 +27,11 @@ struct ComputeJob {
     QString reportPath;
     qint64 reportDisplayLimit = 0;
     agreement::AnalysisOptions analysisOptions;  // read from the settings when the run starts
+    QString weightsProblem;  // why the custom weight matrix is not in the run; empty when it is
     StudyStamp stamp;
     ComputeOutcome outcome;
     QList<EngineNotice> notices;  // filled by the worker, read once it has ended
+    QString thrown;               // what ended the run by an exception, in German
     std::atomic<bool> abandoned = false;  // the controller is going away
     // Progress reaches the window through one queued call at a time: the latest count waits
     // here, so a fast run never floods the event queue.
@@ -57,8 +61,16 @@ void ComputeController::Start(const QString& dataText, const QString& dataFile) 
     job_->engineInput = QString(dataText).replace(u'\n', QStringLiteral("\r\n")).toUtf8();
     job_->reportPath = QDir::current().absoluteFilePath(QString::fromLatin1(kReportFileName));
     job_->reportDisplayLimit = reportDisplayLimit_;
-    job_->analysisOptions = CurrentAnalysisOptions(QSettings());
+    const QSettings settings;
+    job_->analysisOptions = CurrentAnalysisOptions(settings);
+    const QString matrixFile = CurrentWeightMatrixFile(settings);
+    job_->weightsProblem = ReadWeightMatrixFile(job_->analysisOptions, matrixFile);
+    if (!job_->weightsProblem.isEmpty()) {
+        // The other figures are computed all the same; the Meldungen say which are missing.
+        std::erase(job_->analysisOptions.weights, agreement::WeightScheme::kCustom);
+    }
     job_->stamp = StampNow(dataFile, job_->analysisOptions);
+    if (job_->analysisOptions.customWeights) job_->stamp.weightMatrixFile = QFileInfo(matrixFile).fileName();
 
     // The engine runs on a thread of its own, so that the window keeps painting during a long run.
     emit computeStarted();
@@ -82,8 +94,16 @@ void ComputeController::Start(const QString& dataText, const QString& dataFile) 
     });
     thread_ = QThread::create([job] {
         const auto keep = [job](const EngineNotice& notice) { job->notices.append(notice); };
-        job->outcome = RunComputation(job->engineInput, keep, job->reportPath, job->reportDisplayLimit,
-                                      job->analysisOptions, &*job->control);
+        // An exception must not leave the thread, where it would end the program: the run
+        // fails with a message, and its report file goes with it, the earlier one untouched.
+        try {
+            job->outcome = RunComputation(job->engineInput, keep, job->reportPath, job->reportDisplayLimit,
+                                          job->analysisOptions, &*job->control);
+        } catch (const std::bad_alloc&) {
+            job->thrown = QStringLiteral("Der Arbeitsspeicher reicht f\u00FCr diese Berechnung nicht aus.");
+        } catch (const std::exception& error) {
+            job->thrown = QStringLiteral("Die Berechnung brach mit einem Fehler ab: %1").arg(QString::fromUtf8(error.what()));
+        }
     });
     connect(thread_, &QThread::finished, this, [this, job] { Finish(*job); });
     thread_->start();
@@ -114,6 +134,13 @@ void ComputeController::Finish(const ComputeJob& job) {
         if (auto hint = LineLayoutHint(job.dataText, static_cast<int>(coders.size()))) messages.prepend(*hint);
     }
 
+    if (!job.outcome.analysisRefused.isEmpty()) messages.append(NoteMessage(job.outcome.analysisRefused));
+    if (!job.thrown.isEmpty()) {
+        RunMessage thrown = NoteMessage(job.thrown);
+        thrown.severity = RunMessage::Severity::Failure;
+        messages.append(thrown);
+    }
+
     // A report that was not written whole has been explained by the engine, and the file on
     // disk may be an earlier run's: the data text stays alone, as it does after a failed run.
     const ReportForDisplay& report = job.outcome.report;
@@ -130,11 +157,33 @@ void ComputeController::Finish(const ComputeJob& job) {
             emit reportReady(report.text);
             reportShown = true;
         }
-        if (job.outcome.overview.record) {  // none where the text could not be read as ratings
+        const std::shared_ptr<const agreement::AnalysisRecord>& record = job.outcome.overview.record;
+        if (record && record->weightsRefused) {
+            // A custom matrix that does not fit the data's codes: no figures, as on the command line.
+            RunMessage refused = NoteMessage(
+                QStringLiteral("Die eigene Gewichtsmatrix „%1“ passt nicht zu den Codes der Daten, daher keine Kennzahlen "
+                               "in der Übersicht (Einstellungen): %2")
+                    .arg(job.stamp.weightMatrixFile, QString::fromStdString(*record->weightsRefused)));
+            refused.severity = RunMessage::Severity::Failure;
+            messages.append(refused);
+        } else if (record) {  // none where the text could not be read as ratings
             OverviewFigures figures = job.outcome.overview;
             figures.stamp = job.stamp;
             emit overviewReady(figures);
         }
+    }
+    if (job.outcome.orderOfWordsMissing) {
+        RunMessage words = NoteMessage(QStringLiteral(
+            "Die Codes sind Wörter, alphabetisch nummeriert (siehe „Kategorien (Wörter, alphabetisch nummeriert):“ unter "
+            "den Daten): eine ordinale, Intervall- oder Verhältnis-Metrik und Gewichte brauchen ihre Reihenfolge. Beim "
+            "Importieren ein Codebuch wählen, oder in den Einstellungen die Metrik nominal und keine Gewichte."));
+        words.severity = RunMessage::Severity::Failure;
+        messages.append(words);
+    }
+    if (!job.weightsProblem.isEmpty()) {
+        RunMessage missing = NoteMessage(job.weightsProblem + QStringLiteral(" Die Kennzahlen mit eigenen Gewichten fehlen."));
+        missing.severity = RunMessage::Severity::Failure;
+        messages.append(missing);
     }
     emit messagesReady(messages);
 

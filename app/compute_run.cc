@@ -1,5 +1,7 @@
 #include "compute_run.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "message_sink.h"
@@ -68,9 +70,19 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
             outcome.report = ReadReportForDisplay(ownFile, reportPath, displayLimit);
         }
     }
+    if (study.analysisRefused) outcome.analysisRefused = Utf8(study.analysisRefused->german);
+    const bool ordered = options.metric != agreement::AlphaMetric::kNominal || options.customWeights ||
+                         std::any_of(options.weights.begin(), options.weights.end(), [](agreement::WeightScheme scheme) {
+                             return scheme != agreement::WeightScheme::kIdentity;
+                         });
+    if (ordered && study.ratings.CodeOrderArbitrary()) {
+        outcome.orderOfWordsMissing = true;
+        return outcome;
+    }
     if (study.analysis) {
         outcome.overview = OverviewFromRecord(std::make_shared<const agreement::AnalysisRecord>(std::move(*study.analysis)));
         outcome.overview.reportBlocks = ReportPairBlocksOf(outcome.run);
+        outcome.overview.ratings = std::make_shared<const Ratings>(std::move(study.ratings));
     }
     return outcome;
 }

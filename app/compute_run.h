@@ -24,6 +24,11 @@ struct ComputeOutcome {
     // From the analysis record with the classic run's figures; empty when the text cannot be
     // read as ratings.
     OverviewFigures overview;
+    // Why the analysis behind the overview was not begun (too little memory), in German.
+    QString analysisRefused;
+    // The codes are words numbered alphabetically, and the settings ask for a metric or weights
+    // that need their order: no figures then, as they would rest on the alphabet.
+    bool orderOfWordsMissing = false;
 };
 
 // Runs the engine over `dataText` (UTF-8) into the report file at `reportPath`, then

@@ -90,14 +90,6 @@ double HeatMapPaperWidthMm(const QSize& exportSize) {
     return std::min(exportSize.width() * 25.4 / 96.0, kTextWidthMm);
 }
 
-QString FormatFigure(double value) { return QString::number(value, 'g', 6); }
-
-QString FormatCellValue(double value) {
-    QString text = QString::number(value, 'f', 2);
-    if (text == QStringLiteral("-0.00")) text = QStringLiteral("0.00");
-    return text;
-}
-
 HeatMapWidget::HeatMapWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -107,11 +99,13 @@ HeatMapWidget::HeatMapWidget(QWidget* parent) : QWidget(parent) {
 }
 
 QString HeatMapWidget::Title() const {
-    return QStringLiteral("kappa (Cohen), alle von beiden codierten Einheiten");
+    return figures_.pairMeasure + QStringLiteral(", alle von beiden codierten Einheiten");
 }
 
 void HeatMapWidget::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
+    setAccessibleName(QStringLiteral("Heatmap: %1 je Paar; Pfeiltasten wählen ein Paar, Eingabe zeigt es im Bericht")
+                          .arg(figures_.pairMeasure));
     current_ = {};
     UpdateShownCoders();
     updateGeometry();
@@ -332,7 +326,7 @@ void HeatMapWidget::PaintLayout(QPainter& painter, const Layout& layout, const Q
     const int barWidth = std::min(legend.width() - 2 * kMargin, 320);
     const QRect bar(legend.left() + kMargin, legend.top() + metrics.height() + kMargin, barWidth, kLegendBarHeight);
     painter.drawText(QRect(legend.left() + kMargin, legend.top(), legend.width(), metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("kappa (Cohen), alle von beiden codierten Einheiten; 0 = Zufallsniveau"));
+                     Qt::AlignLeft | Qt::AlignVCenter, Title() + QStringLiteral("; ") + figures_.pairScaleZero);
     QLinearGradient gradient(bar.topLeft(), bar.topRight());
     for (const double stop : {-1.0, -0.5, 0.0, 0.5, 1.0}) gradient.setColorAt((stop + 1) / 2, KappaColour(stop));
     painter.fillRect(bar, gradient);
@@ -384,9 +378,12 @@ QString HeatMapWidget::CellText(const Cell& cell) const {
         int pairs = 0;
         for (int b = 0; b < n; ++b) pairs += b != a && figures_.Pair(a, b).kappa.has_value();
         const std::optional<double>& mean = figures_.coderMeans.at(a);
-        if (!mean) return QStringLiteral("%1: kein Paar mit kappa (Cohen)").arg(figures_.coders.at(a));
-        return QStringLiteral("%1: mittleres kappa (Cohen) = %2 über %3 Paare")
-            .arg(figures_.coders.at(a), FormatFigure(*mean))
+        if (!mean) {
+            return QStringLiteral("%1: kein Mittel von %2 (nicht für jedes Paar definiert)")
+                .arg(figures_.coders.at(a), figures_.pairMeasure);
+        }
+        return QStringLiteral("%1: mittleres %2 = %3 über %4 Paare")
+            .arg(figures_.coders.at(a), figures_.pairMeasure, FormatFigure(*mean))
             .arg(pairs);
     }
     const int b = shown_.at(cell.column);
@@ -395,8 +392,8 @@ QString HeatMapWidget::CellText(const Cell& cell) const {
     const int second = std::max(a, b);
     const PairFigures& pair = figures_.Pair(first, second);
     QStringList lines{PairName(figures_, first, second)};
-    lines.append(pair.kappa ? QStringLiteral("kappa (Cohen) = %1").arg(FormatFigure(*pair.kappa))
-                            : QStringLiteral("kappa (Cohen): nicht definiert – %1").arg(pair.reason));
+    lines.append(pair.kappa ? QStringLiteral("%1 = %2").arg(figures_.pairMeasure, FormatFigure(*pair.kappa))
+                            : QStringLiteral("%1: nicht definiert – %2").arg(figures_.pairMeasure, pair.reason));
     for (const PairDetail& detail : pair.details) {
         lines.append(detail.value ? QStringLiteral("%1 = %2").arg(detail.label, FormatFigure(*detail.value))
                                   : QStringLiteral("%1: nicht definiert").arg(detail.label));

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+#include "figure_text.h"
 #include "overview_figures.h"
 
 class QPainter;
@@ -114,9 +115,5 @@ private:
 // never wider than a page's text width.
 inline constexpr int kHeatMapExportDpi = 300;
 double HeatMapPaperWidthMm(const QSize& exportSize);
-
-// Texts of the overview, one place for the pane, the heat map and the tests.
-QString FormatFigure(double value);     // all digits: "0.619048"
-QString FormatCellValue(double value);  // two decimals, for a cell: "0.62"
 
 }  // namespace ratemark

@@ -25,6 +25,7 @@
 #include "classic_overview.h"
 #include "command_texts.h"
 #include "compute_controller.h"
+#include "disagreement_pane.h"
 #include "find_replace_dialog.h"
 #include "help_window.h"
 #include "lock_key_indicators.h"
@@ -35,6 +36,7 @@
 #include "ratemarkview.h"
 #include "recent_files.h"
 #include "run_progress_bar.h"
+#include "input/table_file.h"
 #include "table_import.h"
 #include "text_file.h"
 #include "user_dialogs.h"
@@ -143,6 +145,9 @@ void CMainFrame::createActions() {
     exportMenu->menuAction()->setObjectName(QStringLiteral("fileExportOverview"));
     exportMenu->menuAction()->setIcon(ToolBarIcon(ToolIcon::Export));
     exportMenu->menuAction()->setToolTip(QStringLiteral("Übersicht exportieren"));
+    QMenu* disagreementExports = fileMenu->addMenu(QStringLiteral("&Unstimmigkeiten exportieren"));
+    disagreementExports->menuAction()->setObjectName(QStringLiteral("fileExportDisagreement"));
+    disagreementExports->addActions(disagreement_->ExportActions());
     fileMenu->addSeparator();
 
     QAction* printAct = MakeCommand(this, "filePrint", texts::kFilePrint, texts::kPromptFilePrint, {Keys(Qt::CTRL | Qt::Key_P)});
@@ -239,6 +244,18 @@ void CMainFrame::createActions() {
     overviewAct->setToolTip(Utf8(texts::kPromptViewOverview).section(u'\n', 1, 1));
     viewMenu->addAction(overviewAct);
 
+    // Where the coders disagree, in the tab beside the overview: shown and brought to the front.
+    QAction* disagreementAct = disagreementDock_->toggleViewAction();
+    disagreementAct->setObjectName(QStringLiteral("viewDisagreement"));
+    disagreementAct->setText(QStringLiteral("&Unstimmigkeiten"));
+    disagreementAct->setShortcut(Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    disagreementAct->setStatusTip(QStringLiteral("Zeigt, wo die Codierer auseinanderliegen: Einheiten, Kategorien, Codierer."));
+    disagreementAct->setToolTip(QStringLiteral("Unstimmigkeiten (Strg+Umschalt+U)"));
+    connect(disagreementAct, &QAction::toggled, this, [this](bool shown) {
+        if (shown) disagreementDock_->raise();
+    });
+    viewMenu->addAction(disagreementAct);
+
     QAction* messagesAct = messagesDock_->toggleViewAction();
     messagesAct->setObjectName(QStringLiteral("viewMessages"));
     messagesAct->setText(QStringLiteral("&Meldungen"));
@@ -256,6 +273,16 @@ void CMainFrame::createActions() {
     analysisSettingsAct->setIcon(ToolBarIcon(ToolIcon::Settings));
     connect(analysisSettingsAct, &QAction::triggered, this, &CMainFrame::OnAnalysisSettings);
     computeMenu->addAction(analysisSettingsAct);
+    QAction* copyMethodsAct = MakeCommand(this, "copyMethodsText", "&Methodentext kopieren",
+                                          "Legt den Absatz für den Methodenteil eines Artikels in die Zwischenablage "
+                                          "(Sprache in den Einstellungen).\nMethodentext kopieren");
+    copyMethodsAct->setEnabled(false);
+    connect(copyMethodsAct, &QAction::triggered, disagreement_, &ratemark::DisagreementPane::CopyMethodsText);
+    connect(overview_, &ratemark::OverviewPane::stateChanged, copyMethodsAct,
+            [copyMethodsAct](ratemark::OverviewPane::State state) {
+                copyMethodsAct->setEnabled(state == ratemark::OverviewPane::State::Current);
+            });
+    computeMenu->addAction(copyMethodsAct);
 
     QAction* descriptionAct = MakeCommand(this, "description", texts::kDescription, texts::kPromptDescription,
                                           {Keys(Qt::Key_F1)});
@@ -289,6 +316,7 @@ void CMainFrame::createActions() {
     toolBar->addAction(computeAct);
     toolBar->addAction(analysisSettingsAct);
     toolBar->addAction(exportMenu->menuAction());
+    toolBar->addAction(disagreementAct);
     if (auto* exportButton = qobject_cast<QToolButton*>(toolBar->widgetForAction(exportMenu->menuAction()))) {
         exportButton->setPopupMode(QToolButton::InstantPopup);
     }
@@ -310,6 +338,22 @@ void CMainFrame::createOverview() {
     // Nothing to show before the first Compute.
     overviewDock_->hide();
     connect(&overview_->HeatMap(), &ratemark::HeatMapWidget::pairActivated, this, &CMainFrame::OnPairActivated);
+
+    // "Unstimmigkeiten" shows the overview's figures, and only while they are its.
+    disagreement_ = new ratemark::DisagreementPane(dialogs_);
+    disagreementDock_ = new QDockWidget(QStringLiteral("Unstimmigkeiten"), this);
+    disagreementDock_->setObjectName(QStringLiteral("disagreementDock"));
+    disagreementDock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    disagreementDock_->setWidget(disagreement_);
+    addDockWidget(Qt::RightDockWidgetArea, disagreementDock_);
+    tabifyDockWidget(overviewDock_, disagreementDock_);
+    disagreementDock_->hide();
+    connect(overview_, &ratemark::OverviewPane::figuresShown, disagreement_, &ratemark::DisagreementPane::SetFigures);
+    connect(overview_, &ratemark::OverviewPane::stateChanged, disagreement_, &ratemark::DisagreementPane::SetState);
+    connect(disagreement_, &ratemark::DisagreementPane::unitActivated, this, &CMainFrame::OnUnitActivated);
+    connect(disagreement_, &ratemark::DisagreementPane::methodsCopied, this, [this](const QString& language) {
+        statusBar()->showMessage(QStringLiteral("Methodentext (%1) in der Zwischenablage.").arg(language), 5000);
+    });
     // The PDF holds the reports as the editor shows them below the data.
     overview_->SetReportSource([this] {
         const QString text = view_->Text();
@@ -354,6 +398,7 @@ void CMainFrame::readSettings() {
         overviewShownOnce_ = true;  // sized by the user, not by the first figures
         messagesShownOnce_ = true;
         overviewDock_->hide();
+        disagreementDock_->hide();
         messagesDock_->hide();
     }
     updateRecentFileActions();
@@ -426,10 +471,40 @@ bool CMainFrame::importTable(const QString& path) {
         dialogs_.ShowMessage(QStringLiteral("„%1“ kann nicht importiert werden:\n%2").arg(fileName, why));
         return false;
     };
+    // A file beyond what any coding study takes is refused before it is read.
+    if (QFileInfo(path).size() > qint64(ratemark::kLargestTableFile)) {
+        return refuse(QStringLiteral("Die Datei ist %1 MiB groß; gelesen werden höchstens %2 MiB.")
+                          .arg(QFileInfo(path).size() >> 20)
+                          .arg(ratemark::kLargestTableFile >> 20));
+    }
     const ratemark::FileBytes file = ratemark::ReadWholeFile(path);
     if (!file.ok) return refuse(file.error);
-    const ratemark::TableImport table = ratemark::ReadTableForImport(file.bytes, fileName);
+    ratemark::ImportChoices choices;
+    ratemark::TableImport table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
     if (!table.error.isEmpty()) return refuse(table.error);
+
+    // A workbook of several sheets: the user says which.
+    if (table.sheets.size() > 1) {
+        const std::optional<QString> sheet = dialogs_.AskSheet(fileName, table.sheets);
+        if (!sheet) return false;
+        if (*sheet != table.sheet) {
+            choices.sheet = *sheet;
+            table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
+            if (!table.error.isEmpty()) return refuse(table.error);
+        }
+    }
+    // Words numbered alphabetically have no order; a code book gives it.
+    if (table.ratings.CodeOrderArbitrary()) {
+        QStringList words;
+        for (const auto& [code, label] : table.ratings.categoryLabels) words.append(QString::fromStdString(label));
+        const std::optional<QString> codeBook = dialogs_.AskCodeBook(fileName, words);
+        if (!codeBook) return false;
+        if (!codeBook->isEmpty()) {
+            choices.codeBookPath = *codeBook;
+            table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
+            if (!table.error.isEmpty()) return refuse(table.error);
+        }
+    }
 
     QStringList names = table.shortNames;
     if (names != table.names) {
@@ -442,7 +517,14 @@ bool CMainFrame::importTable(const QString& path) {
     document_->OnNewDocument();
     view_->ReplaceText(dataText.text);  // one Undo step back to the empty document
     setCurrentFile(QString());
-    statusBar()->showMessage(QStringLiteral("„%1“ importiert: ein neuer, noch ungespeicherter Datentext.").arg(fileName), 8000);
+    const QString labels = table.ratings.categoryLabels.empty()
+                               ? QString()
+                               : QStringLiteral(", die Bezeichnungen der %1 Kategorien unter den Daten")
+                                     .arg(table.ratings.categoryLabels.size());
+    const QString sheet = table.sheet.isEmpty() ? QString() : QStringLiteral(" (Blatt „%1“)").arg(table.sheet);
+    statusBar()->showMessage(QStringLiteral("„%1“%2 importiert: ein neuer, noch ungespeicherter Datentext%3.")
+                                 .arg(fileName, sheet, labels),
+                             8000);
     return true;
 }
 
@@ -546,8 +628,15 @@ void CMainFrame::OnAnalysisSettings() {
 
 void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
     overview_->SetFigures(figures);
+    // Both tabs in view, the overview in front unless the user looks at the disagreements.
+    const bool disagreementInFront = disagreementDock_->isVisible();
+    disagreementDock_->show();
     overviewDock_->show();
-    overviewDock_->raise();
+    if (disagreementInFront) {
+        disagreementDock_->raise();
+    } else {
+        overviewDock_->raise();
+    }
     // The first time beside the editor, wide enough for the heat map, the editor keeping half or more.
     if (!overviewShownOnce_ && !overviewDock_->isFloating()) {
         const int wanted = overview_->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth);
@@ -577,6 +666,17 @@ void CMainFrame::OnPairActivated(int first, int second) {
                 .arg(pair),
             8000);
     }
+}
+
+void CMainFrame::OnUnitActivated(int dataRow) {
+    const ratemark::OverviewFigures& figures = overview_->HeatMap().Figures();
+    const std::optional<int> line = ratemark::LineOfDataRow(view_->Text(), figures.CoderCount(), dataRow);
+    if (!line) {
+        statusBar()->showMessage(QStringLiteral("Datenzeile %1 steht nicht mehr im Editor.").arg(dataRow + 1), 8000);
+        return;
+    }
+    view_->GoToLine(*line);
+    statusBar()->showMessage(QStringLiteral("Datenzeile %1 (Zeile %2 im Editor)").arg(dataRow + 1).arg(*line + 1), 5000);
 }
 
 void CMainFrame::OnNextPane(int direction) {

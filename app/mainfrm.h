@@ -18,6 +18,7 @@ class QPrinter;
 
 namespace ratemark {
 class ComputeController;
+class DisagreementPane;
 class FindReplaceDialog;
 class HelpWindow;
 class MessagesPane;
@@ -44,6 +45,8 @@ public:
     ratemark::OverviewPane& Overview() { return *overview_; }
     ratemark::RunProgressBar& ProgressBar() { return *runProgress_; }
     QDockWidget& OverviewDock() { return *overviewDock_; }
+    ratemark::DisagreementPane& Disagreement() { return *disagreement_; }
+    QDockWidget& DisagreementDock() { return *disagreementDock_; }
     ratemark::MessagesPane& Messages() { return *messages_; }
     QDockWidget& MessagesDock() { return *messagesDock_; }
     // Suchen und Ersetzen, once opened.
@@ -83,6 +86,7 @@ private slots:
     void OnComputeProgress(const ratemark::RunProgress& progress);
     void OnComputeCancelled();
     void OnAnalysisSettings();
+    void OnUnitActivated(int dataRow);
 
 private:
     void createActions();
@@ -107,6 +111,8 @@ private:
     QDockWidget* overviewDock_ = nullptr;
     ratemark::OverviewPane* overview_ = nullptr;
     bool overviewShownOnce_ = false;
+    QDockWidget* disagreementDock_ = nullptr;
+    ratemark::DisagreementPane* disagreement_ = nullptr;
     QDockWidget* messagesDock_ = nullptr;
     ratemark::MessagesPane* messages_ = nullptr;
     bool messagesShownOnce_ = false;

@@ -21,6 +21,11 @@ struct StudyFigure {
     std::optional<double> low;
     std::optional<double> high;
     QString reason;
+    std::optional<double> p{};  // two-sided, where the figure has a test
+    // The heading of the figure's group (a weighting scheme, the ICC); empty for the first group.
+    QString section{};
+    // Its further figures in words (standard error, z, p and its distribution, p_o, p_e, F).
+    QString details{};
 
     bool operator==(const StudyFigure&) const = default;
 };
@@ -48,11 +53,20 @@ struct OverviewFigures {
     QList<PairFigures> pairs;
     // Each coder's mean kappa over its pairs where kappa is defined.
     QList<std::optional<double>> coderMeans;
+    // The pair figure that `pairs` and `coderMeans` hold (its `kappa` slot), as the heat map
+    // names it.
+    QString pairMeasure = QStringLiteral("kappa (Cohen)");
+    // What 0 means on the map's scale, for its legend.
+    QString pairScaleZero = QStringLiteral("0 = Zufallsniveau");
+    // "1 = negativ" for each code with a label, in code order; empty without labels.
+    QStringList categoryLabels;
     // Where the classic report shown in the editor holds each pair's block.
     ReportPairBlocks reportBlocks;
     // The record the figures were taken from, for the exports (CSV, JSON); none for figures
     // made by hand.
     std::shared_ptr<const agreement::AnalysisRecord> record;
+    // The codes the record was computed from, for the units' list; none for figures made by hand.
+    std::shared_ptr<const Ratings> ratings;
     // Where the figures came from, for the exports; none for figures made by hand.
     std::optional<StudyStamp> stamp;
 
@@ -68,7 +82,8 @@ struct OverviewFigures {
     // The shown figures; the record behind them is not compared.
     bool operator==(const OverviewFigures& other) const {
         return study == other.study && coders == other.coders && pairs == other.pairs &&
-               coderMeans == other.coderMeans && reportBlocks == other.reportBlocks;
+               coderMeans == other.coderMeans && pairMeasure == other.pairMeasure && pairScaleZero == other.pairScaleZero &&
+               categoryLabels == other.categoryLabels && reportBlocks == other.reportBlocks;
     }
 };
 

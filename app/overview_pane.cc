@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSplitter>
 #include <QScrollArea>
 #include <QSvgGenerator>
 #include <QTableWidget>
@@ -28,6 +29,7 @@
 
 #include "output/csv_writer.h"
 #include "output/json_writer.h"
+#include "overview_from_record.h"
 #include "study_stamp.h"
 #include "user_dialogs.h"
 
@@ -45,8 +47,9 @@ QTableWidgetItem* Item(const QString& text, Qt::Alignment alignment = Qt::AlignL
 
 OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), stateLabel_(new QLabel(this)), reportNote_(new QLabel(this)),
-      studyTable_(new QTableWidget(0, 3, this)), heatMap_(new HeatMapWidget), order_(new QComboBox(this)),
-      pairDetail_(new QLabel(this)), scroll_(new QScrollArea(this)) {
+      studyTable_(new QTableWidget(0, 4, this)), heatMap_(new HeatMapWidget), order_(new QComboBox(this)),
+      measure_(new QComboBox(this)), categoryLabels_(new QLabel(this)), pairDetail_(new QLabel(this)),
+      scroll_(new QScrollArea(this)) {
     setAccessibleName(QStringLiteral("Übersicht der Kennzahlen"));
     stateLabel_->setObjectName(QStringLiteral("overviewState"));
     stateLabel_->setWordWrap(true);
@@ -59,22 +62,28 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     // Long labels and reasons wrap inside their cells; the figures keep columns wide enough to read.
     studyTable_->setObjectName(QStringLiteral("studyTable"));
     studyTable_->setAccessibleName(QStringLiteral("Kennzahlen der Studie"));
-    studyTable_->setHorizontalHeaderLabels({QStringLiteral("Kennzahl"), QStringLiteral("Wert"), QStringLiteral("KI")});
+    studyTable_->setHorizontalHeaderLabels(
+        {QStringLiteral("Kennzahl"), QStringLiteral("Wert"), QStringLiteral("KI"), QStringLiteral("p")});
     studyTable_->horizontalHeaderItem(2)->setToolTip(QStringLiteral("Konfidenzintervall"));
+    studyTable_->horizontalHeaderItem(3)->setToolTip(
+        QStringLiteral("p-Wert (zweiseitig) des Tests auf Übereinstimmung wie bei Zufall; die Verteilung nennt der "
+                       "Tooltip der Zeile"));
     studyTable_->verticalHeader()->hide();
     QHeaderView* header = studyTable_->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
     header->setSectionResizeMode(2, QHeaderView::Fixed);
+    header->setSectionResizeMode(3, QHeaderView::Fixed);
     header->resizeSection(1, fontMetrics().horizontalAdvance(QStringLiteral("-0.000000")) + 16);
     header->resizeSection(2, fontMetrics().horizontalAdvance(QStringLiteral("[-0.00000; -0.00000]")) + 16);
+    header->resizeSection(3, fontMetrics().horizontalAdvance(QStringLiteral("< 0.001")) + 12);
     studyTable_->setWordWrap(true);
     studyTable_->setTextElideMode(Qt::ElideNone);
     studyTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     studyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     studyTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     studyTable_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    studyTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    studyTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(header, &QHeaderView::sectionResized, studyTable_, [this] { studyTable_->resizeRowsToContents(); });
     // Copied as a table for a spreadsheet or a paper: Ctrl+C or the context menu.
     auto* copyTable = new QAction(QStringLiteral("Tabelle &kopieren (Text mit Tabulatoren)"), studyTable_);
@@ -91,7 +100,7 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     scroll_->setWidget(heatMap_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setMinimumHeight(240);
+    scroll_->setMinimumHeight(160);
     scroll_->setAccessibleName(QStringLiteral("Heatmap-Bereich"));
     scroll_->setFocusPolicy(Qt::NoFocus);  // one stop for the keyboard: the map itself
     connect(heatMap_, &HeatMapWidget::currentCellChanged, this, [this](int row, int column) {
@@ -106,6 +115,18 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     connect(copyMap, &QAction::triggered, this, &OverviewPane::CopyHeatMap);
     connect(heatMap_, &HeatMapWidget::copyRequested, this, &OverviewPane::CopyHeatMap);
     heatMap_->addAction(copyMap);
+
+    measure_->setObjectName(QStringLiteral("heatMapMeasure"));
+    measure_->setAccessibleName(QStringLiteral("Kennzahl der Paare in der Heatmap"));
+    measure_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    measure_->setMinimumContentsLength(14);
+    connect(measure_, &QComboBox::activated, this, &OverviewPane::showPairMeasure);
+
+    categoryLabels_->setObjectName(QStringLiteral("categoryLabels"));
+    categoryLabels_->setWordWrap(true);
+    categoryLabels_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    categoryLabels_->setAccessibleName(QStringLiteral("Kategorien und ihre Bezeichnungen"));
+    categoryLabels_->hide();
 
     order_->setObjectName(QStringLiteral("heatMapOrder"));
     order_->setAccessibleName(QStringLiteral("Reihenfolge der Codierer in der Heatmap"));
@@ -166,8 +187,13 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     heatMap_->addAction(exportActions_.at(3));
     heatMap_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
+    auto* measureLabel = new QLabel(QStringLiteral("&Kennzahl:"), this);
+    measureLabel->setBuddy(measure_);
     auto* orderLabel = new QLabel(QStringLiteral("Reihen&folge:"), this);
     orderLabel->setBuddy(order_);
+    auto* measureBar = new QHBoxLayout;
+    measureBar->addWidget(measureLabel);
+    measureBar->addWidget(measure_, 1);
     auto* mapBar = new QHBoxLayout;
     mapBar->addWidget(orderLabel);
     mapBar->addWidget(order_);
@@ -179,20 +205,40 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     exportBar->addWidget(exportButton);
     exportBar->addStretch();
 
+    // The figures above, the map below; with weights and the ICC the table is long, and the
+    // user moves the divide.
+    auto* figuresPart = new QWidget(this);
+    auto* figuresLayout = new QVBoxLayout(figuresPart);
+    figuresLayout->setContentsMargins(0, 0, 0, 0);
+    figuresLayout->addWidget(studyTable_, 1);
+    figuresLayout->addWidget(categoryLabels_);
+    auto* mapPart = new QWidget(this);
+    auto* mapLayout = new QVBoxLayout(mapPart);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    mapLabel_ = new QLabel(this);
+    mapLabel_->setObjectName(QStringLiteral("heatMapLabel"));
+    mapLabel_->setWordWrap(true);
+    mapLabel_->setBuddy(heatMap_);
+    mapLayout->addWidget(mapLabel_);
+    mapLayout->addLayout(measureBar);
+    mapLayout->addLayout(mapBar);
+    mapLayout->addWidget(scroll_, 1);
+    mapLayout->addWidget(pairDetail_);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("overviewSplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(figuresPart);
+    splitter->addWidget(mapPart);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stateLabel_);
     layout->addWidget(reportNote_);
-    layout->addWidget(studyTable_);
-    auto* mapLabel = new QLabel(heatMap_->Title() + QStringLiteral(" – ein Klick zeigt das Paar im Bericht:"), this);
-    mapLabel->setObjectName(QStringLiteral("heatMapLabel"));
-    mapLabel->setWordWrap(true);
-    mapLabel->setBuddy(heatMap_);
-    layout->addWidget(mapLabel);
-    layout->addLayout(mapBar);
-    layout->addWidget(scroll_, 1);
-    layout->addWidget(pairDetail_);
+    layout->addWidget(splitter, 1);
     layout->addLayout(exportBar);
     setState(State::Empty);
+    fillPairMeasures();
 }
 
 void OverviewPane::resizeEvent(QResizeEvent* event) {
@@ -221,14 +267,20 @@ QString OverviewPane::StudyTableTsv() const {
     for (const QModelIndex& index : studyTable_->selectionModel()->selectedRows()) rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     if (rows.isEmpty()) {
-        for (int row = 0; row < figures_.study.size(); ++row) rows.append(row);
+        for (int row = 0; row < rowFigure_.size(); ++row) rows.append(row);
     }
-    QString tsv = QStringLiteral("Kennzahl\tWert\tKI unten\tKI oben\tnicht definiert, weil\n");
+    QString tsv = QStringLiteral("Kennzahl\tWert\tKI unten\tKI oben\tp\tnicht definiert, weil\n");
     const auto number = [](const std::optional<double>& value) { return value ? FormatFigure(*value) : QString(); };
     for (const int row : rows) {
-        if (row >= figures_.study.size()) continue;
-        const StudyFigure& figure = figures_.study.at(row);
-        tsv += QStringList{figure.label, number(figure.estimate), number(figure.low), number(figure.high), figure.reason}
+        if (row >= rowFigure_.size()) continue;
+        const int index = rowFigure_.at(row);
+        if (index < 0) {  // a group's heading, on a line of its own
+            tsv += studyTable_->item(row, 0)->text() + u'\n';
+            continue;
+        }
+        const StudyFigure& figure = figures_.study.at(index);
+        tsv += QStringList{figure.label, number(figure.estimate), number(figure.low), number(figure.high),
+                           number(figure.p), figure.reason}
                    .join(u'\t') +
                u'\n';
     }
@@ -238,11 +290,14 @@ QString OverviewPane::StudyTableTsv() const {
 void OverviewPane::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
     fillStudyTable(figures.study);
-    heatMap_->SetFigures(figures);
+    categoryLabels_->setText(QStringLiteral("Kategorien: ") + figures.categoryLabels.join(QStringLiteral(", ")));
+    categoryLabels_->setVisible(!figures.categoryLabels.isEmpty());
+    fillPairMeasures();
     const QString note = reportEndNote();
     reportNote_->setText(note);
     reportNote_->setVisible(!note.isEmpty());
     setState(State::Current);
+    emit figuresShown(figures_);
 }
 
 QString OverviewPane::reportEndNote() const {
@@ -293,6 +348,7 @@ void OverviewPane::setState(State state) {
         break;
     }
     heatMap_->setEnabled(state != State::Empty);
+    emit stateChanged(state);
 }
 
 bool OverviewPane::canExport(const QString& path) {
@@ -305,15 +361,40 @@ bool OverviewPane::canExport(const QString& path) {
 
 void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
     studyTable_->clearSpans();
-    studyTable_->setRowCount(static_cast<int>(study.size()));
-    for (int row = 0; row < study.size(); ++row) {
-        const StudyFigure& figure = study.at(row);
-        studyTable_->setItem(row, 0, Item(figure.label));
+    // Each group of figures (a weighting scheme, the ICC) under a heading row of its own.
+    rowFigure_.clear();
+    QString section;
+    for (int index = 0; index < study.size(); ++index) {
+        if (study.at(index).section != section) {
+            section = study.at(index).section;
+            if (!section.isEmpty()) rowFigure_.append(-1);
+        }
+        rowFigure_.append(index);
+    }
+    studyTable_->setRowCount(static_cast<int>(rowFigure_.size()));
+    section.clear();
+    for (int row = 0; row < rowFigure_.size(); ++row) {
+        const int index = rowFigure_.at(row);
+        if (index < 0) {
+            section = study.at(rowFigure_.at(row + 1)).section;
+            QTableWidgetItem* heading = Item(section);
+            QFont bold = studyTable_->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            heading->setBackground(QColor(236, 236, 236));
+            studyTable_->setItem(row, 0, heading);
+            studyTable_->setSpan(row, 0, 1, 4);
+            continue;
+        }
+        const StudyFigure& figure = study.at(index);
+        QTableWidgetItem* label = Item(figure.label);
+        studyTable_->setItem(row, 0, label);
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         if (!figure.estimate) {
             studyTable_->setSpan(row, 1, 1, 2);
             // The reason takes both figure columns and wraps there.
             studyTable_->setItem(row, 1, Item(QStringLiteral("nicht definiert – %1").arg(figure.reason)));
+            studyTable_->setItem(row, 3, Item(QString()));
             continue;
         }
         studyTable_->setItem(row, 1, Item(FormatFigure(*figure.estimate), right));
@@ -321,8 +402,45 @@ void OverviewPane::fillStudyTable(const QList<StudyFigure>& study) {
                                      ? QStringLiteral("[%1; %2]").arg(FormatFigure(*figure.low), FormatFigure(*figure.high))
                                      : QStringLiteral("–");
         studyTable_->setItem(row, 2, Item(interval, figure.low ? right : Qt::AlignCenter));
+        studyTable_->setItem(row, 3, Item(figure.p ? FormatPValue(*figure.p) : QString(), right));
+        // The further figures (standard error, z, p with its distribution, p_o, p_e, F) where the
+        // pointer rests on the row.
+        if (!figure.details.isEmpty()) {
+            for (int column = 0; column < 4; ++column) studyTable_->item(row, column)->setToolTip(figure.details);
+        }
     }
     studyTable_->resizeRowsToContents();
+}
+
+void OverviewPane::fillPairMeasures() {
+    // The choice stays where the new figures have it too; Cohen's kappa otherwise.
+    const QString kept = measure_->currentData().toString();
+    measure_->clear();
+    if (figures_.record) {
+        for (const PairMeasureChoice& choice : PairMeasureChoices(*figures_.record)) {
+            measure_->addItem(choice.label, choice.id);
+        }
+    } else {
+        measure_->addItem(figures_.pairMeasure, QString());
+    }
+    const int index = std::max(0, measure_->findData(kept));
+    measure_->setCurrentIndex(index);
+    measure_->setEnabled(measure_->count() > 1);
+    if (index > 0) {
+        showPairMeasure(index);
+    } else {
+        heatMap_->SetFigures(figures_);
+        mapLabel_->setText(heatMap_->Title() + QStringLiteral(" – ein Klick zeigt das Paar im Bericht:"));
+    }
+}
+
+void OverviewPane::showPairMeasure(int index) {
+    if (figures_.record) {
+        const QList<PairMeasureChoice> choices = PairMeasureChoices(*figures_.record);
+        if (index >= 0 && index < choices.size()) ShowPairMeasure(figures_, choices.at(index));
+    }
+    heatMap_->SetFigures(figures_);
+    mapLabel_->setText(heatMap_->Title() + QStringLiteral(" – ein Klick zeigt das Paar im Bericht:"));
 }
 
 QString OverviewPane::stampLine() const { return figures_.stamp ? StampLine(*figures_.stamp) : QString(); }
@@ -433,7 +551,12 @@ bool OverviewPane::ExportJson(const QString& path) {
 QString OverviewPane::studyTableHtml() const {
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
                                   "<tr><th>Kennzahl</th><th>Wert</th><th>KI</th></tr>");
+    QString section;
     for (const StudyFigure& figure : figures_.study) {
+        if (figure.section != section) {
+            section = figure.section;
+            html += QStringLiteral("<tr><th colspan=\"3\" align=\"left\">%1</th></tr>").arg(section.toHtmlEscaped());
+        }
         QString value = figure.estimate ? FormatFigure(*figure.estimate)
                                         : QStringLiteral("nicht definiert – %1").arg(figure.reason);
         QString interval = figure.low && figure.high

@@ -47,6 +47,10 @@ public:
     const QLabel& ReportNote() const { return *reportNote_; }
 
     QTableWidget& StudyTable() { return *studyTable_; }
+    // The pair figure the heat map shows: Cohen's kappa, or another of the run's, weighted ones too.
+    QComboBox& PairMeasure() { return *measure_; }
+    // The codes' labels, where the data named its categories.
+    const QLabel& CategoryLabels() const { return *categoryLabels_; }
     // The study table as text with tabs for a spreadsheet or a paper: the selected rows, or all.
     QString StudyTableTsv() const;
     // What the pane tells of the heat map's current cell.
@@ -69,6 +73,11 @@ public:
     // Where the PDF takes the report text from.
     void SetReportSource(std::function<QString()> reportText) { reportText_ = std::move(reportText); }
 
+signals:
+    // New figures are in view (also none, after Clear).
+    void figuresShown(const ratemark::OverviewFigures& figures);
+    void stateChanged(ratemark::OverviewPane::State state);
+
 public slots:
     void CopyStudyTable();
     void CopyHeatMap();
@@ -84,6 +93,8 @@ protected:
 
 private:
     void fillStudyTable(const QList<StudyFigure>& study);
+    void fillPairMeasures();
+    void showPairMeasure(int index);
     void setState(State state);
     QString stampLine() const;
     // False, and the user told why, while there is nothing current to export.
@@ -98,6 +109,11 @@ private:
     QTableWidget* studyTable_;
     HeatMapWidget* heatMap_;
     QComboBox* order_;
+    QComboBox* measure_;
+    QLabel* mapLabel_ = nullptr;
+    QLabel* categoryLabels_;
+    // The figure in figures_.study of each table row; -1 for a group's heading.
+    QList<int> rowFigure_;
     QLabel* pairDetail_;
     QScrollArea* scroll_;
     QList<QAction*> exportActions_;

@@ -124,6 +124,16 @@ QString PairLabel(const std::optional<PairIdentity>& pair, const QStringList& na
 
 }  // namespace
 
+std::optional<int> LineOfDataRow(const QString& dataText, int coders, int row) {
+    if (coders < 1 || row < 0) return std::nullopt;
+    const QList<Word> words = Words(dataText);
+    qsizetype firstCode = 0;
+    while (firstCode < words.size() && !dataText.at(words.at(firstCode).start).isDigit()) ++firstCode;
+    const qsizetype rowStart = firstCode + qsizetype(row) * coders;
+    if (rowStart >= words.size()) return std::nullopt;
+    return words.at(rowStart).line;
+}
+
 std::optional<RunMessage> LineLayoutHint(const QString& dataText, int coders) {
     if (coders < 1) return std::nullopt;
     const QList<Word> words = Words(dataText);

@@ -33,6 +33,10 @@ RunMessage MessageFor(const EngineNotice& notice, const QString& dataText, const
 // through. The hint names the first such line; none where every data line has one code per coder.
 std::optional<RunMessage> LineLayoutHint(const QString& dataText, int coders);
 
+// The editor's line (from 0) of data row `row` (from 0) of a data text with `coders` coders:
+// where its first code stands. None beyond the text's codes.
+std::optional<int> LineOfDataRow(const QString& dataText, int coders, int row);
+
 // A note of the program's own (no engine event), such as a shortened report.
 RunMessage NoteMessage(const QString& line);
 

@@ -1,34 +1,43 @@
 #include "study_stamp.h"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "output/figure_catalogue.h"
 #include "ratemark_version.h"
+#include "text/decimal_text.h"
+
+#include <QStringList>
 
 namespace ratemark {
 namespace {
 
-// The shortest text that reads back as the same double, with a "." in any locale.
-std::string Shortest(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 QString Iso(const QDateTime& time) { return time.toString(Qt::ISODate); }
 
-// The items of a stamp, as the JSON and CSV name them.
+// The weighting schemes' names, as the command line's --weights takes them.
+std::vector<std::string> WeightNames(const agreement::AnalysisOptions& options) {
+    std::vector<std::string> names;
+    for (const agreement::WeightScheme scheme : options.weights) names.emplace_back(agreement::WeightSchemeName(scheme));
+    return names;
+}
+
+// The items of a stamp, as the JSON and CSV name them; the weights only where the run had some.
 std::vector<std::pair<std::string, std::string>> Items(const StudyStamp& stamp) {
-    return {{"data_file", stamp.dataFile.toStdString()},
-            {"computed_at", Iso(stamp.computedAt).toStdString()},
-            {"ratemark_version", stamp.version.toStdString()},
-            {"metric", std::string(agreement::MetricName(stamp.options.metric))},
-            {"bootstrap_replicates", std::to_string(stamp.options.bootstrapReplicates)},
-            {"seed", std::to_string(stamp.options.seed)},
-            {"confidence", Shortest(stamp.options.confidence)}};
+    std::vector<std::pair<std::string, std::string>> items = {
+        {"data_file", stamp.dataFile.toStdString()},
+        {"computed_at", Iso(stamp.computedAt).toStdString()},
+        {"ratemark_version", stamp.version.toStdString()},
+        {"metric", std::string(agreement::MetricName(stamp.options.metric))},
+        {"bootstrap_replicates", std::to_string(stamp.options.bootstrapReplicates)},
+        {"seed", std::to_string(stamp.options.seed)},
+        {"confidence", ShortestText(stamp.options.confidence)}};
+    std::string weights;
+    for (const std::string& name : WeightNames(stamp.options)) weights += (weights.empty() ? "" : ",") + name;
+    if (!weights.empty()) items.emplace_back("weights", weights);
+    if (!stamp.weightMatrixFile.isEmpty()) items.emplace_back("weight_matrix_file", stamp.weightMatrixFile.toStdString());
+    return items;
 }
 
 // A CSV field, quoted where it must be.
@@ -47,9 +56,9 @@ std::string CsvField(const std::string& text) {
 bool StudyStamp::operator==(const StudyStamp& other) const {
     const auto same = [](const agreement::AnalysisOptions& a, const agreement::AnalysisOptions& b) {
         return a.metric == b.metric && a.bootstrapReplicates == b.bootstrapReplicates && a.seed == b.seed &&
-               a.confidence == b.confidence;
+               a.confidence == b.confidence && a.weights == b.weights;
     };
-    return dataFile == other.dataFile && computedAt == other.computedAt && version == other.version &&
+    return weightMatrixFile == other.weightMatrixFile && dataFile == other.dataFile && computedAt == other.computedAt && version == other.version &&
            same(options, other.options);
 }
 
@@ -75,10 +84,19 @@ QString StampLine(const StudyStamp& stamp) {
     const QString bootstrap = options.bootstrapReplicates == 0
                                   ? QStringLiteral("kein Bootstrap")
                                   : QStringLiteral("%1 Bootstrap-Replikationen").arg(options.bootstrapReplicates);
-    return QStringLiteral("%1, berechnet am %2, Ratemark %3; alpha %4, %5, Startwert %6, Konfidenz %7")
-        .arg(stamp.dataFile, stamp.computedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), stamp.version,
-             GermanMetricName(options.metric), bootstrap, QString::number(options.seed),
-             QString::fromStdString(Shortest(options.confidence)));
+    QString line = QStringLiteral("%1, berechnet am %2, Ratemark %3; alpha %4, %5, Startwert %6, Konfidenz %7")
+                       .arg(stamp.dataFile, stamp.computedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), stamp.version,
+                            GermanMetricName(options.metric), bootstrap, QString::number(options.seed),
+                            QString::fromStdString(ShortestText(options.confidence)));
+    QStringList weights;
+    for (const agreement::WeightScheme scheme : options.weights) {
+        const std::string_view german = WeightSchemeGerman(scheme);
+        weights.append(scheme == agreement::WeightScheme::kCustom && !stamp.weightMatrixFile.isEmpty()
+                           ? QStringLiteral("eigene Matrix „%1“").arg(stamp.weightMatrixFile)
+                           : QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size())));
+    }
+    if (!weights.isEmpty()) line += QStringLiteral("; Gewichte: ") + weights.join(QStringLiteral(", "));
+    return line;
 }
 
 std::string JsonWithStamp(const std::string& json, const StudyStamp& stamp) {
@@ -90,6 +108,8 @@ std::string JsonWithStamp(const std::string& json, const StudyStamp& stamp) {
                           {"bootstrap_replicates", stamp.options.bootstrapReplicates},
                           {"seed", stamp.options.seed},
                           {"confidence", stamp.options.confidence}};
+    if (!stamp.options.weights.empty()) source["settings"]["weights"] = WeightNames(stamp.options);
+    if (!stamp.weightMatrixFile.isEmpty()) source["settings"]["weight_matrix_file"] = stamp.weightMatrixFile.toStdString();
     // The writer opens its object with "{\n"; the source goes first inside it.
     const std::string opening = "{\n";
     if (json.compare(0, opening.size(), opening) != 0) return json;

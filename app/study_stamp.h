@@ -15,6 +15,7 @@ struct StudyStamp {
     QDateTime computedAt;
     QString version;  // Ratemark's
     agreement::AnalysisOptions options;
+    QString weightMatrixFile{};  // the custom weight matrix's file name, where the run had one
 
     bool operator==(const StudyStamp& other) const;
 };

@@ -4,37 +4,68 @@
 #include <limits>
 #include <string>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "coder_name_shortening.h"
 #include "input/data_text_writer.h"
+#include "input/sheet_choice.h"
+#include "input/table_file.h"
 #include "input/table_reader.h"
 #include "input/text_encoding.h"
 
 namespace ratemark {
 
-TableImport ReadTableForImport(QByteArrayView bytes, const QString& fileName) {
-    TableOptions options;
-    options.preferredSeparator = fileName.endsWith(QStringLiteral(".tsv"), Qt::CaseInsensitive) ? '\t' : ',';
-    options.limits = ReaderLimits::Classic();
-    const std::string text = DecodeText(std::string_view(bytes.data(), static_cast<size_t>(bytes.size()))).utf8;
-    TableReading reading = ReadTable(text, options);
+QString ImportFileFilter() {
+    return QStringLiteral("Alle Tabellen (*.csv *.tsv *.txt *.sav *.zsav *.por *.dta *.sas7bdat *.xlsx *.ods *.json *.jsonl);;"
+                          "Texttabellen (*.csv *.tsv *.txt);;"
+                          "SPSS (*.sav *.zsav *.por);;"
+                          "Stata (*.dta);;"
+                          "SAS (*.sas7bdat);;"
+                          "Excel und LibreOffice (*.xlsx *.ods);;"
+                          "Label Studio, doccano, Prodigy (*.json *.jsonl);;"
+                          "Alle Dateien (*)");
+}
+
+TableImport ReadTableForImport(QByteArrayView bytes, const QString& fileName, const ImportChoices& choices) {
+    TableImport import;
+    TableFileOptions options;
+    options.table.preferredSeparator = fileName.endsWith(QStringLiteral(".tsv"), Qt::CaseInsensitive) ? '\t' : ',';
+    options.table.limits = ReaderLimits::Classic();
+    options.sheet = choices.sheet.toStdString();
+    if (!choices.codeBookPath.isEmpty()) {
+        CodeBookReading book = ReadCodeBookFile(QFile::encodeName(choices.codeBookPath).toStdString());
+        if (book.error) {
+            import.error = QStringLiteral("Codebuch „%1“: %2")
+                               .arg(QFileInfo(choices.codeBookPath).fileName(), QString::fromStdString(*book.error));
+            return import;
+        }
+        options.table.codeBook = std::move(book.book);
+    }
+    const TableFormat format = FormatOfPath(fileName.toStdString()).value_or(TableFormat::kDelimited);
+    const std::string_view view(bytes.data(), static_cast<size_t>(bytes.size()));
+    TableReading reading = ReadTableBytes(view, format, options);
     // Long names are shortened with the user's consent; the classic counts hold as they are.
     if (!reading.ok() && reading.error->fault == TableFault::kNameTooLong) {
-        options.limits.maxNameLength = std::numeric_limits<size_t>::max();
-        reading = ReadTable(text, options);
+        options.table.limits.maxNameLength = std::numeric_limits<size_t>::max();
+        reading = ReadTableBytes(view, format, options);
     }
 
-    TableImport import;
     if (!reading.ok()) {
         import.error = QString::fromStdString(reading.error->message);
         return import;
     }
-    import.ratings = reading.ratings;
+    for (const std::string& sheet : reading.sheetNames) import.sheets.append(QString::fromStdString(sheet));
+    const int chosen = ChosenSheet(reading.sheetNames, options.sheet);
+    if (chosen >= 0 && chosen < import.sheets.size()) import.sheet = import.sheets.at(chosen);
+    import.ratings = std::move(reading.ratings);
     for (const std::string& name : import.ratings.coderNames) import.names.append(QString::fromStdString(name));
     import.shortNames = ShortenedCoderNames(import.names);
     return import;
 }
 
 bool LooksLikeTable(QByteArrayView bytes, const QString& fileName) {
+    if (FormatOfPath(fileName.toStdString())) return true;
     for (const char* extension : {".csv", ".tsv"}) {
         if (fileName.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return true;
     }

@@ -39,8 +39,14 @@ public:
     // The file to open is a table: import it into a new data text (the file stays as it is),
     // open it as text anyway, or neither.
     virtual OpenTable AskOpenTable(const QString& fileName) = 0;
-    // A table to import (CSV, TSV, long table); empty when the user cancels.
+    // A table to import (CSV, TSV, long table, SPSS, Stata, SAS, Excel, OpenDocument, Label
+    // Studio, doccano, Prodigy); empty when the user cancels.
     virtual QString AskImportFileName() = 0;
+    // A workbook to import has several sheets: the one to read, or nothing when the user cancels.
+    virtual std::optional<QString> AskSheet(const QString& fileName, const QStringList& sheets) = 0;
+    // The table's codes are words, numbered in sorted order: a code book's file that gives their
+    // order, an empty text to keep the sorted order, or nothing when the user cancels.
+    virtual std::optional<QString> AskCodeBook(const QString& fileName, const QStringList& words) = 0;
     // An imported table's coder names do not all fit the data text: shows each name with the
     // one proposed for it. Returns the names to use, as the user accepted or changed them;
     // nothing when the user cancels.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -12,6 +13,7 @@
 
 #include "aboutdlg.h"
 #include "coder_names_dialog.h"
+#include "table_import.h"
 
 namespace ratemark {
 namespace {
@@ -19,7 +21,8 @@ namespace {
 const QString kTitle = QStringLiteral("Ratemark");
 const QString kAllFiles = QStringLiteral("Alle Dateien (*)");
 const QString kDataTexts = QStringLiteral("Datentext (*.txt *.dat)");
-const QString kTables = QStringLiteral("Tabellen (*.csv *.tsv)");
+const QString kTables =
+    QStringLiteral("Tabellen (*.csv *.tsv *.sav *.zsav *.por *.dta *.sas7bdat *.xlsx *.ods *.json *.jsonl)");
 
 // Question boxes name their buttons themselves: German, whatever Qt translations are installed.
 QMessageBox QuestionBox(QWidget* parent, const QString& text) {
@@ -134,8 +137,40 @@ void WidgetDialogs::ShowAbout() {
 }
 
 QString WidgetDialogs::AskImportFileName() {
-    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Importieren"), QString(),
-                                        QStringLiteral("Tabellen (*.csv *.tsv *.txt);;") + kAllFiles);
+    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Importieren"), QString(), ImportFileFilter());
+}
+
+std::optional<QString> WidgetDialogs::AskSheet(const QString& fileName, const QStringList& sheets) {
+    bool ok = false;
+    const QString sheet = QInputDialog::getItem(parent_, QStringLiteral("Blatt wählen"),
+                                                QStringLiteral("„%1“ hat %2 Blätter. Welches Blatt importieren?")
+                                                    .arg(fileName)
+                                                    .arg(sheets.size()),
+                                                sheets, 0, false, &ok);
+    if (!ok) return std::nullopt;
+    return sheet;
+}
+
+std::optional<QString> WidgetDialogs::AskCodeBook(const QString& fileName, const QStringList& words) {
+    QMessageBox box = QuestionBox(
+        parent_, QStringLiteral("Die Codes in „%1“ sind Wörter (%2). Ratemark nummeriert sie alphabetisch; eine ordinale, "
+                                "Intervall- oder Verhältnis-Metrik und Gewichte brauchen aber ihre Reihenfolge.\n\n"
+                                "Ein Codebuch (eine Bezeichnung je Zeile, in ihrer Reihenfolge, oder Zeilen „Code,Bezeichnung“) "
+                                "legt sie fest.")
+                     .arg(fileName, words.mid(0, 8).join(QStringLiteral(", ")) + (words.size() > 8 ? QStringLiteral(", …") : QString())));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* book = box.addButton(QStringLiteral("&Codebuch wählen..."), QMessageBox::AcceptRole);
+    QPushButton* sorted = box.addButton(QStringLiteral("&Alphabetisch nummerieren"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(book);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == sorted) return QString();
+    if (box.clickedButton() != book) return std::nullopt;
+    const QString path = QFileDialog::getOpenFileName(parent_, QStringLiteral("Codebuch wählen"), QString(),
+                                                      QStringLiteral("Codebücher (*.txt *.csv *.tsv);;") + kAllFiles);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
 }
 
 std::optional<QStringList> WidgetDialogs::AskCoderNames(const QStringList& names, const QStringList& proposed) {

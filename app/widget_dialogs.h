@@ -24,6 +24,8 @@ public:
     void ShowAbout() override;
     OpenTable AskOpenTable(const QString& fileName) override;
     QString AskImportFileName() override;
+    std::optional<QString> AskSheet(const QString& fileName, const QStringList& sheets) override;
+    std::optional<QString> AskCodeBook(const QString& fileName, const QStringList& words) override;
     std::optional<QStringList> AskCoderNames(const QStringList& names, const QStringList& proposed) override;
     bool AskEmptyCellsAreMissing(int emptyCells) override;
 

@@ -53,6 +53,8 @@ public:
     QString AskImportFileName() override { return {}; }
     std::optional<QStringList> AskCoderNames(const QStringList&, const QStringList&) override { return std::nullopt; }
     bool AskEmptyCellsAreMissing(int) override { return false; }
+    std::optional<QString> AskSheet(const QString&, const QStringList&) override { return std::nullopt; }
+    std::optional<QString> AskCodeBook(const QString&, const QStringList&) override { return std::nullopt; }
 
     QStringList messages;
 };

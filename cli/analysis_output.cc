@@ -38,6 +38,8 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
     }
     StudyOptions options;
     options.figures = command.options;
+    // JSON and CSV are written pair by pair: the pairs' figures need not be held at once.
+    options.figures.holdPairs = command.format == OutputFormat::kMethods;
     const Study study = RunStudy(input, options, sinks);
 
     if (study.readFailure) {
@@ -45,30 +47,36 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
         return 1;
     }
     if (study.readHint && !command.reportPath) err << MessageText(*study.readHint) << '\n' << std::flush;
-    bool reportWritten = true;
+    // An asked-for report sets the exit status as it does without --format: the figures on
+    // standard output do not make up for a report that failed or stayed beyond its limits.
+    bool reportSucceeded = true;
     if (command.reportPath) {
         if (study.classicSkipped) {
             // the classic report of a table keeps its limits and says which one the table exceeds
             err << study.classicSkipped->english << '\n';
-            reportWritten = false;
+            reportSucceeded = false;
         } else {
-            reportWritten = study.classic && study.classic->reportWritten;
+            reportSucceeded = study.classic && study.classic->Succeeded();
         }
     }
+    if (study.analysisRefused) err << "ratemark-cli: " << study.analysisRefused->english << '\n';
     if (!study.analysis) return 1;
     if (study.analysis->weightsRefused) {
         err << "ratemark-cli: --weight-matrix: " << *study.analysis->weightsRefused << '\n';
         return 1;
     }
-    if (command.format == OutputFormat::kCsv) {
+    if (command.format == OutputFormat::kCsv && command.table) {
+        const Ratings& ratings = source.table ? *source.table : study.ratings;
+        WriteDisagreementCsv(*command.table, *study.analysis, &ratings, out);
+    } else if (command.format == OutputFormat::kCsv) {
         WriteAnalysisCsv(*study.analysis, out);
     } else if (command.format == OutputFormat::kMethods) {
         out << MethodsText(*study.analysis, command.methods);
     } else {
-        WriteAnalysisJson(*study.analysis, out);
+        WriteAnalysisJson(*study.analysis, out, command.jsonVersion);
     }
     out << std::flush;
-    return reportWritten ? 0 : 1;
+    return reportSucceeded ? 0 : 1;
 }
 
 }  // namespace ratemark

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "agreement/analysis.h"
+#include "output/disagreement_csv.h"
 #include "output/methods_text.h"
 #include "ratings.h"
 
@@ -20,6 +21,9 @@ struct AnalysisCommand {
     // The classic report is written only when asked for.
     std::optional<std::string> reportPath;
     MethodsOptions methods;  // the language and form of the methods paragraph
+    // CSV: one table of where the coders disagree instead of the figures.
+    std::optional<DisagreementTable> table = std::nullopt;
+    int jsonVersion = 2;     // the JSON document's version (1: pair tables as full squares)
 };
 
 // What the figures are computed from: a data text's bytes, or a table already read.
@@ -29,7 +33,7 @@ struct AnalysisSource {
 };
 
 // Exit status: 0 written, 1 when the data text cannot be read (its message on `err`) or an
-// asked-for report cannot be written.
+// asked-for report fails as the text run would (not written, beyond its limits, no pair).
 int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& source,
                       std::ostream& out, std::ostream& err);
 

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <utility>
 
-#include "input/text_encoding.h"
+#include "input/delimited_table.h"
 
 namespace ratemark {
 
@@ -153,26 +153,22 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
                             const ReaderLimits& limits) {
     TableOptions options = choice.table;
     options.limits = limits;
-    options.wordCodes = true;
-    options.preferredSeparator = form == InputForm::kTsv ? '\t' : ',';
-    if (choice.codeBookPath) {
-        CodeBookReading book = ReadCodeBookFile(*choice.codeBookPath);
+    if (choice.codeBookBytes || choice.codeBookPath) {
+        CodeBookReading book = choice.codeBookBytes ? ReadCodeBook(*choice.codeBookBytes)
+                                                    : ReadCodeBookFile(*choice.codeBookPath);
+        if (book.error && choice.codeBookBytes) *book.error = "Codebuch (Standardeingabe): " + *book.error;
         if (book.error) return FailedReading(TableFault::kNotInCodeBook, std::move(*book.error));
         options.codeBook = std::move(book.book);
     }
-    // A form named by the user is taken as named; one seen from the extension lets the
-    // header, or a long table's column option, tell a long table from a wide one.
-    const bool longColumnChosen = options.unitColumn || options.coderColumn || options.codeColumn;
-    const bool delimited = form == InputForm::kCsv || form == InputForm::kTsv || form == InputForm::kLong;
-    if (form == InputForm::kLong || ((!choice.form || !delimited) && longColumnChosen)) {
-        options.layout = TableLayout::kLong;
-    } else if (choice.form && delimited) {
-        options.layout = TableLayout::kWide;
-    }
-    if (delimited) return ReadTable(DecodeText(bytes).utf8, options);
+    if (form == InputForm::kCsv) return ReadDelimitedTable(bytes, DelimitedForm::kCsv, choice.form.has_value(), options);
+    if (form == InputForm::kTsv) return ReadDelimitedTable(bytes, DelimitedForm::kTsv, choice.form.has_value(), options);
+    if (form == InputForm::kLong) return ReadDelimitedTable(bytes, DelimitedForm::kLong, true, options);
+    options.wordCodes = true;
+    options.layout = ChosenTableLayout(false, false, options);
     TableFileOptions fileOptions;
     fileOptions.table = std::move(options);
     fileOptions.sheet = choice.sheet;
+    fileOptions.largestFile = choice.largestTable;
     return ReadTableBytes(bytes, FormatOf(form), fileOptions);
 }
 

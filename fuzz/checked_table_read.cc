@@ -24,7 +24,21 @@ std::string CheckedTableRead(std::string_view input) {
         return "";
     }
     const Ratings& ratings = reading.ratings;
-    if (ratings.codes.size() != static_cast<size_t>(ratings.unitCount) * ratings.coderNames.size()) {
+    if (ratings.CodedOnly()) {
+        if (ratings.unitStart.size() != static_cast<size_t>(ratings.unitCount) + 1 ||
+            ratings.unitStart.back() != ratings.cells.size()) {
+            return "coded cells do not match the unit count";
+        }
+        for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
+            const auto cells = ratings.UnitCells(unit);
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (cells[i].coder < 0 || cells[i].coder >= ratings.CoderCount() || cells[i].code == kMissingCode ||
+                    (i > 0 && cells[i - 1].coder >= cells[i].coder)) {
+                    return "a unit's coded cells out of coder order, or a missing code among them";
+                }
+            }
+        }
+    } else if (ratings.codes.size() != static_cast<size_t>(ratings.unitCount) * ratings.coderNames.size()) {
         return "codes do not fill units x coders";
     }
     if (!ratings.unitIds.empty() && ratings.unitIds.size() != static_cast<size_t>(ratings.unitCount)) {

@@ -29,6 +29,12 @@ cd "$prefix"
 "$prefix/bin/ratemark-cli" --print share/ratemark/examples/gemeinsame-kategorien.txt 2>/dev/null \
   | grep -q '=== Alle 3 Paare ===' || { echo "installed ratemark-cli computed no summary" >&2; exit 1; }
 
+if [ -e "$build/web/index.html" ]; then
+  for file in index.html engine.js page.js; do
+    [ -e "$prefix/share/ratemark/web/$file" ] || { echo "not installed: share/ratemark/web/$file" >&2; exit 1; }
+  done
+fi
+
 if [ -e "$build/ratemark" ]; then
   [ -x "$prefix/bin/ratemark" ] || { echo "not installed: bin/ratemark" >&2; exit 1; }
   for file in share/ratemark/Hilfe.txt share/man/man1/ratemark.1.gz; do

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libboost-math-dev nlohmann-json3-dev libcli11-dev
+  libboost-math-dev nlohmann-json3-dev libcli11-dev libfmt-dev libfast-float-dev
   libreadstat-dev libzip-dev libexpat1-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
   locales desktop-file-utils dpkg-dev
@@ -17,6 +17,8 @@ packages=(
   python3-numpy python3-pandas python3-pytest
   # The R package: Rcpp, and testthat with jsonlite for its tests and R CMD check.
   r-base-core r-base-dev r-cran-rcpp r-cran-testthat r-cran-jsonlite
+  # The web page: Emscripten builds the engine for it, Chromium runs its tests.
+  emscripten chromium
 )
 # Extra packages for one target, such as the fuzzer's compiler: ./install-deps.sh clang ...
 packages+=("$@")
@@ -41,4 +43,14 @@ if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
     echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
   fi
   "${sudo_cmd[@]}" locale-gen
+fi
+
+# The web page's browser tests drive Debian's Chromium with puppeteer-core (no browser of its
+# own), at the version web/tests/package-lock.json names.
+web_tests="$(cd "$(dirname "$0")/../web/tests" && pwd)"
+wanted=$(node -p "require('$web_tests/package.json').dependencies['puppeteer-core']")
+installed=$(node -p "try { require('$web_tests/node_modules/puppeteer-core/package.json').version } catch (e) { '' }")
+if [ "$installed" != "$wanted" ]; then
+  echo "Installing puppeteer-core $wanted for the web page's tests"
+  npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
 fi

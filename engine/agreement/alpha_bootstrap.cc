@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "agreement/splitmix64.h"
@@ -39,26 +40,120 @@ struct ReplicateResult {
     bool valid = false;
 };
 
+// The pairable units as the bootstrap draws them: units with the same counts per category
+// weigh the same in α, so a replicate need only count how often it drew each pattern.
+struct UnitPatterns {
+    AlphaUnits patterns;                 // each distinct pattern once, in order of first appearance
+    std::vector<uint32_t> patternOf;     // per unit, in data order
+};
+
+UnitPatterns PatternsOf(const AlphaUnits& units) {
+    UnitPatterns result;
+    AlphaUnits& patterns = result.patterns;
+    patterns.categories = units.categories;
+    patterns.firstEntry.push_back(0);
+    result.patternOf.reserve(units.UnitCount());
+    // Patterns by hash: the first pattern of a hash, and each pattern's next of the same hash.
+    std::unordered_map<uint64_t, uint32_t> firstOfHash;
+    std::vector<uint32_t> nextOfHash;
+    constexpr uint32_t kNone = UINT32_MAX;
+    for (size_t u = 0; u < units.UnitCount(); ++u) {
+        const std::span<const CodeTally> entries = units.Entries(u);
+        uint64_t hash = 0x9e3779b97f4a7c15ULL;
+        for (const CodeTally& entry : entries) {
+            hash = (hash ^ static_cast<uint32_t>(entry.category)) * 0x100000001b3ULL;
+            hash = (hash ^ static_cast<uint32_t>(entry.count)) * 0x100000001b3ULL;
+        }
+        const auto [at, added] = firstOfHash.try_emplace(hash, kNone);
+        uint32_t found = kNone;
+        for (uint32_t p = at->second; p != kNone; p = nextOfHash[p]) {
+            const std::span<const CodeTally> known = patterns.Entries(p);
+            if (std::equal(known.begin(), known.end(), entries.begin(), entries.end(),
+                           [](const CodeTally& a, const CodeTally& b) {
+                               return a.category == b.category && a.count == b.count;
+                           })) {
+                found = p;
+                break;
+            }
+        }
+        if (found == kNone) {
+            found = static_cast<uint32_t>(patterns.UnitCount());
+            patterns.entries.insert(patterns.entries.end(), entries.begin(), entries.end());
+            patterns.valueCounts.push_back(units.valueCounts[u]);
+            patterns.firstEntry.push_back(patterns.entries.size());
+            nextOfHash.push_back(at->second);
+            at->second = found;
+        }
+        result.patternOf.push_back(found);
+    }
+    return result;
+}
+
+// Up to this many patterns a replicate counts its draws in four interleaved tallies, so that
+// consecutive draws of one pattern do not wait on each other's increment.
+constexpr size_t kInterleavedPatterns = 4096;
+
+// A replicate's n′ draws counted per pattern into `drawn`; `Pattern` is the narrowest type
+// that numbers them.
+template <typename Pattern>
+void DrawPatterns(std::span<const Pattern> patternOf, SplitMix64& random, std::vector<uint32_t>& tallies,
+                  std::span<double> drawn) {
+    const uint64_t n = patternOf.size();
+    const size_t patterns = drawn.size();
+    std::fill(tallies.begin(), tallies.end(), 0);
+    uint64_t draw = 0;
+    if (patterns <= kInterleavedPatterns) {
+        uint32_t* lanes[4] = {tallies.data(), tallies.data() + patterns, tallies.data() + 2 * patterns,
+                              tallies.data() + 3 * patterns};
+        for (; draw + 4 <= n; draw += 4) {
+            for (uint32_t* lane : lanes) ++lane[patternOf[random.NextIndex(n)]];
+        }
+    }
+    for (; draw < n; ++draw) ++tallies[patternOf[random.NextIndex(n)]];
+    for (size_t p = 0; p < patterns; ++p) {
+        uint32_t count = tallies[p];
+        if (patterns <= kInterleavedPatterns) count += tallies[patterns + p] + tallies[2 * patterns + p] + tallies[3 * patterns + p];
+        drawn[p] = count;
+    }
+}
+
+// The replicates finished between two reports to the control (and checks of its cancel flag):
+// 250, fewer where a replicate has millions of draws.
+constexpr int64_t kDrawsPerReport = int64_t{1} << 25;
+
+int64_t ReplicatesPerReport(uint64_t units) {
+    return std::clamp<int64_t>(kDrawsPerReport / static_cast<int64_t>(std::max<uint64_t>(units, 1)), 1,
+                               kReplicatesPerReport);
+}
+
 // Replicates [first, last): replicate r takes draws r·n′ … (r+1)·n′ − 1 of the seed's
 // sequence, so it is the same whichever thread computes it.
-void RunReplicates(const AlphaUnits& units, const BootstrapOptions& options, int64_t first,
-                   int64_t last, std::span<ReplicateResult> results, SharedProgress& progress) {
-    AlphaComputer computer(units, options.metric);
-    const uint64_t n = units.UnitCount();
-    std::vector<double> weights(n, 0.0);
+template <typename Pattern>
+void RunReplicates(const UnitPatterns& units, std::span<const Pattern> patternOf, const BootstrapOptions& options,
+                   int64_t first, int64_t last, std::span<ReplicateResult> results, SharedProgress& progress) {
+    AlphaComputer computer(units.patterns, options.metric, AlphaComputer::kManyReplicates);
+    const uint64_t n = patternOf.size();
+    const size_t patterns = units.patterns.UnitCount();
+    std::vector<double> drawn(patterns, 0.0);
+    std::vector<uint32_t> tallies(patterns <= kInterleavedPatterns ? 4 * patterns : patterns);
+    const int64_t perReport = ReplicatesPerReport(n);
     for (int64_t r = first; r < last; ++r) {
         SplitMix64 random = SplitMix64::AfterDraws(options.seed, static_cast<uint64_t>(r) * n);
-        for (uint64_t draw = 0; draw < n; ++draw) weights[random.NextIndex(n)] += 1.0;
-        const std::optional<double> alpha = computer.Alpha(weights);
+        DrawPatterns(patternOf, random, tallies, drawn);
+        const std::optional<double> alpha = computer.Alpha(drawn);
         results[static_cast<size_t>(r)] = {alpha.value_or(0.0), alpha.has_value()};
-        std::fill(weights.begin(), weights.end(), 0.0);
         const int64_t finished = r + 1 - first;
-        if ((finished % kReplicatesPerReport == 0 || r + 1 == last) &&
-            !progress.Add(finished % kReplicatesPerReport == 0 ? kReplicatesPerReport
-                                                              : finished % kReplicatesPerReport)) {
+        if ((finished % perReport == 0 || r + 1 == last) &&
+            !progress.Add(finished % perReport == 0 ? perReport : finished % perReport)) {
             return;
         }
     }
+}
+
+// The pattern numbers in the narrowest type that holds them: the draws read them at random.
+template <typename Pattern>
+std::vector<Pattern> Narrowed(const std::vector<uint32_t>& patternOf) {
+    return std::vector<Pattern>(patternOf.begin(), patternOf.end());
 }
 
 int32_t ThreadCount(const BootstrapOptions& options, uint64_t units) {
@@ -102,18 +197,32 @@ AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& o
 
     std::vector<ReplicateResult> results(static_cast<size_t>(result.replicates));
     SharedProgress progress{options.control, result.replicates};
+    const UnitPatterns patterns = PatternsOf(units);
     const int32_t threads = ThreadCount(options, units.UnitCount());
-    std::vector<std::thread> workers;
-    const int64_t perThread = (result.replicates + threads - 1) / threads;
-    for (int32_t t = 1; t < threads; ++t) {
-        const int64_t first = t * perThread;
-        const int64_t last = std::min(result.replicates, first + perThread);
-        if (first >= last) break;
-        workers.emplace_back(RunReplicates, std::cref(units), std::cref(options), first, last,
-                             std::span<ReplicateResult>(results), std::ref(progress));
+    const auto runAll = [&]<typename Pattern>(const std::vector<Pattern>& patternOf) {
+        const std::span<const Pattern> drawnFrom(patternOf);
+        std::vector<std::thread> workers;
+        const int64_t perThread = (result.replicates + threads - 1) / threads;
+        const auto run = [&](int64_t first, int64_t last) {
+            RunReplicates<Pattern>(patterns, drawnFrom, options, first, last, results, progress);
+        };
+        for (int32_t t = 1; t < threads; ++t) {
+            const int64_t first = t * perThread;
+            const int64_t last = std::min(result.replicates, first + perThread);
+            if (first >= last) break;
+            workers.emplace_back(run, first, last);
+        }
+        run(0, std::min(result.replicates, perThread));
+        for (std::thread& worker : workers) worker.join();
+    };
+    const size_t patternCount = patterns.patterns.UnitCount();
+    if (patternCount <= UINT8_MAX + 1) {
+        runAll(Narrowed<uint8_t>(patterns.patternOf));
+    } else if (patternCount <= UINT16_MAX + 1) {
+        runAll(Narrowed<uint16_t>(patterns.patternOf));
+    } else {
+        runAll(patterns.patternOf);
     }
-    RunReplicates(units, options, 0, std::min(result.replicates, perThread), results, progress);
-    for (std::thread& worker : workers) worker.join();
     if (options.control != nullptr && options.control->Cancelled()) {
         result.cancelled = true;
         result.reason = kCancelled;

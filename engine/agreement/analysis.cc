@@ -1,6 +1,7 @@
 #include "agreement/analysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "agreement/brennan_prediger.h"
@@ -10,8 +11,8 @@
 #include "agreement/distributions.h"
 #include "agreement/fleiss_kappa.h"
 #include "agreement/gwet_ac1.h"
-#include "agreement/light_kappa.h"
 #include "agreement/multirater_agreement.h"
+#include "agreement/pair_tally.h"
 #include "agreement/pair_agreement.h"
 #include "agreement/percent_agreement.h"
 #include "agreement/unit_counts.h"
@@ -21,63 +22,187 @@
 namespace ratemark::agreement {
 namespace {
 
-PairFigures AnalysePair(std::span<const int32_t> first, std::span<const int32_t> second,
-                        std::span<const int32_t> categories, const AnalysisOptions& options,
-                        std::span<const WeightMatrix> weights, CriticalValues& critical,
-                        std::vector<int32_t>& scratch) {
+PairFigures AnalysePair(PairTable table, AlphaMetric metric, std::span<const WeightMatrix> weights,
+                        CriticalValues& critical) {
     PairFigures pair;
-    pair.table = TabulatePair(first, second, categories, scratch);
+    pair.table = std::move(table);
     pair.percentAgreement = PairPercentAgreement(pair.table, critical);
     pair.cohenKappa = CohenKappa(pair.table, critical);
     pair.scottPi = ScottPi(pair.table);
     pair.gwetAc1 = PairGwetAc1(pair.table, critical);
     pair.brennanPrediger = PairBrennanPrediger(pair.table, critical);
-    pair.krippendorffAlpha = PairAlpha(pair.table, options.metric);
+    pair.krippendorffAlpha = PairAlpha(pair.table, metric);
     for (const WeightMatrix& matrix : weights) pair.weighted.push_back(ComputeWeightedPair(pair.table, matrix, critical));
     pair.specificAgreement = SpecificAgreements(pair.table);
     return pair;
 }
 
-// Below this many coded cells in all, a second thread costs more than it saves.
-constexpr int64_t kCellsPerThread = 100000;
+// Below this many pair incidences in all, a second thread costs more than it saves.
+constexpr int64_t kIncidencesPerThread = 50000;
 
-std::vector<PairFigures> AnalysePairs(const Ratings& ratings, std::span<const int32_t> categories,
-                                      const AnalysisOptions& options, std::span<const WeightMatrix> weights) {
-    const std::vector<int32_t> positions = CategoryPositionsByCoder(ratings, categories);
-    const auto units = static_cast<size_t>(ratings.unitCount);
-    auto row = [&](int32_t coder) {
-        return std::span<const int32_t>(positions.data() + static_cast<size_t>(coder) * units, units);
-    };
-    const AllPairs allPairs(ratings.CoderCount());
-    std::vector<PairFigures> pairs;
-    pairs.reserve(static_cast<size_t>(allPairs.size()));
-    for (const CoderPair coders : allPairs) {
-        pairs.emplace_back();
-        pairs.back().firstCoder = coders.first;
-        pairs.back().secondCoder = coders.second;
+int32_t ThreadsFor(int32_t asked, int64_t work, int64_t workPerThread) {
+    const int32_t threads = asked > 0 ? asked : UsableCpuCount();
+    return static_cast<int32_t>(std::clamp<int64_t>(work / workPerThread, 1, threads));
+}
+
+bool Chosen(const PairSelection& selection, int64_t shared) {
+    switch (selection.choice) {
+        case PairChoice::kAll: return true;
+        case PairChoice::kShared: return shared >= selection.minShared;
+        case PairChoice::kNone: return false;
     }
-    // Pairs are independent: each thread takes every threads-th pair, with its own scratch.
-    const auto work = [&](size_t begin, size_t step) {
-        CriticalValues critical(options.confidence);
-        std::vector<int32_t> scratch(categories.size(), -1);
-        for (size_t i = begin; i < pairs.size(); i += step) {
-            PairFigures& pair = pairs[i];
-            const int32_t first = pair.firstCoder;
-            const int32_t second = pair.secondCoder;
-            pair = AnalysePair(row(first), row(second), categories, options, weights, critical, scratch);
-            pair.firstCoder = first;
-            pair.secondCoder = second;
-        }
+    return false;
+}
+
+// What one first coder's pairs give the in-order merge.
+struct FirstCoderPairs {
+    struct Shared {
+        int32_t second;
+        bool chosen;
+        bool kappaCounted;  // its kappa was needed for Light's kappa or a coder's mean
+        std::optional<double> kappa;
     };
-    const int64_t cells = static_cast<int64_t>(pairs.size()) * ratings.unitCount;
-    size_t threads = options.threads > 0 ? static_cast<size_t>(options.threads)
-                                         : static_cast<size_t>(UsableCpuCount());
-    threads = std::min<size_t>(threads, static_cast<size_t>(std::max<int64_t>(1, cells / kCellsPerThread)));
-    std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads; ++t) workers.emplace_back(work, t, threads);
-    work(0, threads);
-    for (std::thread& worker : workers) worker.join();
-    return pairs;
+    std::vector<Shared> shared;
+    std::vector<PairFigures> figures;  // held: the chosen pairs', second ascending
+    std::vector<PairTable> tables;     // not held: the chosen pairs' tables
+};
+
+// A pair's table with its rows and columns as positions in the study's categories.
+void AppendTally(PairTallies& tallies, int32_t first, int32_t second, const PairTable& table,
+                 const CategoryIndex& positionOf) {
+    tallies.pairs.push_back({first, second});
+    for (const TableCell& cell : table.cells) {
+        tallies.cells.push_back({positionOf(table.codes[static_cast<size_t>(cell.row)]),
+                                 positionOf(table.codes[static_cast<size_t>(cell.column)]), cell.count});
+    }
+    tallies.firstCell.push_back(tallies.cells.size());
+}
+
+PairTable TableOfTally(const PairTallies& tallies, size_t index, std::span<const int32_t> categories,
+                       std::vector<int32_t>& position) {
+    PairTable table;
+    const std::span<const TableCell> cells(tallies.cells.data() + tallies.firstCell[index],
+                                           tallies.cells.data() + tallies.firstCell[index + 1]);
+    std::vector<int32_t> used;
+    for (const TableCell& cell : cells) {
+        for (const int32_t category : {cell.row, cell.column}) {
+            if (position[static_cast<size_t>(category)] < 0) {
+                position[static_cast<size_t>(category)] = 0;
+                used.push_back(category);
+            }
+        }
+    }
+    std::sort(used.begin(), used.end());
+    for (size_t i = 0; i < used.size(); ++i) {
+        position[static_cast<size_t>(used[i])] = static_cast<int32_t>(i);
+        table.codes.push_back(categories[static_cast<size_t>(used[i])]);
+    }
+    for (const TableCell& cell : cells) {
+        table.cells.push_back({position[static_cast<size_t>(cell.row)], position[static_cast<size_t>(cell.column)],
+                               cell.count});
+        table.units += cell.count;
+    }
+    for (const int32_t category : used) position[static_cast<size_t>(category)] = -1;
+    return table;
+}
+
+// The pairs: every pair that coded units in common is tallied from the coders' codes; the
+// chosen ones get their figures (or keep their tables), and the kappas Light's kappa and the
+// coders' means can use are added in pair order.
+void AnalysePairs(const Ratings& coded, const AnalysisOptions& options, std::span<const WeightMatrix> weights,
+                  AnalysisRecord& record) {
+    const int32_t coders = coded.CoderCount();
+    const std::span<const int32_t> categories = record.study.categories;
+    const PairSelection selection = record.pairSelection;
+    record.pairsInAll = PairCount(coders);
+    record.pairsHeld = options.holdPairs;
+    const SharedPairTally tally(coded, categories);
+
+    // A coder's mean kappa needs a kappa with every other coder, Light's kappa one for every
+    // pair: where the codes cannot give that many pairs in common, no kappa is needed for them.
+    const bool lightMayNeed = tally.AllIncidences() >= record.pairsInAll;
+    std::vector<int64_t> partnersAtMost(static_cast<size_t>(coders), 0);
+    for (int32_t unit = 0; unit < coded.unitCount; ++unit) {
+        const std::span<const CodedCell> cells = coded.UnitCells(unit);
+        for (const CodedCell& cell : cells) {
+            partnersAtMost[static_cast<size_t>(cell.coder)] += static_cast<int64_t>(cells.size()) - 1;
+        }
+    }
+    const auto mayNeed = [&](int32_t coder) { return partnersAtMost[static_cast<size_t>(coder)] >= coders - 1; };
+    const SharedPairTally::Wanted wanted = [&](int32_t first, int32_t second, int64_t shared) {
+        return Chosen(selection, shared) || lightMayNeed || mayNeed(first) || mayNeed(second);
+    };
+
+    const int32_t threads = ThreadsFor(options.threads, tally.AllIncidences(), kIncidencesPerThread);
+    std::vector<CriticalValues> critical(static_cast<size_t>(threads), CriticalValues(options.confidence));
+    const auto work = [&](int32_t first, SharedPairTally::Scratch& scratch, std::vector<TalliedPair>& pairs,
+                          size_t thread) {
+        tally.TallyFirst(first, wanted, scratch, pairs);
+        FirstCoderPairs result;
+        result.shared.reserve(pairs.size());
+        for (TalliedPair& pair : pairs) {
+            FirstCoderPairs::Shared& shared = result.shared.emplace_back();
+            shared.second = pair.second;
+            shared.chosen = Chosen(selection, pair.shared);
+            shared.kappaCounted = pair.table.has_value();
+            if (!pair.table) continue;
+            if (shared.chosen && options.holdPairs) {
+                PairFigures& figures = result.figures.emplace_back(
+                    AnalysePair(std::move(*pair.table), options.metric, weights, critical[thread]));
+                figures.firstCoder = first;
+                figures.secondCoder = pair.second;
+                shared.kappa = figures.cohenKappa.estimate;
+                continue;
+            }
+            shared.kappa = CohenKappa(*pair.table, critical[thread]).estimate;
+            if (shared.chosen) result.tables.push_back(std::move(*pair.table));
+        }
+        return result;
+    };
+
+    PairKappaSummary summary(coders);
+    const CategoryIndex positionOf(categories);
+    // A pair without a unit in common: its figures are the same for every such pair.
+    std::optional<PairFigures> noneInCommon;
+    const auto merge = [&](int32_t first, FirstCoderPairs& result) {
+        auto figures = result.figures.begin();
+        auto tables = result.tables.begin();
+        int32_t nextSecond = first + 1;
+        const auto emptyPairsUpTo = [&](int32_t second) {
+            if (selection.choice != PairChoice::kAll) return;
+            for (; nextSecond < second; ++nextSecond) {
+                ++record.pairsChosen;
+                if (!options.holdPairs) continue;
+                if (!noneInCommon) noneInCommon = AnalysePair({}, options.metric, weights, critical[0]);
+                PairFigures& pair = record.pairs.emplace_back(*noneInCommon);
+                pair.firstCoder = first;
+                pair.secondCoder = nextSecond;
+            }
+        };
+        for (const FirstCoderPairs::Shared& shared : result.shared) {
+            ++record.pairsSharing;
+            if (shared.kappaCounted) summary.Add(first, shared.second, shared.kappa);
+            emptyPairsUpTo(shared.second);
+            nextSecond = shared.second + 1;
+            if (!shared.chosen) continue;
+            ++record.pairsChosen;
+            if (options.holdPairs) {
+                if (figures != result.figures.end() && figures->secondCoder == shared.second) {
+                    record.pairs.push_back(std::move(*figures++));
+                }
+            } else if (shared.kappaCounted) {
+                AppendTally(record.pairTallies, first, shared.second, *tables++, positionOf);
+            }
+        }
+        emptyPairsUpTo(coders);
+        result = FirstCoderPairs{};
+    };
+    ForEachFirstCoder<FirstCoderPairs>(tally, threads, work, merge);
+
+    std::vector<int64_t> unitsCoded(static_cast<size_t>(coders), 0);
+    for (const CodedCell& cell : coded.cells) ++unitsCoded[static_cast<size_t>(cell.coder)];
+    record.study.lightKappa = summary.LightKappa();
+    record.coders = summary.Coders(unitsCoded, coded.unitCount);
 }
 
 // The weight matrices asked for, over the data's codes; a custom one that does not fit the
@@ -102,7 +227,17 @@ std::vector<WeightMatrix> WeightMatrices(const AnalysisOptions& options, std::sp
 
 }  // namespace
 
-AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
+bool ReadsCodeOrder(const AnalysisOptions& options) {
+    return options.metric != AlphaMetric::kNominal || options.customWeights ||
+           std::any_of(options.weights.begin(), options.weights.end(),
+                       [](WeightScheme scheme) { return scheme != WeightScheme::kIdentity; });
+}
+
+AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
+    // Every figure reads what was coded, never units × coders.
+    Ratings converted;
+    if (!data.CodedOnly()) converted = AsCodedOnly(data);
+    const Ratings& ratings = data.CodedOnly() ? data : converted;
     AnalysisRecord record;
     record.coderNames = ratings.coderNames;
     record.categoryLabels = ratings.categoryLabels;
@@ -162,12 +297,8 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     record.cancelled = options.control != nullptr && options.control->Cancelled();
     if (record.cancelled) return record;
 
-    record.pairs = AnalysePairs(ratings, counts.categories, options, weights);
-    std::vector<Figure> kappas;
-    kappas.reserve(record.pairs.size());
-    for (const PairFigures& pair : record.pairs) kappas.push_back(pair.cohenKappa);
-    study.lightKappa = LightKappa(kappas);
-    record.coders = SummariseCoders(ratings, record.pairs);
+    record.pairSelection = options.pairs.value_or(DefaultPairSelection(ratings.CoderCount()));
+    AnalysePairs(ratings, options, weights, record);
     record.coderVsRest = CodersVersusRest(ratings, counts, critical);
     for (CoderVersusRest& coder : record.coderVsRest) {
         AttachStudentP(coder.percentAgreement, coder.units);
@@ -176,22 +307,126 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options) {
     return record;
 }
 
+PairSelection DefaultPairSelection(int32_t coders) {
+    if (coders <= kAllPairsUpToCoders) return {PairChoice::kAll, 1, true};
+    return {PairChoice::kShared, kDefaultMinShared, true};
+}
+
+std::string_view PairChoiceName(PairChoice choice) {
+    switch (choice) {
+        case PairChoice::kAll: return "all";
+        case PairChoice::kShared: return "shared";
+        case PairChoice::kNone: return "none";
+    }
+    return "all";
+}
+
+std::optional<PairChoice> ParsePairChoice(std::string_view name) {
+    for (const PairChoice choice : {PairChoice::kAll, PairChoice::kShared, PairChoice::kNone}) {
+        if (PairChoiceName(choice) == name) return choice;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool PairBefore(const ClassicPairKappa& kappa, CoderPair pair) {
+    return std::pair(kappa.firstCoder, kappa.secondCoder) < std::pair(pair.first, pair.second);
+}
+
+Figure ClassicKappaOf(const AnalysisRecord& record, CoderPair pair) {
+    const auto found = std::lower_bound(record.classicPairKappas.begin(), record.classicPairKappas.end(), pair,
+                                        PairBefore);
+    if (found != record.classicPairKappas.end() && found->firstCoder == pair.first && found->secondCoder == pair.second) {
+        return found->kappa;
+    }
+    return Figure::NotDefined(record.classicPairReason);
+}
+
+// Pairs computed for a visit come in batches of this many, each batch on all threads.
+constexpr size_t kPairsPerBatch = 1024;
+
+}  // namespace
+
+void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span<const PairFigures>)>& visit) {
+    if (record.pairsHeld) {
+        for (size_t begin = 0; begin < record.pairs.size(); begin += kPairsPerBatch) {
+            visit(std::span(record.pairs).subspan(begin, std::min(kPairsPerBatch, record.pairs.size() - begin)));
+        }
+        return;
+    }
+    if (record.pairSelection.choice == PairChoice::kNone) return;
+    std::vector<WeightMatrix> weights;
+    for (const WeightedStudyFigures& block : record.study.weighted) weights.push_back(block.weights);
+    const PairTallies& tallies = record.pairTallies;
+    const auto coders = static_cast<int32_t>(record.coderNames.size());
+    const bool all = record.pairSelection.choice == PairChoice::kAll;
+    // The pairs of the next batch: a tally's index, or none for a pair without a unit in common.
+    struct Planned {
+        CoderPair coders;
+        std::optional<size_t> tally;
+    };
+    std::vector<Planned> batch;
+    std::vector<PairFigures> figures;
+    const int32_t threads = ThreadsFor(0, static_cast<int64_t>(record.pairsChosen), 256);
+    std::vector<CriticalValues> critical(static_cast<size_t>(threads), CriticalValues(record.confidence));
+    std::vector<std::vector<int32_t>> position(static_cast<size_t>(threads),
+                                               std::vector<int32_t>(record.study.categories.size(), -1));
+    const auto flush = [&] {
+        figures.resize(batch.size());
+        std::atomic<size_t> next = 0;
+        const auto run = [&](size_t thread) {
+            for (size_t i = next++; i < batch.size(); i = next++) {
+                PairTable table = batch[i].tally ? TableOfTally(tallies, *batch[i].tally, record.study.categories,
+                                                                 position[thread])
+                                                 : PairTable{};
+                figures[i] = AnalysePair(std::move(table), record.metric, weights, critical[thread]);
+                figures[i].firstCoder = batch[i].coders.first;
+                figures[i].secondCoder = batch[i].coders.second;
+                figures[i].cohenKappaCommonCategories = ClassicKappaOf(record, batch[i].coders);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (size_t t = 1; t < static_cast<size_t>(threads) && t < batch.size(); ++t) helpers.emplace_back(run, t);
+        run(0);
+        for (std::thread& helper : helpers) helper.join();
+        visit(figures);
+        batch.clear();
+    };
+    const auto plan = [&](Planned planned) {
+        batch.push_back(planned);
+        if (batch.size() == kPairsPerBatch) flush();
+    };
+    size_t tally = 0;
+    if (all) {
+        for (const CoderPair pair : AllPairs(coders)) {
+            const bool counted = tally < tallies.pairs.size() && tallies.pairs[tally] == pair;
+            plan({pair, counted ? std::optional<size_t>(tally++) : std::nullopt});
+        }
+    } else {
+        for (; tally < tallies.pairs.size(); ++tally) plan({tallies.pairs[tally], tally});
+    }
+    if (!batch.empty()) flush();
+}
+
 void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic) {
     record.study.hubertCohenKappa = classic.hubertCohenKappa;
     record.study.hubertScottPi = classic.hubertScottPi;
-    const auto coders = static_cast<int64_t>(record.coderNames.size());
-    std::vector<char> attached(record.pairs.size(), 0);
+    const auto coders = static_cast<int32_t>(record.coderNames.size());
+    record.classicPairKappas.clear();
     for (const ClassicPairKappa& kappa : classic.pairKappas) {
-        const int64_t a = std::min(kappa.firstCoder, kappa.secondCoder);
-        const int64_t b = std::max(kappa.firstCoder, kappa.secondCoder);
+        const int32_t a = std::min(kappa.firstCoder, kappa.secondCoder);
+        const int32_t b = std::max(kappa.firstCoder, kappa.secondCoder);
         if (a < 0 || b >= coders || a == b) continue;
-        const auto index = static_cast<size_t>(IndexOf(coders, a, b));
-        if (index >= record.pairs.size()) continue;  // an analysis refused before its pairs
-        record.pairs[index].cohenKappaCommonCategories = kappa.kappa;
-        attached[index] = 1;
+        record.classicPairKappas.push_back({a, b, kappa.kappa});
     }
-    for (size_t i = 0; i < record.pairs.size(); ++i) {
-        if (!attached[i]) record.pairs[i].cohenKappaCommonCategories = Figure::NotDefined(classic.missingPairReason);
+    std::stable_sort(record.classicPairKappas.begin(), record.classicPairKappas.end(),
+                     [](const ClassicPairKappa& x, const ClassicPairKappa& y) {
+                         return PairBefore(x, {y.firstCoder, y.secondCoder});
+                     });
+    record.classicPairReason = classic.missingPairReason;
+    for (PairFigures& pair : record.pairs) {
+        pair.cohenKappaCommonCategories = ClassicKappaOf(record, {pair.firstCoder, pair.secondCoder});
     }
 }
 

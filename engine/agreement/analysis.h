@@ -3,8 +3,11 @@
 // reading of the ratings. The writers (JSON, CSV) format this record and nothing else.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "agreement/alpha_bootstrap.h"
@@ -20,9 +23,34 @@
 #include "agreement/weighted_pair.h"
 #include "agreement/weighted_study.h"
 #include "agreement/weights.h"
+#include "pair_index.h"
 #include "ratings.h"
 
 namespace ratemark::agreement {
+
+// Which pairs of coders get figures of their own. Light's kappa and each coder's mean kappa
+// rest on every pair whatever is chosen.
+enum class PairChoice {
+    kAll,     // every pair, also those that coded no unit in common
+    kShared,  // the pairs that coded at least minShared units in common
+    kNone,
+};
+
+struct PairSelection {
+    PairChoice choice = PairChoice::kAll;
+    int64_t minShared = 1;   // kShared
+    bool byDefault = false;  // chosen from the number of coders, not asked for
+};
+
+// Up to this many coders every pair gets figures; beyond, only the pairs that coded at least
+// kDefaultMinShared units in common: a crowd of thousands has millions of pairs, most of them
+// strangers with a unit or none in common.
+inline constexpr int32_t kAllPairsUpToCoders = 50;
+inline constexpr int64_t kDefaultMinShared = 10;
+PairSelection DefaultPairSelection(int32_t coders);
+
+std::string_view PairChoiceName(PairChoice choice);  // "all", "shared", "none"
+std::optional<PairChoice> ParsePairChoice(std::string_view name);
 
 struct AnalysisOptions {
     // The bootstrap's metric, and the metric of every pair's alpha.
@@ -38,6 +66,12 @@ struct AnalysisOptions {
     // Hears of the bootstrap's replicates and may stop the analysis; when it does, the record
     // is incomplete and Analyse's caller drops it. The figures do not depend on it.
     RunControl* control = nullptr;
+    // The pairs that get figures; none: DefaultPairSelection.
+    std::optional<PairSelection> pairs;
+    // Every chosen pair's figures kept in the record. Without, the record keeps the chosen
+    // pairs' tables and VisitPairs computes their figures as a writer walks them, so that
+    // millions of pairs are never held at once.
+    bool holdPairs = true;
 };
 
 struct StudyFigures {
@@ -92,6 +126,22 @@ struct CoderFigures {
     Figure meanCohenKappa;     // over the coder's pairs; not defined if any of them is not
 };
 
+// The tables of the chosen pairs that coded units in common, where their figures are not held:
+// pair i's cells are cells[firstCell[i]] … cells[firstCell[i + 1] − 1], their rows and columns
+// positions in the study's categories.
+struct PairTallies {
+    std::vector<CoderPair> pairs;  // in pair order
+    std::vector<size_t> firstCell{0};
+    std::vector<TableCell> cells;
+};
+
+// The classic run's kappa of one pair, as the analysis carries it.
+struct ClassicPairKappa {
+    int32_t firstCoder = 0;  // the lower coder index, as in PairFigures
+    int32_t secondCoder = 0;
+    Figure kappa;            // Cohen's kappa over the pair's common categories
+};
+
 struct AnalysisRecord {
     std::vector<std::string> coderNames;  // UTF-8
     // Code -> label where the codes came with labels or were words (UTF-8).
@@ -99,7 +149,18 @@ struct AnalysisRecord {
     double confidence = 0.95;
     AlphaMetric metric = AlphaMetric::kNominal;
     StudyFigures study;
-    std::vector<PairFigures> pairs;  // (0,1), (0,2), …, (1,2), …
+    PairSelection pairSelection;  // the pairs that get figures
+    int64_t pairsInAll = 0;       // pairs of coders
+    int64_t pairsSharing = 0;     // pairs that coded a unit in common
+    int64_t pairsChosen = 0;      // pairs with figures of their own
+    // The chosen pairs in pair order ((0,1), (0,2), …, (1,2), …) where held; read them with
+    // VisitPairs, which also computes those that are not.
+    std::vector<PairFigures> pairs;
+    bool pairsHeld = true;    // every chosen pair's figures are in `pairs`
+    PairTallies pairTallies;  // the chosen pairs' tables where their figures are not held
+    // The classic run's pair kappas, for pairs computed as they are visited.
+    std::vector<ClassicPairKappa> classicPairKappas;
+    Reason classicPairReason = kNotComputed;  // a pair without a classic kappa
     std::vector<CoderFigures> coders;
     // Each coder against the other coders' majority code.
     std::vector<CoderVersusRest> coderVsRest;
@@ -111,13 +172,16 @@ struct AnalysisRecord {
 
 AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options);
 
+// The chosen pairs' figures in pair order, a batch at a time: held figures as they are, the
+// others computed from their tables (several at once) just before their batch is visited.
+void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span<const PairFigures>)>& visit);
+
+// Whether the options read an order into the codes (a metric beyond nominal, weights other
+// than identity): words numbered alphabetically have none to give.
+bool ReadsCodeOrder(const AnalysisOptions& options);
+
 // The classic run's figures as the analysis carries them: doubles of the classic report's
 // float32 values; a figure the classic run did not reach carries its reason.
-struct ClassicPairKappa {
-    int32_t firstCoder = 0;  // the lower coder index, as in PairFigures
-    int32_t secondCoder = 0;
-    Figure kappa;            // Cohen's kappa over the pair's common categories
-};
 struct ClassicFigures {
     Figure hubertCohenKappa = Figure::NotDefined(kNotComputed);  // estimate, se0, z
     Figure hubertScottPi = Figure::NotDefined(kNotComputed);     // estimate, se0, z

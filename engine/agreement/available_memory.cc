@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "agreement/cgroup_files.h"
+#include "text/decimal_text.h"
 
 namespace ratemark::agreement {
 namespace {
@@ -68,9 +69,9 @@ std::string SizeText(uint64_t bytes) {
         value /= 1024.0;
         ++unit;
     }
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return std::string(buffer, end) + " " + std::string(kUnits[unit]);
+    std::string text;
+    AppendFixedDecimals(text, value, 1);
+    return text + " " + std::string(kUnits[unit]);
 }
 
 std::optional<std::string> RefuseIfTooLarge(uint64_t bytesNeeded, std::string_view what,

@@ -1,38 +1,46 @@
 #include "agreement/coder_summary.h"
 
+#include "pair_index.h"
+
 namespace ratemark::agreement {
 
-std::vector<CoderFigures> SummariseCoders(const Ratings& ratings,
-                                          std::span<const PairFigures> pairs) {
-    const int32_t coderCount = ratings.CoderCount();
-    std::vector<CoderFigures> coders(static_cast<size_t>(coderCount));
-    for (int32_t coder = 0; coder < coderCount; ++coder) {
-        CoderFigures& figures = coders[static_cast<size_t>(coder)];
-        figures.coder = coder;
-        for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
-            if (!ratings.IsMissing(unit, coder)) ++figures.unitsCoded;
-        }
-        figures.unitsMissing = ratings.unitCount - figures.unitsCoded;
+PairKappaSummary::PairKappaSummary(int32_t coders)
+    : coders_(coders), sums_(static_cast<size_t>(std::max(coders, 0)), 0.0),
+      defined_(static_cast<size_t>(std::max(coders, 0)), 0) {}
+
+void PairKappaSummary::Add(int32_t first, int32_t second, const std::optional<double>& kappa) {
+    if (!kappa) {
+        anyUndefined_ = true;
+        return;
     }
-    std::vector<double> sums(coders.size(), 0.0);
-    std::vector<int32_t> undefined(coders.size(), 0);
-    for (const PairFigures& pair : pairs) {
-        for (const int32_t coder : {pair.firstCoder, pair.secondCoder}) {
-            if (pair.cohenKappa.estimate) {
-                sums[static_cast<size_t>(coder)] += *pair.cohenKappa.estimate;
-            } else {
-                ++undefined[static_cast<size_t>(coder)];
-            }
-        }
+    ++pairsWithKappa_;
+    sum_ += *kappa;
+    for (const int32_t coder : {first, second}) {
+        sums_[static_cast<size_t>(coder)] += *kappa;
+        ++defined_[static_cast<size_t>(coder)];
     }
+}
+
+Figure PairKappaSummary::LightKappa() const {
+    const int64_t pairs = PairCount(coders_);
+    if (pairs == 0) return Figure::NotDefined(kFewerThanTwoCoders);
+    if (anyUndefined_ || pairsWithKappa_ < pairs) return Figure::NotDefined(kSomePairKappaUndefined);
+    return Figure::Estimate(sum_ / static_cast<double>(pairs));
+}
+
+std::vector<CoderFigures> PairKappaSummary::Coders(const std::vector<int64_t>& unitsCoded, int64_t units) const {
+    std::vector<CoderFigures> coders(static_cast<size_t>(coders_));
     for (size_t coder = 0; coder < coders.size(); ++coder) {
-        if (coderCount < 2) {
-            coders[coder].meanCohenKappa = Figure::NotDefined(kNoOtherCoder);
-        } else if (undefined[coder] > 0) {
-            coders[coder].meanCohenKappa =
-                Figure::NotDefined(kCoderPairKappaUndefined);
+        CoderFigures& figures = coders[coder];
+        figures.coder = static_cast<int32_t>(coder);
+        figures.unitsCoded = unitsCoded[coder];
+        figures.unitsMissing = units - figures.unitsCoded;
+        if (coders_ < 2) {
+            figures.meanCohenKappa = Figure::NotDefined(kNoOtherCoder);
+        } else if (defined_[coder] < coders_ - 1) {
+            figures.meanCohenKappa = Figure::NotDefined(kCoderPairKappaUndefined);
         } else {
-            coders[coder].meanCohenKappa = Figure::Estimate(sums[coder] / (coderCount - 1.0));
+            figures.meanCohenKappa = Figure::Estimate(sums_[coder] / (coders_ - 1.0));
         }
     }
     return coders;

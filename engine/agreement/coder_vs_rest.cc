@@ -81,6 +81,7 @@ PairTable TableFromKeyedCounts(std::span<const std::pair<uint64_t, int64_t>> key
 
 std::vector<CoderVersusRest> CodersVersusRest(const Ratings& ratings, const UnitCounts& counts,
                                               CriticalValues& critical) {
+    if (!ratings.CodedOnly()) return CodersVersusRest(AsCodedOnly(ratings), counts, critical);
     const auto coderCount = static_cast<size_t>(ratings.CoderCount());
     const size_t q = counts.categories.size();
     std::vector<CoderVersusRest> coders(coderCount);
@@ -89,26 +90,22 @@ std::vector<CoderVersusRest> CodersVersusRest(const Ratings& ratings, const Unit
     std::vector<std::vector<uint64_t>> keys(dense ? 0 : coderCount);
     std::vector<double> disagreeing(coderCount, 0.0);
 
+    const CategoryIndex positionOf(counts.categories);
     size_t i = 0;  // the unit in `counts`: rows without a code are not there
     for (int32_t row = 0; row < ratings.unitCount; ++row) {
-        const auto codes = std::span(ratings.codes).subspan(static_cast<size_t>(row) * coderCount,
-                                                            coderCount);
-        if (std::all_of(codes.begin(), codes.end(), [](int32_t c) { return c == kMissingCode; })) {
-            continue;
-        }
+        const std::span<const CodedCell> cells = ratings.UnitCells(row);
+        if (cells.empty()) continue;
         const int32_t m = counts.codeCounts[i];
         const auto entries = counts.Entries(i);
         ++i;
         if (m < 2) continue;  // no other coder's code
         const Leaders leaders = LeadersOf(entries);
-        for (size_t coder = 0; coder < coderCount; ++coder) {
-            if (codes[coder] == kMissingCode) continue;
-            // The unit's entries are in category order, which is code order.
-            const auto entry = std::lower_bound(
-                entries.begin(), entries.end(), codes[coder], [&](const CodeTally& e, int32_t code) {
-                    return counts.categories[static_cast<size_t>(e.category)] < code;
-                });
-            const int32_t own = entry->category;
+        for (const CodedCell& cell : cells) {
+            const auto coder = static_cast<size_t>(cell.coder);
+            // The unit's entries are in category order.
+            const int32_t own = positionOf(cell.code);
+            const auto entry = std::lower_bound(entries.begin(), entries.end(), own,
+                                                [](const CodeTally& e, int32_t category) { return e.category < category; });
             disagreeing[coder] += (m - entry->count) / (m - 1.0);
             const int32_t majority = MajorityOfOthers(leaders, m, own);
             if (majority < 0) continue;

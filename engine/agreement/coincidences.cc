@@ -5,7 +5,7 @@
 namespace ratemark::agreement {
 namespace {
 // Up to this many study categories the cells are added up in a full square.
-constexpr size_t kDenseCategories = 64;
+constexpr size_t kSquareCategories = 64;
 
 struct KeyedCell {
     uint64_t key;  // row · q + column, in study category positions
@@ -105,7 +105,7 @@ std::vector<double> Coincidences::DenseCounts() const {
 Coincidences CountCoincidences(const UnitCounts& counts) {
     const size_t q = counts.categories.size();
     const std::vector<KeyedCell> filled =
-        q <= kDenseCategories ? CellsInSquare(counts) : CellsByRow(counts);
+        q <= kSquareCategories ? CellsInSquare(counts) : CellsByRow(counts);
     Coincidences coincidences;
     coincidences.codes = counts.categories;
     coincidences.cells.reserve(filled.size());

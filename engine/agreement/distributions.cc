@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+// On x86 Boost.Math sums its double Lanczos series with SSE2 intrinsics, in another order
+// than on every other target (the web module's among them), which changes last digits of the
+// p values and intervals; _MANAGED is the one switch that keeps it on the plain code.
+#define _MANAGED 1
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>

@@ -47,21 +47,18 @@ CompleteUnits CollectComplete(const Ratings& ratings) {
     data.k = ratings.CoderCount();
     data.columnSums.assign(static_cast<size_t>(data.k), 0);
     for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
-        int32_t coded = 0;
-        for (int32_t coder = 0; coder < ratings.CoderCount(); ++coder) {
-            coded += ratings.IsMissing(unit, coder) ? 0 : 1;
-        }
-        if (coded == 0) continue;
-        if (coded < ratings.CoderCount()) {
+        // coders ascending: a complete unit holds one code of every coder, in coder order
+        const std::span<const CodedCell> cells = ratings.UnitCells(unit);
+        if (cells.empty()) continue;
+        if (static_cast<int64_t>(cells.size()) < data.k) {
             ++data.dropped;
             continue;
         }
         int64_t rowSum = 0;
-        for (int32_t coder = 0; coder < ratings.CoderCount(); ++coder) {
-            const int32_t code = ratings.Code(unit, coder);
-            data.codes.push_back(code);
-            rowSum += code;
-            data.columnSums[static_cast<size_t>(coder)] += code;
+        for (const CodedCell& cell : cells) {
+            data.codes.push_back(cell.code);
+            rowSum += cell.code;
+            data.columnSums[static_cast<size_t>(cell.coder)] += cell.code;
         }
         data.rowSums.push_back(rowSum);
         data.total += rowSum;
@@ -204,6 +201,7 @@ Figure Ratio(double numerator, double denominator, const Reason& why) {
 }  // namespace
 
 IccFigures ComputeIcc(const Ratings& ratings, double confidence) {
+    if (!ratings.CodedOnly()) return ComputeIcc(AsCodedOnly(ratings), confidence);
     IccFigures icc;
     icc.raters = ratings.CoderCount();
     icc.confidence = confidence;

@@ -8,6 +8,10 @@ namespace {
 // entries in the bootstrap's inner loop.
 constexpr size_t kDenseCategories = 16;
 
+// Up to this many units (the bootstrap's distinct patterns) the ratio metric's expected
+// disagreement is read off a units × units table, where units are fewer than categories.
+constexpr size_t kGramUnits = 2048;
+
 // Rows of a fixed width (categories padded with zeros) let the compiler unroll and vectorise.
 size_t DenseWidth(size_t categories) { return categories <= 8 ? 8 : kDenseCategories; }
 
@@ -83,7 +87,7 @@ std::optional<Reason> MetricNotApplicable(std::span<const int32_t> categories,
     return std::nullopt;
 }
 
-AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric)
+AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric, Use use)
     : units_(units), metric_(metric) {
     const size_t count = units.UnitCount();
     soleCategory_.resize(count);
@@ -94,7 +98,7 @@ AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric)
     categoryTotals_.assign(units.categories.size(), 0.0);
     values_.assign(units.valueCounts.begin(), units.valueCounts.end());
     const size_t q = units.categories.size();
-    if (q <= kDenseCategories) {
+    if (q <= kDenseCategories && use == kManyReplicates) {
         const size_t width = DenseWidth(q);
         denseCounts_.assign(count * width, 0.0);
         for (size_t u = 0; u < count; ++u) {
@@ -181,7 +185,35 @@ AlphaComputer::AlphaComputer(const AlphaUnits& units, AlphaMetric metric)
                 }
                 unitTerm_[u] = disagreement / (units.valueCounts[u] - 1.0);
             }
+            if (use == kManyReplicates && count <= kGramUnits && 2 * count < q) BuildUnitGram();
             break;
+    }
+}
+
+void AlphaComputer::BuildUnitGram() {
+    const size_t count = units_.UnitCount();
+    const size_t q = units_.categories.size();
+    unitGram_.assign(count * count, 0.0);
+    std::vector<double> againstUnit(q);  // Σ_c r_uc δ²_ck for every category k
+    for (size_t u = 0; u < count; ++u) {
+        std::fill(againstUnit.begin(), againstUnit.end(), 0.0);
+        for (const CodeTally& entry : units_.Entries(u)) {
+            const double c = units_.categories[static_cast<size_t>(entry.category)];
+            for (size_t k = 0; k < q; ++k) {
+                if (k == static_cast<size_t>(entry.category)) continue;
+                const double other = units_.categories[k];
+                const double ratio = (c - other) / (c + other);
+                againstUnit[k] += entry.count * ratio * ratio;
+            }
+        }
+        for (size_t v = u; v < count; ++v) {
+            double gram = 0.0;
+            for (const CodeTally& entry : units_.Entries(v)) {
+                gram += entry.count * againstUnit[static_cast<size_t>(entry.category)];
+            }
+            unitGram_[u * count + v] = gram;
+            unitGram_[v * count + u] = gram;
+        }
     }
 }
 
@@ -325,6 +357,20 @@ std::optional<double> AlphaComputer::Ratio(std::span<const double> weights) {
         n += weights[u] * values_[u];
         observed += weights[u] * unitTerm_[u];
     }
+    if (!unitGram_.empty()) {
+        // Σ_uv w_u w_v G_uv over the units drawn.
+        const size_t count = units_.UnitCount();
+        const std::span<const uint32_t> drawn = CollectDrawn(weights);
+        double expected = 0.0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const double* row = unitGram_.data() + drawn[i] * count;
+            double across = 0.0;
+            for (size_t j = i + 1; j < drawn.size(); ++j) across += row[drawn[j]] * weights[drawn[j]];
+            const double w = weights[drawn[i]];
+            expected += w * (row[drawn[i]] * w + 2.0 * across);
+        }
+        return AlphaOf(n, observed, expected);
+    }
     // The ratio distance does not split into per-category sums: all pairs of used categories.
     double expected = 0.0;
     const size_t q = units_.categories.size();
@@ -346,7 +392,7 @@ Figure KrippendorffAlpha(const AlphaUnits& units, AlphaMetric metric) {
         return Figure::NotDefined(*why);
     }
     if (units.UnitCount() == 0) return Figure::NotDefined(kNoPairableUnit);
-    AlphaComputer computer(units, metric);
+    AlphaComputer computer(units, metric, AlphaComputer::kOnce);
     const std::vector<double> everyUnitOnce(units.UnitCount(), 1.0);
     const std::optional<double> alpha = computer.Alpha(everyUnitOnce);
     if (!alpha) return Figure::NotDefined(kOneCategoryOnly);

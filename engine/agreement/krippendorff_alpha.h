@@ -47,7 +47,10 @@ std::optional<Reason> MetricNotApplicable(std::span<const int32_t> categories,
 // computer serves one thread.
 class AlphaComputer {
 public:
-    AlphaComputer(const AlphaUnits& units, AlphaMetric metric);
+    // kOnce: one α; kManyReplicates: many weightings of few units, which pay for laying the
+    // units out for speed first.
+    enum Use { kOnce, kManyReplicates };
+    AlphaComputer(const AlphaUnits& units, AlphaMetric metric, Use use = kOnce);
     // None when D_e = 0 (a single value throughout).
     std::optional<double> Alpha(std::span<const double> weights);
 
@@ -61,6 +64,7 @@ private:
     bool TotalPerCategory(std::span<const double> weights, bool countFilled = true);
     // The units with a weight, in unit order, into drawn_: later loops visit only them.
     std::span<const uint32_t> CollectDrawn(std::span<const double> weights);
+    void BuildUnitGram();
 
     const AlphaUnits& units_;
     AlphaMetric metric_;
@@ -76,6 +80,9 @@ private:
     std::vector<double> inverseValues_;   // ordinal: 1 / m
     std::vector<uint32_t> drawn_;
     bool sumsInRows_ = false;  // nominal: m_u and the agreeing mass in the rows' last columns
+    // Ratio, where units are far fewer than categories: G_uv = Σ_ck r_uc r_vk δ²_ck, so that
+    // the expected disagreement of a weighting costs units², not categories².
+    std::vector<double> unitGram_;
 };
 
 // α with its reason when not defined.

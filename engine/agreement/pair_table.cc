@@ -5,7 +5,7 @@
 namespace ratemark::agreement {
 namespace {
 // Up to this many cells a pair is counted in a full square; beyond, its units are sorted.
-constexpr size_t kDenseCells = 4096;
+constexpr size_t kDenseTableCells = 4096;
 }  // namespace
 
 std::vector<int64_t> PairTable::DenseCounts() const {
@@ -67,7 +67,7 @@ PairTable TabulateOverStudyCategories(std::span<const int32_t> first,
 
 PairTable TabulatePair(std::span<const int32_t> first, std::span<const int32_t> second,
                        std::span<const int32_t> categories, std::vector<int32_t>& scratch) {
-    if ((categories.size() + 1) * (categories.size() + 1) <= kDenseCells) {
+    if ((categories.size() + 1) * (categories.size() + 1) <= kDenseTableCells) {
         return TabulateOverStudyCategories(first, second, categories);
     }
     PairTable table;
@@ -99,7 +99,7 @@ PairTable TabulatePair(std::span<const int32_t> first, std::span<const int32_t> 
         table.cells.push_back({static_cast<int32_t>(cellKey / q),
                                static_cast<int32_t>(cellKey % q), count});
     };
-    if (q * q <= kDenseCells) {
+    if (q * q <= kDenseTableCells) {
         std::vector<int64_t> counts(q * q, 0);
         for (size_t unit = 0; unit < first.size(); ++unit) {
             if (first[unit] >= 0 && second[unit] >= 0) ++counts[key(unit)];

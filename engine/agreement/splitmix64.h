@@ -23,12 +23,13 @@ public:
         return z ^ (z >> 31);
     }
 
-    // Uniform in [0, 1) from the top 53 bits.
-    double NextUniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+    // Uniform in [0, 1) from the top 53 bits. (Through a signed integer, which holds the 53
+    // bits exactly and converts in one instruction.)
+    double NextUniform() { return static_cast<double>(static_cast<int64_t>(Next() >> 11)) * 0x1.0p-53; }
 
-    // floor(uniform * n): an index in [0, n).
+    // floor(uniform * n): an index in [0, n), for n below 2^63.
     uint64_t NextIndex(uint64_t n) {
-        return static_cast<uint64_t>(NextUniform() * static_cast<double>(n));
+        return static_cast<uint64_t>(static_cast<int64_t>(NextUniform() * static_cast<double>(n)));
     }
 
 private:

@@ -9,13 +9,6 @@
 namespace ratemark::agreement {
 namespace {
 
-bool HasCode(const Ratings& ratings, int32_t row) {
-    for (int32_t coder = 0; coder < ratings.CoderCount(); ++coder) {
-        if (!ratings.IsMissing(row, coder)) return true;
-    }
-    return false;
-}
-
 // δ² summed over the unit's ordered pairs of codes: Σ_{c≠k} r_c r_k δ²_ck.
 double UnitPairDistances(std::span<const CodeTally> entries, double m,
                          const SquaredDistances& distances) {
@@ -54,6 +47,7 @@ double UnitPairDistances(std::span<const CodeTally> entries, double m,
 
 UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& counts,
                                       AlphaMetric metric) {
+    if (!ratings.CodedOnly()) return DisagreementPerUnit(AsCodedOnly(ratings), counts, metric);
     UnitDisagreements result;
     result.metric = metric;
     const bool named = ratings.unitIds.size() == static_cast<size_t>(ratings.unitCount);
@@ -68,7 +62,7 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
         unit.unit = named ? ratings.unitIds[static_cast<size_t>(row)] : std::to_string(row + 1);
         unit.row = row;
         unit.reason = &kFewerThanTwoCodes;
-        if (HasCode(ratings, row)) rows.push_back(row);
+        if (!ratings.UnitCells(row).empty()) rows.push_back(row);
     }
     // n_c: the coincidence totals, i.e. the codes of the pairable units.
     std::vector<double> totals(counts.categories.size(), 0.0);

@@ -20,6 +20,7 @@ std::optional<int64_t> PositiveNumber(std::string_view text) {
     return value;
 }
 
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 // The CPUs of the affinity mask; the set grows until it holds every CPU the kernel knows.
 std::optional<int32_t> AffinityCpuCount() {
     for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
@@ -35,6 +36,7 @@ std::optional<int32_t> AffinityCpuCount() {
     }
     return std::nullopt;
 }
+#endif
 
 }  // namespace
 
@@ -60,12 +62,17 @@ std::optional<int32_t> CgroupCpuLimit(const std::filesystem::path& root, std::st
 }
 
 int32_t UsableCpuCount() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A WebAssembly module built without threads has the one it runs on, and no affinity.
+    return 1;
+#else
     int32_t cpus = AffinityCpuCount().value_or(static_cast<int32_t>(std::thread::hardware_concurrency()));
     const auto procSelfCgroup = ReadSmallFile("/proc/self/cgroup");
     if (procSelfCgroup) {
         if (const auto limit = CgroupCpuLimit(kCgroupRoot, *procSelfCgroup)) cpus = std::min(cpus, *limit);
     }
     return std::max(cpus, 1);
+#endif
 }
 
 }  // namespace ratemark::agreement

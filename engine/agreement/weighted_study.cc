@@ -117,19 +117,14 @@ Figure WeightedConger(const Ratings& ratings, const UnitCounts& counts,
     if (!observed.pa) return Figure::NotDefined(kNoPairableUnit);
     const size_t q = counts.categories.size();
     const auto coders = static_cast<size_t>(ratings.CoderCount());
-    const auto position = [&](int32_t code) {
-        return static_cast<size_t>(
-            std::lower_bound(counts.categories.begin(), counts.categories.end(), code) -
-            counts.categories.begin());
-    };
+    const CategoryIndex position(counts.categories);
+    const CoderTallies tallies = TallyCoders(ratings, counts.categories);
     std::vector<double> shares(coders * q, 0.0);  // p_gk, coder-major
     std::vector<double> coded(coders, 0.0);       // n_g
-    for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
-        for (size_t g = 0; g < coders; ++g) {
-            const int32_t code = ratings.Code(unit, static_cast<int32_t>(g));
-            if (code == kMissingCode) continue;
-            shares[g * q + position(code)] += 1.0;
-            coded[g] += 1.0;
+    for (size_t g = 0; g < coders; ++g) {
+        coded[g] = static_cast<double>(tallies.coded[g]);
+        for (const CodeTally& entry : tallies.Entries(g)) {
+            shares[g * q + static_cast<size_t>(entry.category)] = entry.count;
         }
     }
     std::vector<double> sums(q, 0.0);  // S_l = Σ_g p_gl
@@ -173,15 +168,13 @@ Figure WeightedConger(const Ratings& ratings, const UnitCounts& counts,
     const double n = static_cast<double>(counts.UnitCount());
     std::vector<double> unitExpected(counts.UnitCount(), pe);
     for (int32_t unit = 0, i = 0; unit < ratings.unitCount; ++unit) {
+        const std::span<const CodedCell> cells = ratings.UnitCells(unit);
+        if (cells.empty()) continue;  // UnitCounts leaves out units without codes
         double change = 0.0;
-        bool any = false;
-        for (size_t g = 0; g < coders; ++g) {
-            const int32_t code = ratings.Code(unit, static_cast<int32_t>(g));
-            if (code == kMissingCode) continue;
-            any = true;
-            change += n / coded[g] * (derivative[g * q + position(code)] - centre[g]);
+        for (const CodedCell& cell : cells) {
+            const auto g = static_cast<size_t>(cell.coder);
+            change += n / coded[g] * (derivative[g * q + static_cast<size_t>(position(cell.code))] - centre[g]);
         }
-        if (!any) continue;  // UnitCounts leaves out units without codes
         unitExpected[static_cast<size_t>(i++)] += change / 2.0;
     }
     return WithAgreements(
@@ -240,6 +233,7 @@ Figure WeightedAlpha(const UnitCounts& counts, const std::vector<double>& w) {
 
 WeightedStudyFigures ComputeWeightedStudy(const Ratings& ratings, const UnitCounts& counts,
                                           const WeightMatrix& weights, CriticalValues& critical) {
+    if (!ratings.CodedOnly()) return ComputeWeightedStudy(AsCodedOnly(ratings), counts, weights, critical);
     WeightedStudyFigures figures;
     figures.weights = weights;
     const auto all = [&](const Reason& why) {

@@ -1,11 +1,11 @@
 #include "agreement/weights.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
 #include "agreement/figure.h"
+#include "text/decimal_text.h"
 
 namespace ratemark::agreement {
 namespace {
@@ -33,11 +33,7 @@ double Total(const std::vector<double>& w) {
     return total;
 }
 
-std::string FormatNumber(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string FormatNumber(double value) { return ShortestText(value); }
 
 // "3 codes (1, 2, 3)"; a long list is cut, the count says how many.
 std::string DescribeCodes(std::span<const int32_t> codes) {
@@ -81,12 +77,7 @@ std::vector<std::string_view> Tokens(std::string_view line) {
 // the whole token is the number.
 std::optional<double> ParseNumber(std::string_view token) {
     if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || token.empty()) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseDecimal(token);
 }
 
 }  // namespace

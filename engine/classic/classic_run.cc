@@ -108,7 +108,10 @@ private:
                                   ratings.coderNames[static_cast<size_t>(coders.second)]);
             }
             CrossTableResult tabulated = CrossTabulatePair(steps, identity);
-            if (formatting_ && tabulated.table) AppendCrossTable(block_, *tabulated.table);
+            if (formatting_ && tabulated.table) {
+                AppendCrossTable(block_, *tabulated.table);
+                AppendCategoryLegend(block_, *tabulated.table, ratings.categoryLabels);
+            }
             if (!Write()) return;
             for (const RunEvent& event : tabulated.events) Show(event);
             if (!tabulated.table) continue;  // the pair is dropped

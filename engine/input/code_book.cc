@@ -47,7 +47,7 @@ std::optional<CodedLine> SplitCoded(std::string_view line) {
                      Trimmed(line.substr(separator + 1))};
 }
 
-std::string Quoted(std::string_view text) { return "\u201E" + std::string(text) + "\u201C"; }
+std::string InGermanQuotes(std::string_view text) { return "\u201E" + std::string(text) + "\u201C"; }
 
 // "code,label" or "Code;Kategorie" above the lines: a header, as spreadsheets export it.
 bool IsHeader(std::string_view line) {
@@ -108,14 +108,14 @@ CodeBookReading ReadCodeBook(std::string_view bytes) {
         const std::optional<CodedLine> split = SplitCoded(line);
         if (!coded) coded = split.has_value();
         if (*coded && !split) {
-            return fail(lineNumber, Quoted(line) + " hat keinen Code vor dem Label; die erste Zeile "
+            return fail(lineNumber, InGermanQuotes(line) + " hat keinen Code vor dem Label; die erste Zeile "
                                                    "gibt Codes an (Code,Label)");
         }
         const int32_t code = *coded ? split->code : NthWordCode(reading.book.categories.size());
         std::string label = Unquoted(*coded ? split->label : line);
         if (ReadCodeCell(label).kind == CodeCellKind::kMissing) {
             return fail(lineNumber, "leeres Label oder ein Zeichen f\u00FCr fehlende Codes: " +
-                                        Quoted(label));
+                                        InGermanQuotes(label));
         }
         if (code == kMissingCode) {
             return fail(lineNumber, "999 markiert fehlende Codes und kann keine Kategorie sein");
@@ -124,7 +124,7 @@ CodeBookReading ReadCodeBook(std::string_view bytes) {
             return fail(lineNumber, "Code " + std::to_string(code) + " kommt zweimal vor");
         }
         if (!labels.insert(label).second) {
-            return fail(lineNumber, "Label " + Quoted(label) + " kommt zweimal vor");
+            return fail(lineNumber, "Label " + InGermanQuotes(label) + " kommt zweimal vor");
         }
         reading.book.categories.emplace_back(code, std::move(label));
     }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "ratings.h"
+#include "text/decimal_text.h"
 
 namespace ratemark {
 
@@ -48,17 +49,13 @@ std::string CodeTextOf(double number) {
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(number)).ptr;
         return std::string(buffer, end);
     }
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
-    return std::string(buffer, end);
+    return ShortestText(number);
 }
 
 std::string CodeTextOfStored(std::string_view stored) {
-    double number = 0;
-    const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), number);
-    if (error != std::errc{} || end != stored.data() + stored.size() || stored.empty()) {
-        return std::string(stored);
-    }
-    return CodeTextOf(number);
+    const std::optional<double> number = ParseDecimal(stored);
+    if (!number) return std::string(stored);
+    return CodeTextOf(*number);
 }
 
 }  // namespace ratemark

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "input/category_block.h"
 #include "input/text_encoding.h"
 #include "input/text_scanner.h"
 
@@ -73,15 +74,25 @@ DataTextReading ReadDataText(std::string_view text, const ReaderLimits& limits) 
         ++rowCount;
     }
     if (scanner.LastIntegerOutOfRange()) return failInRow(RunEventKind::kCodeOutOfRange, scanner, rowCount + 1);
-    if (!scanner.LastIntegerAtEnd() && !scanner.LastIntegerWord().starts_with(kAppendedReportStart)) {
-        reading.hint = RunEvent{RunEventKind::kDataEndsEarly, std::nullopt,
-                                std::string(scanner.LastIntegerWord()), rowCount + 1};
+    // Below the data: the categories' labels, a report of an earlier Compute, or a word that ends
+    // the data early.
+    std::optional<CategoryBlock> categories;
+    if (!scanner.LastIntegerAtEnd()) {
+        const std::string_view word = scanner.LastIntegerWord();
+        categories = ReadCategoryBlock(text.substr(static_cast<size_t>(word.data() - text.data())));
+        if (!categories && !word.starts_with(kAppendedReportStart)) {
+            reading.hint = RunEvent{RunEventKind::kDataEndsEarly, std::nullopt, std::string(word), rowCount + 1};
+        }
     }
 
     header.rowCount = rowCount;
     reading.ratings.coderNames = header.coderNames;
     reading.ratings.unitCount = rowCount;
     reading.ratings.codes = std::move(codes);
+    if (categories) {
+        reading.ratings.categoryLabels = std::move(categories->labels);
+        reading.ratings.codeOrigin = categories->origin;
+    }
     return reading;
 }
 

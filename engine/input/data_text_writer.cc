@@ -1,14 +1,14 @@
 #include "input/data_text_writer.h"
 
+#include "input/category_block.h"
+
 #include <array>
 #include <charconv>
 
+#include "input/text_scanner.h"
+
 namespace ratemark {
 namespace {
-
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 std::optional<std::string> NameFault(const std::string& name) {
     const std::string quoted = "\u201E" + name + "\u201C";
@@ -31,6 +31,8 @@ void AppendCode(std::string& text, int32_t code) {
 }  // namespace
 
 DataTextWriting WriteDataText(const Ratings& ratings) {
+    // a data text holds every cell, the missing ones too
+    if (ratings.CodedOnly()) return WriteDataText(AsUnitsByCoders(ratings));
     DataTextWriting writing;
     for (const std::string& name : ratings.coderNames) {
         if (auto fault = NameFault(name)) {
@@ -54,6 +56,7 @@ DataTextWriting WriteDataText(const Ratings& ratings) {
         AppendCode(text, ratings.codes[i]);
         text.push_back((i + 1) % coders == 0 ? '\n' : ' ');
     }
+    AppendCategoryBlock(text, ratings);
     return writing;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A study written as a data text: the coder names on the first line, then one line of codes
-// per unit, 999 where a coder did not code it. What an import puts into the editor.
+// per unit, 999 where a coder did not code it, and the categories' labels below where the
+// study has them. What an import puts into the editor.
 #include <optional>
 #include <string>
 

@@ -211,7 +211,9 @@ TableReading ReadOds(std::string_view bytes, const std::string& sheetName, const
     if (cells.fault) return {Ratings{}, std::move(cells.fault)};
     if (error) return DamagedWorkbook(kKind, "content.xml, " + *error);
     if (!cells.found) return NoSuchSheet(kKind, cells.names, sheetName);
-    return ReadSheet(sheet, options);
+    TableReading reading = ReadSheet(sheet, options);
+    reading.sheetNames = std::move(cells.names);
+    return reading;
 }
 
 }  // namespace ratemark

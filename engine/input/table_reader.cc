@@ -1,6 +1,7 @@
 #include "input/table_reader.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "input/code_cell.h"
+#include "input/name_index.h"
 #include "input/csv_records.h"
 #include "input/text_encoding.h"
 #include "output/shown_text.h"
@@ -222,9 +224,7 @@ public:
             code = cell.code;
             return std::nullopt;
         }
-        const auto [at, added] = wordIndex_.try_emplace(field.text, static_cast<int32_t>(words_.size()));
-        if (added) words_.push_back(field.text);
-        wordSlots_.push_back({slot, at->second});
+        wordSlots_.push_back({slot, words_.Insert(field.text).first});
         code = 0;
         return std::nullopt;
     }
@@ -238,14 +238,14 @@ public:
             ratings.codeOrigin = anyWord_ ? CodeOrigin::kWordsInCodeBook : CodeOrigin::kNumbers;
             return;
         }
-        if (words_.empty()) return;
+        if (words_.size() == 0) return;
         std::vector<int32_t> order(words_.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return words_[a] < words_[b]; });
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return words_.Name(a) < words_.Name(b); });
         std::vector<int32_t> codeOfWord(words_.size());
         for (size_t rank = 0; rank < order.size(); ++rank) {
             codeOfWord[order[rank]] = NthWordCode(rank);
-            ratings.categoryLabels.emplace_back(NthWordCode(rank), words_[order[rank]]);
+            ratings.categoryLabels.emplace_back(NthWordCode(rank), words_.Name(order[rank]));
         }
         for (const WordSlot& word : wordSlots_) store(word.slot, codeOfWord[word.word]);
         ratings.codeOrigin = CodeOrigin::kWordsSorted;
@@ -282,8 +282,7 @@ private:
     Seen firstWord_;
     Seen firstNumber_;
     bool anyWord_ = false;
-    std::unordered_map<std::string, int32_t> wordIndex_;
-    std::vector<std::string> words_;
+    NameIndex words_;
     std::vector<WordSlot> wordSlots_;
 };
 
@@ -372,6 +371,64 @@ std::string MissingColumnText(const std::optional<std::string>& chosen, std::str
     return "keine Spalte f\u00FCr " + std::string(role) + " (gesucht: " + Joined(usualNames) + ")";
 }
 
+// One row of a long table: the unit, coder and code it gave, and its line for messages.
+struct LongEntry {
+    int32_t unit;
+    int32_t coder;
+    int32_t code;  // kMissingCode for a missing cell, which still claims the unit for the coder
+};
+
+// A coder who coded a unit twice: the entries (rows, from 0) of the two codes. Of several,
+// the one whose second code comes first, as a reading row by row meets it.
+struct CodedTwice {
+    size_t first;
+    size_t second;
+};
+
+// The entries' positions grouped by unit, within a unit by coder, then by row: each unit's
+// codes are in one run and a coder's repeated code sits beside the first one.
+std::vector<size_t> OrderByUnitAndCoder(std::span<const LongEntry> entries, size_t units,
+                                        std::vector<size_t>& unitStart) {
+    unitStart.assign(units + 1, 0);
+    for (const LongEntry& entry : entries) ++unitStart[static_cast<size_t>(entry.unit) + 1];
+    for (size_t unit = 0; unit < units; ++unit) unitStart[unit + 1] += unitStart[unit];
+    std::vector<size_t> order(entries.size());
+    std::vector<size_t> next(unitStart.begin(), unitStart.end() - 1);
+    for (size_t i = 0; i < entries.size(); ++i) order[next[static_cast<size_t>(entries[i].unit)]++] = i;
+    const auto byCoder = [&](size_t a, size_t b) {
+        return entries[a].coder != entries[b].coder ? entries[a].coder < entries[b].coder : a < b;
+    };
+    for (size_t unit = 0; unit < units; ++unit) {
+        const auto begin = order.begin() + static_cast<std::ptrdiff_t>(unitStart[unit]);
+        const auto end = order.begin() + static_cast<std::ptrdiff_t>(unitStart[unit + 1]);
+        // a unit's codes are few and mostly in coder order already
+        if (end - begin <= 16) {
+            for (auto i = begin + 1; i < end; ++i) {
+                const size_t moving = *i;
+                auto j = i;
+                for (; j > begin && byCoder(moving, *(j - 1)); --j) *j = *(j - 1);
+                *j = moving;
+            }
+        } else {
+            std::sort(begin, end, byCoder);
+        }
+    }
+    return order;
+}
+
+std::optional<CodedTwice> FindCodedTwice(std::span<const LongEntry> entries, std::span<const size_t> order) {
+    std::optional<CodedTwice> earliest;
+    for (size_t i = 1; i < order.size(); ++i) {
+        const LongEntry& before = entries[order[i - 1]];
+        const LongEntry& here = entries[order[i]];
+        if (before.unit != here.unit || before.coder != here.coder) continue;
+        // the first of a run of repeats is the earlier row; a third repeat comes later still
+        if (i >= 2 && entries[order[i - 2]].unit == here.unit && entries[order[i - 2]].coder == here.coder) continue;
+        if (!earliest || order[i] < earliest->second) earliest = CodedTwice{order[i - 1], order[i]};
+    }
+    return earliest;
+}
+
 TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptions& options) {
     const Faults faults(rows, &header);
     const ReaderLimits& limits = options.limits;
@@ -390,72 +447,79 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
         return missing("Einheiten, Codierer und Codes brauchen je eine eigene Spalte");
     }
 
-    struct Entry {
-        int32_t unit;
-        int32_t coder;
-        int32_t code;
-    };
-    Ratings ratings;
-    std::unordered_map<std::string, int32_t> unitIndex;
-    std::unordered_map<std::string, int32_t> coderIndex;
-    std::unordered_map<uint64_t, int64_t> firstLine;  // unit and coder -> the line that coded it
-    std::vector<Entry> entries;
+    NameIndex units;
+    NameIndex coders;
+    std::vector<LongEntry> entries;
+    std::vector<int64_t> lines;  // of each entry, for the message of a code given twice
     CodeCells cells(options, faults);
+    std::vector<size_t> unitStart;
+    // A unit coded twice by one coder is found once the rows are grouped; a fault further down
+    // must not hide it, since a reading row by row would have stopped there first.
+    const auto failed = [&](TableError fault) {
+        const std::vector<size_t> order = OrderByUnitAndCoder(entries, units.size(), unitStart);
+        if (const auto twice = FindCodedTwice(entries, order)) {
+            const LongEntry& entry = entries[twice->second];
+            const std::string& unit = units.Name(entry.unit);
+            return Failed(faults.At(TableFault::kCodedTwice, lines[twice->second], 0, unit,
+                                    "Codierer " + Quoted(coders.Name(entry.coder)) + " hat Einheit " +
+                                        Quoted(unit) + " zweimal codiert (zuerst in " +
+                                        faults.Place(lines[twice->first], 0) + ")"));
+        }
+        return Failed(std::move(fault));
+    };
 
     CsvRecord row;
     while (rows.Next(row)) {
-        if (row.size() != header.size()) return Failed(faults.RowLength(row));
+        if (row.size() != header.size()) return failed(faults.RowLength(row));
         const CsvField& unit = row[*unitColumn];
         const CsvField& coder = row[*coderColumn];
         const CsvField& code = row[*codeColumn];
         if (unit.text.empty()) {
-            return Failed(faults.At(TableFault::kEmptyUnit, unit.line, ColumnNumber(*unitColumn), "",
+            return failed(faults.At(TableFault::kEmptyUnit, unit.line, ColumnNumber(*unitColumn), "",
                                     "Einheit fehlt"));
         }
         if (coder.text.empty()) {
-            return Failed(faults.At(TableFault::kEmptyCoderName, coder.line,
+            return failed(faults.At(TableFault::kEmptyCoderName, coder.line,
                                     ColumnNumber(*coderColumn), "", "Codierer fehlt"));
         }
         int32_t codeValue = 0;
         if (auto fault = cells.Read(code, ColumnNumber(*codeColumn), entries.size(), codeValue)) {
-            return Failed(std::move(*fault));
+            return failed(std::move(*fault));
         }
-        const auto [unitAt, newUnit] =
-            unitIndex.try_emplace(unit.text, static_cast<int32_t>(ratings.unitIds.size()));
-        if (newUnit) ratings.unitIds.push_back(unit.text);
-        const auto [coderAt, newCoder] =
-            coderIndex.try_emplace(coder.text, static_cast<int32_t>(ratings.coderNames.size()));
-        if (newCoder) {
-            if (Utf8Length(coder.text) > limits.maxNameLength) {
-                return Failed(faults.NameTooLong(coder, ColumnNumber(*coderColumn), limits));
-            }
-            ratings.coderNames.push_back(coder.text);
+        const int32_t unitNumber = units.Insert(unit.text).first;
+        const auto [coderNumber, newCoder] = coders.Insert(coder.text);
+        if (newCoder && Utf8Length(coder.text) > limits.maxNameLength) {
+            return failed(faults.NameTooLong(coder, ColumnNumber(*coderColumn), limits));
         }
-        const uint64_t key = (static_cast<uint64_t>(unitAt->second) << 32) |
-                             static_cast<uint32_t>(coderAt->second);
-        const auto [earlier, first] = firstLine.try_emplace(key, unit.line);
-        if (!first) {
-            return Failed(faults.At(TableFault::kCodedTwice, unit.line, 0, unit.text,
-                                    "Codierer " + Quoted(coder.text) + " hat Einheit " +
-                                        Quoted(unit.text) + " zweimal codiert (zuerst in " +
-                                        faults.Place(earlier->second, 0) + ")"));
-        }
-        entries.push_back({unitAt->second, coderAt->second, codeValue});
+        entries.push_back({unitNumber, coderNumber, codeValue});
+        lines.push_back(unit.line);
     }
-    if (auto fault = rows.Fault()) return Failed(std::move(*fault));
+    if (auto fault = rows.Fault()) return failed(std::move(*fault));
     if (entries.empty()) {
         return Failed(faults.At(TableFault::kNoUnits, headerLine, 0, "",
                                 "die Tabelle hat keine Datenzeile unter der Kopfzeile"));
     }
+    const std::vector<size_t> order = OrderByUnitAndCoder(entries, units.size(), unitStart);
+    if (FindCodedTwice(entries, order)) return failed({});
+    std::vector<int64_t>().swap(lines);
+
+    Ratings ratings;
+    ratings.unitIds = units.TakeNames();
+    ratings.coderNames = coders.TakeNames();
     ratings.unitCount = static_cast<int32_t>(ratings.unitIds.size());
     if (const auto error = CheckCounts(ratings, limits)) return Failed(*error);
     cells.Number(ratings, [&](size_t slot, int32_t code) { entries[slot].code = code; });
 
-    ratings.codes.assign(static_cast<size_t>(ratings.unitCount) * ratings.coderNames.size(),
-                         kMissingCode);
-    for (const Entry& entry : entries) {
-        ratings.codes[static_cast<size_t>(entry.unit) * ratings.coderNames.size() +
-                      static_cast<size_t>(entry.coder)] = entry.code;
+    // What was coded, unit by unit, coders ascending; a missing cell claims nothing more.
+    ratings.unitStart.reserve(unitStart.size());
+    ratings.unitStart.push_back(0);
+    ratings.cells.reserve(entries.size());
+    for (size_t unit = 0; unit + 1 < unitStart.size(); ++unit) {
+        for (size_t i = unitStart[unit]; i < unitStart[unit + 1]; ++i) {
+            const LongEntry& entry = entries[order[i]];
+            if (entry.code != kMissingCode) ratings.cells.push_back({entry.coder, entry.code});
+        }
+        ratings.unitStart.push_back(ratings.cells.size());
     }
     return {std::move(ratings), std::nullopt, {ColumnNumber(*codeColumn)}};
 }

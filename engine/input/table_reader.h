@@ -98,6 +98,7 @@ struct TableReading {
     Ratings ratings;                  // filled when there is no error
     std::optional<TableError> error;
     std::vector<int32_t> codeColumns{};  // the columns (from 1) whose cells were codes
+    std::vector<std::string> sheetNames{};  // workbooks: every sheet's name, in the book's order
 
     bool ok() const { return !error.has_value(); }
 };

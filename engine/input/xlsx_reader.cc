@@ -330,7 +330,9 @@ TableReading ReadXlsx(std::string_view bytes, const std::string& sheetName, cons
     const auto error = ParseXml(*sheetBytes.bytes, cells);
     if (cells.fault) return {Ratings{}, std::move(cells.fault)};
     if (error) return DamagedWorkbook(kKind, *sheetPart + ", " + *error);
-    return ReadSheet(sheet, options);
+    TableReading reading = ReadSheet(sheet, options);
+    reading.sheetNames = std::move(names);
+    return reading;
 }
 
 }  // namespace ratemark

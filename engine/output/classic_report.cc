@@ -1,9 +1,11 @@
 #include "output/classic_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "text/windows_1252.h"
 #include "output/number_format.h"
+#include "output/shown_text.h"
 
 namespace ratemark {
 namespace {
@@ -22,6 +24,8 @@ constexpr std::string_view kTableTitle = "Kodierungen: \n";
 constexpr std::string_view kTableHeaderStart = "Code";
 constexpr std::string_view kTableHeaderEnd = " Sum\n";
 constexpr std::string_view kSumRowStart = "Sum ";
+constexpr std::string_view kLegendTitle = "Kategorien:\n";
+constexpr std::string_view kLegendEquals = " = ";
 
 // A pair's coefficients (Windows-1252: \xDC is Ü).
 constexpr std::string_view kAgreements = "\n\xDC" "bereinstimmungen: ";
@@ -107,11 +111,16 @@ void AppendPercent(std::string& out, float agreement) {
                         [](std::string& text, double value) { AppendGeneral(text, value); });
 }
 
+// A coder's name as the report holds it: a control character (a line feed, an escape
+// sequence, a NUL) would break the report's lines or reach the terminal of whoever reads it,
+// so it is shown as "?", like a character that Windows-1252 cannot hold.
+std::string ReportName(std::string_view utf8) { return Utf8ToWindows1252(ShownText(utf8)); }
+
 }  // namespace
 
 void AppendHeader(std::string& out, const ClassicHeader& header) {
     for (const std::string& name : header.coderNames) {
-        out.append(kCoderLine).append(Utf8ToWindows1252(name));
+        out.append(kCoderLine).append(ReportName(name));
     }
     if (!header.namesComplete) return;
     out.append(kCoderCountLine);
@@ -125,9 +134,9 @@ void AppendHeader(std::string& out, const ClassicHeader& header) {
 
 void AppendPairHeading(std::string& out, std::string_view columnCoderName, std::string_view rowCoderName) {
     out.append(kPairHeadingStart)
-        .append(Utf8ToWindows1252(columnCoderName))
+        .append(ReportName(columnCoderName))
         .append(kPairHeadingMiddle)
-        .append(Utf8ToWindows1252(rowCoderName))
+        .append(ReportName(rowCoderName))
         .append(kPairHeadingEnd);
 }
 
@@ -147,6 +156,25 @@ void AppendCrossTable(std::string& out, const CrossTable& table) {
     for (int32_t c = 1; c <= columns; ++c) AppendIntegerField(out, table.ColumnSum(c));
     AppendIntegerField(out, table.GrandTotal());
     out.append("\n");
+}
+
+void AppendCategoryLegend(std::string& out, const CrossTable& table,
+                          const std::vector<std::pair<int32_t, std::string>>& labels) {
+    if (labels.empty()) return;
+    std::vector<int32_t> codes(table.RowCodes().begin(), table.RowCodes().end());
+    codes.insert(codes.end(), table.ColumnCodes().begin(), table.ColumnCodes().end());
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    bool first = true;
+    for (const int32_t code : codes) {
+        const auto label = std::lower_bound(labels.begin(), labels.end(), code,
+                                            [](const auto& entry, int32_t wanted) { return entry.first < wanted; });
+        if (label == labels.end() || label->first != code) continue;
+        if (first) out.append(kLegendTitle);
+        first = false;
+        AppendIntegerField(out, code);
+        out.append(kLegendEquals).append(Utf8ToWindows1252(label->second)).append("\n");
+    }
 }
 
 void AppendPairCoefficients(std::string& out, const PairCoefficients& p) {

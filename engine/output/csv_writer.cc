@@ -1,6 +1,7 @@
 #include "output/csv_writer.h"
 
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@ bool SpreadsheetWouldEvaluate(std::string_view text) {
     return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-void AppendField(std::string& out, std::string_view text) {
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text) {
     std::string guarded;
     if (SpreadsheetWouldEvaluate(text)) {
         guarded.reserve(text.size() + 1);
@@ -39,6 +42,10 @@ void AppendField(std::string& out, std::string_view text) {
     }
     out += '"';
 }
+
+namespace {
+
+void AppendField(std::string& out, std::string_view text) { AppendCsvField(out, text); }
 
 void AppendOptional(std::string& out, const std::optional<double>& value) {
     if (value) AppendNumber(out, *value);
@@ -80,6 +87,30 @@ void AppendRow(std::string& out, const Scope& scope, std::string_view name, cons
 }
 
 Figure Count(int64_t value) { return Figure::Estimate(static_cast<double>(value)); }
+
+// Which pairs have rows: the count written, the choice as its code and in words.
+Figure PairsWritten(const AnalysisRecord& record) {
+    const agreement::PairSelection& selection = record.pairSelection;
+    Figure figure = Count(record.pairsChosen);
+    const std::string chosenBy = selection.byDefault ? "the default" : "as asked";
+    switch (selection.choice) {
+        case agreement::PairChoice::kAll:
+            figure.reason = {"all", "every pair of coders (" + chosenBy + ")", ""};
+            break;
+        case agreement::PairChoice::kShared:
+            figure.reason = {"shared_min_" + std::to_string(selection.minShared),
+                             "the pairs of coders who coded at least " + std::to_string(selection.minShared) +
+                                 (selection.minShared == 1 ? " unit" : " units") + " in common (" + chosenBy +
+                                 (selection.byDefault ? " with more than " + std::to_string(agreement::kAllPairsUpToCoders) + " coders" : "") +
+                                 "); " + std::to_string(record.pairsSharing) + " pairs coded units in common",
+                             ""};
+            break;
+        case agreement::PairChoice::kNone:
+            figure.reason = {"none", "no pair (" + chosenBy + ")", ""};
+            break;
+    }
+    return figure;
+}
 
 }  // namespace
 
@@ -125,24 +156,27 @@ void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
         AppendRow(out, studyScope, std::string(form.key), form.figure, study.icc.units);
     }
 
+    AppendRow(out, {"source", "", ""}, "pairs_written", PairsWritten(record), record.pairsInAll);
     std::vector<std::string> pairNames;
     for (const PairFigureEntry& entry : PairFigureCatalogue()) pairNames.push_back(PairFigureName(entry, record.metric));
-    for (const agreement::PairFigures& pair : record.pairs) {
-        const Scope scope{"pair", record.coderNames[static_cast<size_t>(pair.firstCoder)],
-                          record.coderNames[static_cast<size_t>(pair.secondCoder)]};
-        size_t name = 0;
-        for (const PairFigureEntry& entry : PairFigureCatalogue()) {
-            AppendRow(out, scope, pairNames[name++], entry.figure(pair), pair.table.units);
-        }
-        for (size_t i = 0; i < pair.weighted.size() && i < study.weighted.size(); ++i) {
-            const std::string scheme(agreement::WeightSchemeName(study.weighted[i].weights.scheme));
-            for (const WeightedPairEntry& entry : WeightedPairCatalogue()) {
-                AppendRow(out, scope, std::string(entry.id) + "_" + scheme, entry.figure(pair.weighted[i]),
-                          pair.table.units);
+    agreement::VisitPairs(record, [&](std::span<const agreement::PairFigures> pairs) {
+        for (const agreement::PairFigures& pair : pairs) {
+            const Scope scope{"pair", record.coderNames[static_cast<size_t>(pair.firstCoder)],
+                              record.coderNames[static_cast<size_t>(pair.secondCoder)]};
+            size_t name = 0;
+            for (const PairFigureEntry& entry : PairFigureCatalogue()) {
+                AppendRow(out, scope, pairNames[name++], entry.figure(pair), pair.table.units);
             }
+            for (size_t i = 0; i < pair.weighted.size() && i < study.weighted.size(); ++i) {
+                const std::string scheme(agreement::WeightSchemeName(study.weighted[i].weights.scheme));
+                for (const WeightedPairEntry& entry : WeightedPairCatalogue()) {
+                    AppendRow(out, scope, std::string(entry.id) + "_" + scheme, entry.figure(pair.weighted[i]),
+                              pair.table.units);
+                }
+            }
+            FlushWhenFull(out, stream);
         }
-        FlushWhenFull(out, stream);
-    }
+    });
 
     const int64_t otherCoders = static_cast<int64_t>(record.coderNames.size()) - 1;
     for (const agreement::CoderFigures& coder : record.coders) {

@@ -5,11 +5,17 @@
 // scope is study, pair or coder; empty cells are figures a coefficient does not have or
 // that are not defined (then reason says why).
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include "agreement/analysis.h"
 
 namespace ratemark {
 
 void WriteAnalysisCsv(const agreement::AnalysisRecord& record, std::ostream& out);
+
+// One text cell, quoted where RFC 4180 needs it; a cell a spreadsheet would run as a formula
+// gets a leading apostrophe.
+void AppendCsvField(std::string& out, std::string_view text);
 
 }  // namespace ratemark

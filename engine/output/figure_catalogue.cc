@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace ratemark {
 namespace {
@@ -14,7 +16,7 @@ using agreement::PairFigures;
 
 int64_t Units(const AnalysisRecord& record) { return record.study.units; }
 int64_t PairableUnits(const AnalysisRecord& record) { return record.study.pairableUnits; }
-int64_t Pairs(const AnalysisRecord& record) { return static_cast<int64_t>(record.pairs.size()); }
+int64_t Pairs(const AnalysisRecord& record) { return record.pairsInAll; }
 
 template <AlphaMetric metric>
 const Figure& Alpha(const AnalysisRecord& record) {
@@ -131,22 +133,79 @@ std::vector<OverviewFigure> OverviewStudyFigures(const AnalysisRecord& record) {
     Figure alpha = record.study.Alpha(bootstrap.metric);
     alpha.ci.reset();
     if (alpha.estimate && bootstrap.ci) alpha.ci = bootstrap.ci;
-    std::string alphaLabel = "alpha (Krippendorff, ";
+    OverviewFigure alphaShown{"alpha (Krippendorff, ", "Krippendorff's alpha (", Presentable(alpha)};
     for (const StudyFigureEntry& entry : kStudy) {
         if (entry.jsonGroup == "krippendorff_alpha" && entry.jsonKey == agreement::MetricName(bootstrap.metric)) {
-            alphaLabel = std::string(entry.german);
+            alphaShown.german = std::string(entry.german);
+            alphaShown.english = std::string(entry.english);
         }
     }
     const auto figure = [&](std::string_view id) {
         for (const StudyFigureEntry& entry : kStudy) {
-            if (entry.id == id) return OverviewFigure{std::string(entry.german), Presentable(entry.figure(record))};
+            if (entry.id == id) {
+                return OverviewFigure{std::string(entry.german), std::string(entry.english),
+                                      Presentable(entry.figure(record))};
+            }
         }
         return OverviewFigure{};
     };
-    return {figure("percent_agreement"), OverviewFigure{alphaLabel, Presentable(alpha)},
-            figure("fleiss_kappa"),      figure("gwet_ac1"),
-            figure("brennan_prediger"),  figure("hubert_cohen_kappa"),
-            figure("hubert_scott_pi")};
+    std::vector<OverviewFigure> shown = {figure("percent_agreement"), alphaShown,
+                                         figure("fleiss_kappa"),      figure("gwet_ac1"),
+                                         figure("brennan_prediger"),  figure("hubert_cohen_kappa"),
+                                         figure("hubert_scott_pi")};
+    for (const agreement::WeightedStudyFigures& block : record.study.weighted) {
+        const std::string section = WeightedSectionGerman(block.weights);
+        for (const WeightedStudyEntry& entry : kWeightedStudy) {
+            shown.push_back({std::string(entry.german), std::string(entry.english), Presentable(entry.figure(block)),
+                             section});
+        }
+    }
+    // Intraclass correlations read the codes as measurements: shown where the metric does too.
+    if (record.metric == AlphaMetric::kInterval || record.metric == AlphaMetric::kRatio) {
+        const agreement::IccFigures& icc = record.study.icc;
+        const std::string section = "ICC, Codes als Zahlen (" + std::to_string(icc.units) + " vollständige Einheiten, " +
+                                    std::to_string(icc.droppedUnits) + " mit fehlendem Code ausgelassen)";
+        for (const agreement::IccForm& form : icc.forms) {
+            shown.push_back({std::string(IccFormGerman(form.key)), std::string(form.key), Presentable(form.figure),
+                             section, &form});
+        }
+    }
+    return shown;
+}
+
+std::string_view WeightSchemeGerman(agreement::WeightScheme scheme) {
+    using agreement::WeightScheme;
+    switch (scheme) {
+    case WeightScheme::kIdentity: return "ungewichtet (Identität)";
+    case WeightScheme::kLinear: return "linear";
+    case WeightScheme::kQuadratic: return "quadratisch";
+    case WeightScheme::kOrdinal: return "ordinal";
+    case WeightScheme::kRadical: return "Wurzel (radical)";
+    case WeightScheme::kRatio: return "verhältnis";
+    case WeightScheme::kCircular: return "zirkulär";
+    case WeightScheme::kBipolar: return "bipolar";
+    case WeightScheme::kCustom: return "eigene Matrix";
+    }
+    return "";
+}
+
+std::string WeightedSectionGerman(const agreement::WeightMatrix& weights) {
+    return "gewichtet: " + std::string(WeightSchemeGerman(weights.scheme));
+}
+
+std::string_view IccFormGerman(std::string_view key) {
+    constexpr std::pair<std::string_view, std::string_view> kForms[] = {
+        {"icc_1_1", "ICC(1) = ICC(1,1): einfaktoriell zufällig, Einzelwert"},
+        {"icc_2_1", "ICC(A,1) = ICC(2,1): zweifaktoriell zufällig, absolute Übereinstimmung, Einzelwert"},
+        {"icc_3_1", "ICC(C,1) = ICC(3,1): zweifaktoriell gemischt, Konsistenz, Einzelwert"},
+        {"icc_1_k", "ICC(k) = ICC(1,k): einfaktoriell zufällig, Mittel der Codierer"},
+        {"icc_2_k", "ICC(A,k) = ICC(2,k): zweifaktoriell zufällig, absolute Übereinstimmung, Mittel der Codierer"},
+        {"icc_3_k", "ICC(C,k) = ICC(3,k): zweifaktoriell gemischt, Konsistenz, Mittel der Codierer"},
+    };
+    for (const auto& [formKey, german] : kForms) {
+        if (formKey == key) return german;
+    }
+    return key;
 }
 
 Figure Presentable(const Figure& figure) {

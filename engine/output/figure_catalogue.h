@@ -79,13 +79,26 @@ std::span<const WeightedPairEntry> WeightedPairCatalogue();
 std::span<const PairFigureEntry> PairFigureCatalogue();
 std::span<const CoderFigureEntry> CoderFigureCatalogue();
 
-// The study's figures in the order the desktop overview lists them, each with its German
-// label; alpha is the one of the analysis' metric, carrying the bootstrap's interval.
+// The weight schemes and the intraclass correlations as the desktop names them.
+std::string_view WeightSchemeGerman(agreement::WeightScheme scheme);  // "quadratisch", …
+// "ICC(A,1) = ICC(2,1): zweifaktoriell zufällig, …" for a form's key.
+std::string_view IccFormGerman(std::string_view key);
+
+// The study's figures in the order the overviews (desktop, web page) list them, each with its
+// German and English label; alpha is the one of the analysis' metric, carrying the bootstrap's
+// interval. Each weighting scheme's block follows, and the six ICC forms where the metric takes
+// the codes as numbers (interval, ratio), each group under its German heading.
 struct OverviewFigure {
     std::string german;
+    std::string english;
     agreement::Figure figure;
+    std::string section{};                     // the group's heading; empty for the first group
+    const agreement::IccForm* icc = nullptr;  // an ICC form's F test, in the record
 };
 std::vector<OverviewFigure> OverviewStudyFigures(const agreement::AnalysisRecord& record);
+
+// The heading of a weighted block: "gewichtet: quadratisch".
+std::string WeightedSectionGerman(const agreement::WeightMatrix& weights);
 
 // A pair entry's CSV name under the analysis' metric.
 std::string PairFigureName(const PairFigureEntry& entry, agreement::AlphaMetric metric);

@@ -11,6 +11,7 @@
 
 #include "agreement/usable_cpus.h"
 #include "output/figure_catalogue.h"
+#include "output/plain_number.h"
 
 namespace ratemark {
 namespace {
@@ -146,18 +147,27 @@ Json IccObject(const agreement::IccFigures& icc) {
 }
 
 Json CoincidencesObject(const agreement::Coincidences& coincidences,
-                        const agreement::DisagreementByCategory& byCategory) {
+                        const agreement::DisagreementByCategory& byCategory, int version) {
     const size_t q = coincidences.codes.size();
-    const std::vector<double> dense = coincidences.DenseCounts();
-    Json matrix = Json::array();
-    for (size_t row = 0; row < q; ++row) {
-        matrix.push_back(std::vector<double>(dense.begin() + static_cast<std::ptrdiff_t>(row * q),
-                                             dense.begin() + static_cast<std::ptrdiff_t>((row + 1) * q)));
+    Json object = Json::object({{"codes", coincidences.codes}});
+    if (version >= 2) {
+        Json cells = Json::array();
+        for (const agreement::CoincidenceCell& cell : coincidences.cells) {
+            cells.push_back(Json::array({coincidences.codes[static_cast<size_t>(cell.row)],
+                                         coincidences.codes[static_cast<size_t>(cell.column)], cell.count}));
+        }
+        object["cells"] = std::move(cells);
+    } else {
+        const std::vector<double> dense = coincidences.DenseCounts();
+        Json matrix = Json::array();
+        for (size_t row = 0; row < q; ++row) {
+            matrix.push_back(std::vector<double>(dense.begin() + static_cast<std::ptrdiff_t>(row * q),
+                                                 dense.begin() + static_cast<std::ptrdiff_t>((row + 1) * q)));
+        }
+        object["matrix"] = std::move(matrix);
     }
-    Json object = Json::object({{"codes", coincidences.codes},
-                                {"matrix", std::move(matrix)},
-                                {"totals", coincidences.totals},
-                                {"n", coincidences.n}});
+    object["totals"] = coincidences.totals;
+    object["n"] = coincidences.n;
     // Each category's part of D_o and D_e under the analysis' metric.
     object["metric"] = agreement::MetricName(byCategory.metric);
     Json categories = Json::array();
@@ -171,30 +181,21 @@ Json CoincidencesObject(const agreement::Coincidences& coincidences,
     return object;
 }
 
+// Stands in the tree for the units' list, which is written unit by unit where it stands.
+constexpr std::string_view kUnitListMark = "\x01units of the study\x01";
+
+// The units' list is left to WriteUnits: a study may have millions of units.
 Json UnitDisagreementObject(const agreement::UnitDisagreements& units) {
     Json object = Json::object();
     object["metric"] = agreement::MetricName(units.metric);
     object["Do"] = Optional(units.observed);
     object["De"] = Optional(units.expected);
     AddReason(object, units.reason);
-    Json list = Json::array();
-    for (const agreement::UnitDisagreement& unit : units.units) {
-        Json entry = Json::object();
-        entry["unit"] = unit.row + 1;
-        entry["id"] = unit.unit;
-        entry["codes"] = unit.codes;
-        entry["disagreement"] = Optional(unit.disagreement);
-        entry["share"] = Optional(unit.share);
-        entry["relative"] = Optional(unit.relative);
-        if (unit.rank) entry["rank"] = *unit.rank;
-        if (unit.reason != nullptr) AddReason(entry, *unit.reason);
-        list.push_back(std::move(entry));
-    }
-    object["units"] = std::move(list);
+    object["units"] = std::string(kUnitListMark);
     return object;
 }
 
-Json StudyObject(const AnalysisRecord& record) {
+Json StudyObject(const AnalysisRecord& record, int version) {
     Json study = Json::object();
     for (const StudyFigureEntry& entry : StudyFigureCatalogue()) {
         Json figure = FigureObject(entry.figure(record), entry.fields);
@@ -225,7 +226,7 @@ Json StudyObject(const AnalysisRecord& record) {
     }
     study["per_category"] = std::move(perCategory);
     study["icc"] = IccObject(record.study.icc);
-    study["coincidences"] = CoincidencesObject(record.study.coincidences, record.study.categoryDisagreement);
+    study["coincidences"] = CoincidencesObject(record.study.coincidences, record.study.categoryDisagreement, version);
     study["unit_disagreement"] = UnitDisagreementObject(record.study.unitDisagreement);
     return study;
 }
@@ -323,8 +324,24 @@ std::vector<std::string> QuotedNames(const AnalysisRecord& record) {
     return names;
 }
 
+// [code of the first coder, code of the second, count] for every filled cell, row by row.
+void FilledCells(CompactWriter& writer, const agreement::PairTable& table) {
+    writer.Raw("[");
+    for (size_t i = 0; i < table.cells.size(); ++i) {
+        const agreement::TableCell& cell = table.cells[i];
+        writer.Raw(i == 0 ? "[" : ",[");
+        writer.Value(table.codes[static_cast<size_t>(cell.row)]);
+        writer.Raw(",");
+        writer.Value(table.codes[static_cast<size_t>(cell.column)]);
+        writer.Raw(",");
+        writer.Value(cell.count);
+        writer.Raw("]");
+    }
+    writer.Raw("]");
+}
+
 void WritePair(CompactWriter& writer, std::span<const std::string> names, std::span<const std::string> schemes,
-               const agreement::PairFigures& pair) {
+               int version, const agreement::PairFigures& pair) {
     writer.Raw("{");
     writer.Key("coders", true);
     writer.Raw("[");
@@ -342,8 +359,13 @@ void WritePair(CompactWriter& writer, std::span<const std::string> names, std::s
     writer.Raw("{");
     writer.Key("codes", true);
     writer.Array<int32_t>(pair.table.codes);
-    writer.Key("counts");
-    DenseCounts(writer, pair.table);
+    if (version >= 2) {
+        writer.Key("cells");
+        FilledCells(writer, pair.table);
+    } else {
+        writer.Key("counts");
+        DenseCounts(writer, pair.table);
+    }
     writer.Raw("}");
     if (!schemes.empty()) {
         Json weighted = Json::object();
@@ -395,40 +417,85 @@ void WriteCoder(CompactWriter& writer, std::span<const std::string> names, const
     writer.Raw("}");
 }
 
-// Below this many pairs for each thread, starting a thread costs more than it saves.
-constexpr size_t kPairsPerThread = 256;
-// Each thread formats this many pairs at a time (about 100 kB of the largest data text),
-// so that their text is written out, and its buffer used again, before it grows.
-constexpr size_t kPairsPerPiece = 128;
+// Below this many entries (pairs, units) for each thread, starting a thread costs more than
+// it saves.
+constexpr size_t kEntriesPerThread = 256;
+// Each thread formats this many entries at a time (about 100 kB of pairs of the largest data
+// text), so that their text is written out, and its buffer used again, before it grows.
+constexpr size_t kEntriesPerPiece = 128;
 
-// The pairs are formatted in pieces, one for each thread side by side, and written out in
-// their order; the writer's own `out` goes first.
-void WritePairs(std::span<const agreement::PairFigures> pairs, std::span<const std::string> names,
-                std::span<const std::string> schemes, std::string& out, std::ostream& stream) {
-    const size_t threads = std::clamp<size_t>(pairs.size() / kPairsPerThread, 1,
+// Entries [0, count) formatted by `format(i, writer)` in pieces, one for each thread side by
+// side, and written out in their order, each on a line of its own; `out` goes first.
+template <typename Format>
+void WriteEntries(size_t count, bool firstOfList, Format format, std::string& out, std::ostream& stream) {
+    const size_t threads = std::clamp<size_t>(count / kEntriesPerThread, 1,
                                               static_cast<size_t>(agreement::UsableCpuCount()));
-    const size_t piece = std::min(kPairsPerPiece, (pairs.size() + threads - 1) / threads);
+    const size_t piece = std::min(kEntriesPerPiece, (count + threads - 1) / threads);
     std::vector<std::string> pieces(threads);
-    const auto format = [&](size_t begin, std::string& text) {
+    const auto formatPiece = [&](size_t begin, std::string& text) {
         text.clear();
         CompactWriter writer(text);
-        const size_t end = std::min(begin + piece, pairs.size());
+        const size_t end = std::min(begin + piece, count);
         for (size_t i = begin; i < end; ++i) {
-            text += i == 0 ? "\n    " : ",\n    ";
-            WritePair(writer, names, schemes, pairs[i]);
-            // the pairs of one study take about the same room: the first sizes the piece
+            text += i == 0 && firstOfList ? "\n    " : ",\n    ";
+            format(i, writer);
+            // entries of one list take about the same room: the first sizes the piece
             if (i == begin) text.reserve(text.size() * (end - begin) * 9 / 8);
         }
     };
-    for (size_t begin = 0; begin < pairs.size(); begin += piece * threads) {
+    for (size_t begin = 0; begin < count; begin += piece * threads) {
         std::vector<std::thread> helpers;
-        for (size_t t = 1; t < threads; ++t) helpers.emplace_back(format, begin + t * piece, std::ref(pieces[t]));
-        format(begin, pieces[0]);
+        for (size_t t = 1; t < threads; ++t) helpers.emplace_back(formatPiece, begin + t * piece, std::ref(pieces[t]));
+        formatPiece(begin, pieces[0]);
         for (std::thread& helper : helpers) helper.join();
         stream << out;
         out.clear();
         for (const std::string& text : pieces) stream << text;
     }
+}
+
+void WriteUnit(CompactWriter& writer, const agreement::UnitDisagreement& unit) {
+    writer.Raw("{");
+    writer.Key("unit", true);
+    writer.Value(unit.row + 1);
+    writer.Key("id");
+    writer.Value(unit.unit);
+    writer.Key("codes");
+    writer.Value(unit.codes);
+    for (const auto& [key, value] : {std::pair{"disagreement", &unit.disagreement}, std::pair{"share", &unit.share},
+                                     std::pair{"relative", &unit.relative}}) {
+        writer.Key(key);
+        if (*value) {
+            writer.Value(**value);
+        } else {
+            writer.Raw("null");
+        }
+    }
+    if (unit.rank) {
+        writer.Key("rank");
+        writer.Value(*unit.rank);
+    }
+    if (unit.reason != nullptr && !unit.reason->empty()) {
+        writer.Key("reason");
+        writer.Value(unit.reason->english);
+        writer.Key("reason_code");
+        writer.Value(unit.reason->code);
+    }
+    writer.Raw("}");
+}
+
+// Which pairs the document has, and why: with many coders only those that coded units in
+// common, which a reader must be told.
+Json PairSelectionObject(const AnalysisRecord& record) {
+    const agreement::PairSelection& selection = record.pairSelection;
+    Json object = Json::object();
+    object["pairs"] = agreement::PairChoiceName(selection.choice);
+    if (selection.choice == agreement::PairChoice::kShared) object["min_shared"] = selection.minShared;
+    object["chosen_by"] = selection.byDefault ? "default" : "option";
+    object["written"] = record.pairsChosen;
+    object["sharing"] = record.pairsSharing;
+    object["all"] = record.pairsInAll;
+    return object;
 }
 
 Json CoderVsRestObject(const AnalysisRecord& record, const agreement::CoderVersusRest& coder) {
@@ -443,12 +510,12 @@ Json CoderVsRestObject(const AnalysisRecord& record, const agreement::CoderVersu
 
 }  // namespace
 
-void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
-    // The head and the study as one tree; pairs and coders one by one, so a study of
-    // thousands of pairs never sits in memory whole.
+void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream, int version) {
+    // The head and the study as one tree; units, pairs and coders one by one, so a study of
+    // millions of units or pairs never sits in memory whole.
     Json head = Json::object();
     head["format"] = "ratemark-analysis";
-    head["version"] = 1;
+    head["version"] = version;
     head["coders"] = record.coderNames;
     head["units"] = record.study.units;
     head["pairable_units"] = record.study.pairableUnits;
@@ -461,8 +528,21 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
         head["category_labels"] = std::move(labels);
     }
     head["confidence"] = record.confidence;
-    head["study"] = StudyObject(record);
+    head["pair_selection"] = PairSelectionObject(record);
+    head["study"] = StudyObject(record, version);
     std::string out = head.dump(2, ' ', false, kErrorHandler);
+    head = Json();
+    // The units' list stands last in the study, which stands last in the head.
+    const std::string mark = Json(std::string(kUnitListMark)).dump();
+    const size_t at = out.rfind(mark);
+    std::string afterUnits = out.substr(at + mark.size());
+    out.resize(at);
+    out += "[";
+    const std::vector<agreement::UnitDisagreement>& units = record.study.unitDisagreement.units;
+    WriteEntries(units.size(), true, [&](size_t i, CompactWriter& writer) { WriteUnit(writer, units[i]); }, out,
+                 stream);
+    out += units.empty() ? "]" : "\n    ]";
+    out += afterUnits;
     out.pop_back();  // the closing brace: pairs and coders follow
     while (!out.empty() && out.back() == '\n') out.pop_back();
 
@@ -472,19 +552,28 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream) {
     for (const agreement::WeightedStudyFigures& block : record.study.weighted) {
         schemes.emplace_back(agreement::WeightSchemeName(block.weights.scheme));
     }
-    WritePairs(record.pairs, names, schemes, out, stream);
-    out += record.pairs.empty() ? "],\n" : "\n  ],\n";
+    bool anyPair = false;
+    agreement::VisitPairs(record, [&](std::span<const agreement::PairFigures> pairs) {
+        WriteEntries(
+            pairs.size(), !anyPair,
+            [&](size_t i, CompactWriter& writer) { WritePair(writer, names, schemes, version, pairs[i]); }, out,
+            stream);
+        anyPair = anyPair || !pairs.empty();
+    });
+    out += anyPair ? "\n  ],\n" : "],\n";
     CompactWriter writer(out);
     out += "  \"coder_summary\": [";
     for (size_t i = 0; i < record.coders.size(); ++i) {
         out += i == 0 ? "\n    " : ",\n    ";
         WriteCoder(writer, names, record.coders[i]);
+        FlushWhenFull(out, stream);
     }
     out += record.coders.empty() ? "],\n" : "\n  ],\n";
     out += "  \"coder_vs_rest\": [";
     for (size_t i = 0; i < record.coderVsRest.size(); ++i) {
         out += i == 0 ? "\n    " : ",\n    ";
         writer.Value(CoderVsRestObject(record, record.coderVsRest[i]));
+        FlushWhenFull(out, stream);
     }
     out += record.coderVsRest.empty() ? "]\n}\n" : "\n  ]\n}\n";
     stream << out;

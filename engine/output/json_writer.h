@@ -1,11 +1,16 @@
 #pragma once
-// The analysis as JSON ("format": "ratemark-analysis", "version": 1), UTF-8.
+// The analysis as JSON ("format": "ratemark-analysis"), UTF-8.
 #include <iosfwd>
 
 #include "agreement/analysis.h"
 
 namespace ratemark {
 
-void WriteAnalysisJson(const agreement::AnalysisRecord& record, std::ostream& out);
+// Version 2 writes a pair's table and the coincidences as their filled cells
+// ([code, code, count]); version 1, kept for one release, as full squares of counts.
+inline constexpr int kJsonVersion = 2;
+inline constexpr int kOldestJsonVersion = 1;
+
+void WriteAnalysisJson(const agreement::AnalysisRecord& record, std::ostream& out, int version = kJsonVersion);
 
 }  // namespace ratemark

@@ -1,8 +1,8 @@
 #include "output/methods_writer.h"
 
-#include <charconv>
 
 #include "output/methods_facts.h"
+#include "text/decimal_text.h"
 
 namespace ratemark {
 namespace {
@@ -12,9 +12,8 @@ constexpr std::string_view kMinus = "\u2212";
 
 // `value` rounded to `decimals` places in the C locale's form ("-0.125"); -0 becomes 0.
 std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text(buffer, result.ptr);
+    std::string text;
+    AppendFixedDecimals(text, value, decimals);
     if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
     return text;
 }

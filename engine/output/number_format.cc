@@ -2,25 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <string_view>
+
+#include "text/decimal_text.h"
 
 namespace ratemark {
 namespace {
-
-// to_chars and glibc agree on digits; for NaN glibc's sign is the sign bit, and
-// libstdc++ writes it the same way, but spelling it out keeps the two in step.
-bool AppendNonFinite(std::string& out, double value) {
-    if (std::isnan(value)) {
-        out.append(std::signbit(value) ? "-nan" : "nan");
-        return true;
-    }
-    if (std::isinf(value)) {
-        out.append(value < 0 ? "-inf" : "inf");
-        return true;
-    }
-    return false;
-}
 
 void AppendPadded(std::string& out, std::string_view text, size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
@@ -55,27 +42,13 @@ void AppendIntegerField(std::string& out, int32_t value) {
     AppendPadded(out, text, 4);
 }
 
-void AppendGeneral(std::string& out, double value) {
-    if (AppendNonFinite(out, value)) return;
-    std::array<char, 64> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 6);
-    out.append(buffer.data(), result.ptr);
-}
+// nan and inf as glibc writes them: the decimal text spells them so.
+void AppendGeneral(std::string& out, double value) { AppendSignificant(out, value, 6); }
 
 void AppendFixed(std::string& out, double value, int decimals, int width) {
-    if (std::isnan(value) || std::isinf(value)) {
-        std::string text;
-        AppendNonFinite(text, value);
-        AppendPadded(out, text, static_cast<size_t>(width));
-        return;
-    }
-    // the largest double in fixed form has 309 digits before the point
-    std::array<char, 400> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
-    AppendPadded(out, std::string_view(buffer.data(), static_cast<size_t>(result.ptr - buffer.data())),
-                 static_cast<size_t>(width));
+    std::string text;
+    AppendFixedDecimals(text, value, decimals);
+    AppendPadded(out, text, static_cast<size_t>(width));
 }
 
 }  // namespace ratemark

@@ -1,6 +1,7 @@
 #pragma once
 // The report's number forms. The decimal point is "." whatever the process locale:
-// everything goes through std::to_chars, which never looks at the locale.
+// integers go through std::to_chars, fractions through the decimal text; neither looks at
+// the locale.
 #include <cstdint>
 #include <string>
 

@@ -6,13 +6,11 @@
 #include <ostream>
 #include <string>
 
+#include "text/decimal_text.h"
+
 namespace ratemark {
 
-inline void AppendNumber(std::string& out, double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
+inline void AppendNumber(std::string& out, double value) { AppendShortest(out, value); }
 
 inline void AppendInteger(std::string& out, int64_t value) {
     char buffer[24];

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "agreement/analysis_limits.h"
+#include "agreement/available_memory.h"
 #include "input/data_text_reader.h"
 #include "input/text_encoding.h"
 #include "pair_index.h"
@@ -26,6 +28,10 @@ std::optional<RunResult> RunClassicPart(const StudyInput& input, const DataTextR
                                         RunControl* control) {
     if (input.table) {
         if (beyondLimits) return std::nullopt;
+        // the classic run reads units × coders, which its limits keep small
+        if (input.table->CodedOnly()) {
+            return RunReliability(AsUnitsByCoders(*input.table), messages, report, control, counted);
+        }
         return RunReliability(*input.table, messages, report, control, counted);
     }
     if (readable && !beyondLimits) return RunClassic(reading, messages, report, control, counted);
@@ -74,7 +80,12 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
     if (options.analysis && ratings != nullptr) {
         agreement::AnalysisOptions figures = options.figures;
         figures.control = sinks.control;
-        study.analysis = agreement::Analyse(*ratings, figures);
+        // Thousands of coders make millions of pairs: refused with the sizes, not ended by the
+        // kernel or an exception halfway.
+        const size_t weightSchemes = figures.weights.size() + (figures.customWeights ? 1 : 0);
+        study.analysisRefused = agreement::CheckAnalysisMemory(ratings->unitCount, ratings->CoderCount(),
+                                                               weightSchemes, agreement::AvailableMemory());
+        if (!study.analysisRefused) study.analysis = agreement::Analyse(*ratings, figures);
     }
     if (options.classic) {
         const std::vector<const agreement::PairTable*> counted =
@@ -92,6 +103,7 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
             AttachClassicFigures(*study.analysis, ClassicFiguresOf(*study.classic));
         }
     }
+    if (ratings == &reading.ratings) study.ratings = std::move(reading.ratings);
     return study;
 }
 

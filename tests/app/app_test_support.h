@@ -71,6 +71,14 @@ public:
         askedAboutEmptyCells.append(emptyCells);
         return emptyCellsAreMissing;
     }
+    std::optional<QString> AskSheet(const QString&, const QStringList& sheets) override {
+        offeredSheets.append(sheets);
+        return sheetChosen;
+    }
+    std::optional<QString> AskCodeBook(const QString&, const QStringList& words) override {
+        wordsAskedAbout.append(words);
+        return codeBookChosen;
+    }
 
     // The script.
     bool hideRepeats = false;
@@ -85,6 +93,8 @@ public:
     QStringList coderNamesChosen;  // empty: the proposed names
     bool emptyCellsAreMissing = true;
     OpenTable openTable = OpenTable::Import;
+    std::optional<QString> sheetChosen;     // nothing: Cancel
+    std::optional<QString> codeBookChosen;  // empty: sorted order; nothing: Cancel
 
     // What happened.
     QStringList messages;
@@ -98,6 +108,8 @@ public:
     int aboutBoxes = 0;
     QList<QStringList> shownNameMappings;  // "original -> proposed" for each coder
     QList<int> askedAboutEmptyCells;
+    QList<QStringList> offeredSheets;
+    QList<QStringList> wordsAskedAbout;
     QStringList askedToImport;  // the names of tables that Open offered to import
 };
 

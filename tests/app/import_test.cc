@@ -2,9 +2,12 @@
 // spreadsheet selection with empty cells.
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -13,7 +16,9 @@
 #include "frame_fixture.h"
 #include "messages_pane.h"
 #include "table_import.h"
+#include "overview_pane.h"
 #include "pasted_cells.h"
+#include "reader_fixtures.h"
 #include "widget_dialogs.h"
 
 using namespace ratemark::testing;
@@ -25,6 +30,64 @@ namespace {
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 QStringList Split(const char* names) { return Utf8(names).split(u'|'); }
+
+using ratemark::testing::SheetCells;
+using ratemark::testing::StatKind;
+using ratemark::testing::StatVariable;
+
+// Units 1 to 4 coded by Anna, Ben and Cem: Cem did not code unit 2, Ben not unit 3. Codes 1, 2
+// and 3 are gut, mittel and schlecht.
+const char* const kStudyText = "Anna Ben Cem\n1 2 1\n2 2 999\n3 999 3\n1 1 1\n";
+const char* const kWords[] = {"gut", "mittel", "schlecht"};
+struct Coded {
+    int unit;
+    const char* coder;
+    int code;
+};
+const Coded kCoded[] = {{1, "Anna", 1}, {1, "Ben", 2}, {1, "Cem", 1}, {2, "Anna", 2}, {2, "Ben", 2},
+                        {3, "Anna", 3}, {3, "Cem", 3}, {4, "Anna", 1}, {4, "Ben", 1}, {4, "Cem", 1}};
+
+QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
+
+QByteArray SavFile() {
+    const std::optional<double> none;
+    return Bytes(ratemark::testing::WriteStatFile(
+        StatKind::kSav,
+        {{"V1", "Anna", {1, 2, 3, 1}, {}, true, {}},
+         {"V2", "Ben", {2, 2, -9, 1}, {}, true, {-9}},
+         {"Cem", "", {1, none, 3, 1}, {}, true, {}}},
+        {{1, "gut"}, {2, "mittel"}, {3, "schlecht"}}));
+}
+
+SheetCells StudyCells() {
+    return {{"Anna", "Ben", "Cem"}, {"#1", "#2.0", "#1"}, {"#2", "=1+1|2", ""}, {"#3", "", "#3"}, {"#1", "#1", "#1"}};
+}
+
+QByteArray LabelStudioFile() {
+    std::string json = "[";
+    for (int unit = 1; unit <= 4; ++unit) {
+        json += std::string(unit > 1 ? "," : "") + "{\"id\":" + std::to_string(unit) + ",\"annotations\":[";
+        bool first = true;
+        for (const Coded& coded : kCoded) {
+            if (coded.unit != unit) continue;
+            json += std::string(first ? "" : ",") + "{\"completed_by\":{\"email\":\"" + coded.coder +
+                    "\"},\"result\":[{\"type\":\"choices\",\"value\":{\"choices\":[\"" + kWords[coded.code - 1] + "\"]}}]}";
+            first = false;
+        }
+        json += "]}";
+    }
+    return Bytes(json + "]");
+}
+
+QByteArray ProdigyFile() {
+    std::string text;
+    for (const Coded& coded : kCoded) {
+        text += "{\"_input_hash\":" + std::to_string(coded.unit) +
+                ",\"options\":[{\"id\":\"gut\"},{\"id\":\"mittel\"},{\"id\":\"schlecht\"}],\"accept\":[\"" + kWords[coded.code - 1] +
+                "\"],\"answer\":\"accept\",\"_annotator_id\":\"" + coded.coder + "\"}\n";
+    }
+    return Bytes(text);
+}
 
 // Runs `answer` on the next modal dialog of type T once it shows.
 template <typename T>
@@ -66,6 +129,12 @@ private slots:
     void tablesAreToldFromDataTexts();
     void pasteAsksOnceWhetherEmptyCellsAreMissing();
     void dialogsForNamesAndEmptyCells();
+    void importReadsEveryForm_data();
+    void importReadsEveryForm();
+    void workbookAsksForItsSheet();
+    void wordsTakeTheirOrderFromACodeBook();
+    void damagedFilesAreNamedAndChangeNothing_data();
+    void damagedFilesAreNamedAndChangeNothing();
 };
 
 void ImportTest::shortNamesFitAndDiffer_data() {
@@ -85,6 +154,8 @@ void ImportTest::shortNamesFitAndDiffer_data() {
         "Beobachterin_A|Beobachterin_B|Beobachterin_C|Beobachterin_D|Beobachterin_E|Beobachterin_F|"
         "Beobachterin_G|Beobachterin_H|Beobachterin_I|Beobachterin_J",
         "Beobacht1|Beobacht2|Beobacht3|Beobacht4|Beobacht5|Beobacht6|Beobacht7|Beobacht8|Beobacht9|Beobach10");
+    row("a number another coder has is skipped", "Beobachterin_A|Beobacht2|Beobachterin_B|Beobachterin_C",
+        "Beobacht1|Beobacht2|Beobacht3|Beobacht4");
     row("white space and leading digits", "Coder A|0|1", "Coder_A|C0|C1");
     row("a repeated name gets one of its own", "A|A", "A|A1");
 }
@@ -400,6 +471,155 @@ void ImportTest::dialogsForNamesAndEmptyCells() {
         QCOMPARE(dialogs.AskEmptyCellsAreMissing(3), yes);
         QCOMPARE(buttons, QStringList({"&Ja", "&Nein"}));
     }
+}
+
+void ImportTest::importReadsEveryForm_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("heading");  // the labels' heading below the data
+    QTest::newRow("SPSS with value labels") << QStringLiteral("studie.sav") << SavFile() << QStringLiteral("Kategorien:");
+    QTest::newRow("Excel") << QStringLiteral("studie.xlsx") << Bytes(ratemark::testing::WriteXlsx({{"Codierung", StudyCells(), {}}}))
+                           << QString();
+    QTest::newRow("OpenDocument") << QStringLiteral("studie.ods")
+                                  << Bytes(ratemark::testing::WriteOds({{"Codierung", StudyCells(), {}}})) << QString();
+    QTest::newRow("Label Studio, words") << QStringLiteral("export.json") << LabelStudioFile()
+                                         << Utf8("Kategorien (Wörter, alphabetisch nummeriert):");
+    QTest::newRow("Prodigy, words") << QStringLiteral("export.jsonl") << ProdigyFile()
+                                    << Utf8("Kategorien (Wörter, alphabetisch nummeriert):");
+}
+
+// Every form gives the same data text; the categories' labels stand below it, the overview and
+// the report name them.
+void ImportTest::importReadsEveryForm() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, heading);
+    FrameFixture fixture;
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("analysis/bootstrapReplicates"), 0);
+    }
+    const QString path = fixture.scratch.FilePath(name);
+    QVERIFY(WriteBytes(path, bytes));
+    fixture.dialogs.codeBookChosen = QString();  // words: keep them in sorted order
+    fixture.dialogs.fileNamesToOpen.enqueue(path);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    QString expected = Utf8(kStudyText);
+    if (!heading.isEmpty()) expected += u'\n' + heading + QStringLiteral("\n1 = gut\n2 = mittel\n3 = schlecht\n");
+    QCOMPARE(fixture.View().Text(), expected);
+    QCOMPARE(fixture.dialogs.wordsAskedAbout.size(), heading.startsWith(QStringLiteral("Kategorien (")) ? 1 : 0);
+    QVERIFY(fixture.frame->statusBar()->currentMessage().contains(name));
+
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    const ratemark::OverviewPane& overview = fixture.frame->Overview();
+    QCOMPARE(overview.CurrentState(), ratemark::OverviewPane::State::Current);
+    if (heading.isEmpty()) {
+        QVERIFY(!fixture.View().Text().contains(QStringLiteral("\nKategorien:")));
+        return;
+    }
+    QCOMPARE(overview.CategoryLabels().text(), QStringLiteral("Kategorien: 1 = gut, 2 = mittel, 3 = schlecht"));
+    // The report's legend under the first pair's table (Anna/Ben: codes 1, 2, 3).
+    QVERIFY(fixture.View().Text().contains(QStringLiteral("\nKategorien:\n   1 = gut\n   2 = mittel\n   3 = schlecht\n")));
+}
+
+void ImportTest::workbookAsksForItsSheet() {
+    FrameFixture fixture;
+    const QString path = fixture.scratch.FilePath(QStringLiteral("mappe.ods"));
+    QVERIFY(WriteBytes(path, Bytes(ratemark::testing::WriteOds(
+                                 {{"Notizen", {{"Wer", "Was"}, {"Anna", "x"}}, {}}, {"Codierung", StudyCells(), {}}}))));
+    // Cancel: nothing happens.
+    fixture.dialogs.fileNamesToOpen.enqueue(path);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.dialogs.offeredSheets, QList<QStringList>{Split("Notizen|Codierung")});
+    QCOMPARE(fixture.View().Text(), QString());
+    QCOMPARE(fixture.dialogs.messages, QStringList());
+    // The sheet chosen is read, not the first.
+    fixture.dialogs.sheetChosen = QStringLiteral("Codierung");
+    fixture.dialogs.fileNamesToOpen.enqueue(path);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.View().Text(), Utf8(kStudyText));
+    QVERIFY(fixture.frame->statusBar()->currentMessage().contains(Utf8("(Blatt „Codierung“)")));
+}
+
+void ImportTest::wordsTakeTheirOrderFromACodeBook() {
+    FrameFixture fixture;
+    fixture.dialogs.saveChanges = ratemark::UserDialogs::SaveChanges::Discard;
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("analysis/bootstrapReplicates"), 0);
+        settings.setValue(QStringLiteral("analysis/metric"), QStringLiteral("ordinal"));
+    }
+    const QString path = fixture.scratch.FilePath(QStringLiteral("export.json"));
+    QVERIFY(WriteBytes(path, LabelStudioFile()));
+    const auto import = [&] {
+        fixture.dialogs.fileNamesToOpen.enqueue(path);
+        fixture.Trigger("fileImport");
+    };
+    // Cancel at the question: nothing happens.
+    import();
+    QCOMPARE(fixture.dialogs.wordsAskedAbout, QList<QStringList>{Split("gut|mittel|schlecht")});
+    QCOMPARE(fixture.View().Text(), QString());
+
+    // Words in sorted order: an ordinal metric has no order to go by, and says so.
+    fixture.dialogs.codeBookChosen = QString();
+    import();
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCOMPARE(fixture.frame->Overview().CurrentState(), ratemark::OverviewPane::State::Empty);
+    const QList<ratemark::RunMessage>& messages = fixture.frame->Messages().Messages();
+    QVERIFY(std::any_of(messages.begin(), messages.end(), [](const ratemark::RunMessage& message) {
+        return message.severity == ratemark::RunMessage::Severity::Failure && message.line.contains(QStringLiteral("Codebuch"));
+    }));
+    QVERIFY(fixture.dialogs.messages.isEmpty());  // the report is there: no box
+
+    // A code book gives the order: schlecht 1, mittel 2, gut 3.
+    const QString book = fixture.scratch.FilePath(QStringLiteral("codebuch.txt"));
+    QVERIFY(WriteBytes(book, "schlecht\nmittel\ngut\n"));
+    fixture.dialogs.codeBookChosen = book;
+    import();
+    QCOMPARE(fixture.View().Text(),
+             QStringLiteral("Anna Ben Cem\n3 2 3\n2 2 999\n1 999 1\n3 3 3\n\nKategorien:\n1 = schlecht\n2 = mittel\n3 = gut\n"));
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QCOMPARE(fixture.frame->Overview().CurrentState(), ratemark::OverviewPane::State::Current);
+    QCOMPARE(fixture.frame->Overview().CategoryLabels().text(), QStringLiteral("Kategorien: 1 = schlecht, 2 = mittel, 3 = gut"));
+
+    // A code book that misses a word names it.
+    QVERIFY(WriteBytes(book, "schlecht\ngut\n"));
+    import();
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    QVERIFY2(fixture.dialogs.messages.constFirst().contains(Utf8("„mittel“")), qPrintable(fixture.dialogs.messages.constFirst()));
+}
+
+void ImportTest::damagedFilesAreNamedAndChangeNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("SPSS cut short") << QStringLiteral("kaputt.sav") << SavFile().left(300);
+    QTest::newRow("Excel that is no archive") << QStringLiteral("kaputt.xlsx") << QByteArray("PK\x03\x04 nicht mehr");
+    QTest::newRow("Stata of no bytes") << QStringLiteral("leer.dta") << QByteArray();
+    QTest::newRow("doccano with two labels") << QStringLiteral("mehrfach.jsonl")
+                                             << QByteArray("{\"id\": 1, \"label\": [\"gut\", \"mittel\"], \"user\": \"Anna\"}\n");
+}
+
+void ImportTest::damagedFilesAreNamedAndChangeNothing() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    FrameFixture fixture;
+    const QString before = QStringLiteral("A B\n1 2\n");
+    fixture.View().ReplaceText(before);
+    fixture.dialogs.saveChanges = ratemark::UserDialogs::SaveChanges::Discard;
+    const QString path = fixture.scratch.FilePath(name);
+    QVERIFY(WriteBytes(path, bytes));
+    fixture.dialogs.fileNamesToOpen.enqueue(path);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    const QString message = fixture.dialogs.messages.constFirst();
+    QVERIFY2(message.startsWith(Utf8("„%1“ kann nicht importiert werden:\n").arg(name)), qPrintable(message));
+    QVERIFY2(message.size() > name.size() + 40, qPrintable(message));  // says what is wrong
+    QCOMPARE(fixture.View().Text(), before);
 }
 
 QTEST_MAIN(ImportTest)

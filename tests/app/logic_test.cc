@@ -16,6 +16,7 @@
 #include "document_file.h"
 #include "recent_files.h"
 #include "engine_notices.h"
+#include "overview_from_record.h"
 #include "report_display.h"
 #include "report_in_text.h"
 #include "run_messages.h"
@@ -51,6 +52,7 @@ private slots:
     void failureTextsSayWhatWasExpectedAndFound();
     void overviewHoldsTheCommandLinesFigures();
     void overviewTellsWhyFiguresAreMissing();
+    void overviewShowsWeightedFiguresAndIccAsTheCommandLine();
 };
 
 void LogicTest::decodesDocuments_data() {
@@ -440,10 +442,11 @@ void LogicTest::failureTextsSayWhatWasExpectedAndFound() {
 }
 
 // The figures the command line writes as JSON for the same text.
-QJsonObject CommandLineJson(const QByteArray& data) {
+QJsonObject CommandLineJson(const QByteArray& data, const ratemark::agreement::AnalysisOptions& options = {}) {
     std::ostringstream out;
     std::ostringstream err;
     AnalysisCommand command;
+    command.options = options;
     const std::string bytes = data.toStdString();
     RunAnalysisOutput(command, AnalysisSource{bytes, std::nullopt}, out, err);
     return QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
@@ -518,6 +521,89 @@ void LogicTest::overviewTellsWhyFiguresAreMissing() {
 
     // A text that cannot be read: no figures at all.
     QVERIFY(RunComputation("A B\r\nx y\r\n", show, reportPath).overview.coders.isEmpty());
+}
+
+void LogicTest::overviewShowsWeightedFiguresAndIccAsTheCommandLine() {
+    using ratemark::agreement::AlphaMetric;
+    using ratemark::agreement::WeightScheme;
+    const QByteArray data = ReadBytes(ratemark::testing::ExampleFile("gemeinsame-kategorien.txt"));
+    const auto show = [](const EngineNotice&) {};
+    QTemporaryDir dir;
+    const QString reportPath = dir.filePath(QStringLiteral("RATEMARK_OUT.txt"));
+    ratemark::agreement::AnalysisOptions options;
+    options.bootstrapReplicates = 0;
+    options.metric = AlphaMetric::kInterval;
+    options.weights = {WeightScheme::kLinear, WeightScheme::kQuadratic};
+    OverviewFigures figures = RunComputation(data, show, reportPath, ratemark::kReportDisplayLimit, options).overview;
+    const QJsonObject json = CommandLineJson(data, options);
+    const QJsonObject study = json.value(QStringLiteral("study")).toObject();
+
+    // The unweighted figures first, then each scheme's block and the ICC, each under its heading.
+    QStringList sections;
+    for (const StudyFigure& figure : figures.study) {
+        if (sections.isEmpty() || sections.constLast() != figure.section) sections.append(figure.section);
+    }
+    QCOMPARE(sections, QStringList({QString(), QStringLiteral("gewichtet: linear"), QStringLiteral("gewichtet: quadratisch"),
+                                    QStringLiteral("ICC, Codes als Zahlen (8 vollständige Einheiten, 1 mit fehlendem Code "
+                                                   "ausgelassen)")}));
+    const auto row = [&figures](const QString& section, const QString& label) {
+        for (const StudyFigure& figure : figures.study) {
+            if (figure.section == section && figure.label == label) return figure;
+        }
+        return StudyFigure{};
+    };
+    // Each shown number is the command line's, with its interval and p.
+    const auto same = [](const StudyFigure& shown, const QJsonObject& expected) {
+        QVERIFY2(shown.estimate.has_value(), qPrintable(shown.label));
+        QCOMPARE(*shown.estimate, expected.value(QStringLiteral("estimate")).toDouble());
+        const QJsonArray ci = expected.value(QStringLiteral("ci")).toArray();
+        QCOMPARE(shown.low, std::optional<double>(ci.at(0).toDouble()));
+        QCOMPARE(shown.high, std::optional<double>(ci.at(1).toDouble()));
+        QCOMPARE(shown.p, std::optional<double>(expected.value(QStringLiteral("p")).toDouble()));
+    };
+    const QJsonObject quadratic = study.value(QStringLiteral("weighted")).toObject().value(QStringLiteral("quadratic")).toObject();
+    same(row(QStringLiteral("gewichtet: quadratisch"), QStringLiteral("AC2 (Gwet)")),
+         quadratic.value(QStringLiteral("gwet_ac2")).toObject());
+    same(row(QStringLiteral("gewichtet: quadratisch"), QStringLiteral("kappa (Fleiss), gewichtet")),
+         quadratic.value(QStringLiteral("fleiss_kappa")).toObject());
+    const QJsonObject icc = study.value(QStringLiteral("icc")).toObject().value(QStringLiteral("icc_2_1")).toObject();
+    const StudyFigure absolute = row(sections.constLast(), QString::fromUtf8("ICC(A,1) = ICC(2,1): zweifaktoriell zufällig, "
+                                                                            "absolute Übereinstimmung, Einzelwert"));
+    same(absolute, icc);
+    // The tool tip tells the F test and where p comes from.
+    QVERIFY2(absolute.details.contains(QStringLiteral("F(%1, %2) = ")
+                                           .arg(icc.value(QStringLiteral("df1")).toInt())
+                                           .arg(icc.value(QStringLiteral("df2")).toInt())),
+             qPrintable(absolute.details));
+    QVERIFY2(absolute.details.contains(QStringLiteral("F-Verteilung")), qPrintable(absolute.details));
+    QVERIFY(row(QStringLiteral("gewichtet: linear"), QStringLiteral("AC2 (Gwet)")).details.contains(QStringLiteral("Student-t")));
+
+    // The heat map can show a weighted pair figure: the command line's for every pair.
+    const QList<PairMeasureChoice> choices = PairMeasureChoices(*figures.record);
+    QCOMPARE(choices.constFirst().id, QStringLiteral("cohen_kappa"));
+    const auto weightedKappa = std::find_if(choices.begin(), choices.end(), [](const PairMeasureChoice& choice) {
+        return choice.id == QStringLiteral("cohen_kappa_quadratic");
+    });
+    QVERIFY(weightedKappa != choices.end());
+    ShowPairMeasure(figures, *weightedKappa);
+    QCOMPARE(figures.pairMeasure, QString::fromUtf8("kappa (Cohen), gewichtet – quadratisch"));
+    for (const QJsonValue& value : json.value(QStringLiteral("pairs")).toArray()) {
+        const QJsonObject pair = value.toObject();
+        const QJsonArray names = pair.value(QStringLiteral("coders")).toArray();
+        const int a = static_cast<int>(figures.coders.indexOf(names.at(0).toString()));
+        const int b = static_cast<int>(figures.coders.indexOf(names.at(1).toString()));
+        const double expected = pair.value(QStringLiteral("weighted")).toObject().value(QStringLiteral("quadratic")).toObject()
+                                    .value(QStringLiteral("cohen_kappa")).toObject().value(QStringLiteral("estimate")).toDouble();
+        QCOMPARE(figures.Pair(a, b).kappa, std::optional<double>(expected));
+        QCOMPARE(figures.Pair(b, a).kappa, std::optional<double>(expected));
+    }
+    QCOMPARE(*figures.coderMeans.at(0), (*figures.Pair(0, 1).kappa + *figures.Pair(0, 2).kappa) / 2);
+
+    // Under the nominal metric the codes are no measurements: no ICC in the overview.
+    options.metric = AlphaMetric::kNominal;
+    const OverviewFigures nominal = RunComputation(data, show, reportPath, ratemark::kReportDisplayLimit, options).overview;
+    QCOMPARE(nominal.study.size(), 7 + 2 * 6);
+    QVERIFY(!nominal.study.constLast().section.startsWith(QStringLiteral("ICC")));
 }
 
 QTEST_GUILESS_MAIN(LogicTest)

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -43,6 +45,7 @@ private slots:
     void settingsRoundTrip();
     void damagedSettingsReadAsDefaults();
     void dialogShowsAndStoresSettings();
+    void weightsAndTheirMatrixFileAreKept();
     void progressReachesStatusBar();
     void cancelledComputeChangesNothing();
 };
@@ -148,6 +151,49 @@ void ProgressTest::dialogShowsAndStoresSettings() {
     QCOMPARE(read.bootstrapReplicates, 0);
     QCOMPARE(read.confidence, 0.99);
     QCOMPARE(read.seed, 4242ULL);
+}
+
+void ProgressTest::weightsAndTheirMatrixFileAreKept() {
+    using ratemark::agreement::WeightScheme;
+    QSettings settings;
+    // Kept by name; an unknown or repeated name is left out, the order stays.
+    settings.setValue(QStringLiteral("analysis/weights"), QStringLiteral("quadratic,unknown,linear,quadratic"));
+    QCOMPARE(ratemark::CurrentAnalysisOptions(settings).weights,
+             (std::vector<WeightScheme>{WeightScheme::kQuadratic, WeightScheme::kLinear}));
+
+    ratemark::AnalysisSettingsDialog dialog(settings);
+    QListWidget& weights = dialog.Weights();
+    QCOMPARE(weights.count(), 9);
+    QCOMPARE(weights.item(2)->text(), QStringLiteral("quadratisch"));
+    QCOMPARE(weights.item(2)->checkState(), Qt::Checked);
+    QCOMPARE(weights.item(0)->checkState(), Qt::Unchecked);
+    // Custom weights want their file before OK does anything.
+    QListWidgetItem* custom = weights.item(weights.count() - 1);
+    QCOMPARE(custom->text(), QStringLiteral("eigene Matrix"));
+    QVERIFY(!dialog.WeightMatrixFile().isEnabled());
+    custom->setCheckState(Qt::Checked);
+    QVERIFY(dialog.WeightMatrixFile().isEnabled());
+    QVERIFY(!dialog.EditedOptions().has_value());
+    dialog.accept();
+    QVERIFY(dialog.result() != QDialog::Accepted);
+
+    QTemporaryDir dir;
+    const QString matrix = dir.filePath(QStringLiteral("gewichte.txt"));
+    ratemark::testing::WriteBytes(matrix, "1 0.5\n0.5 1\n");
+    dialog.WeightMatrixFile().setText(matrix);
+    dialog.MethodsLanguage().setCurrentIndex(1);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    ratemark::agreement::AnalysisOptions read = ratemark::CurrentAnalysisOptions(settings);
+    QCOMPARE(read.weights, (std::vector<WeightScheme>{WeightScheme::kLinear, WeightScheme::kQuadratic, WeightScheme::kCustom}));
+    QCOMPARE(ratemark::CurrentMethodsLanguage(settings), ratemark::MethodsTextLanguage::kEnglish);
+    // The matrix is read when a Compute starts; a file that is gone says so in German.
+    QCOMPARE(ratemark::ReadWeightMatrixFile(read, ratemark::CurrentWeightMatrixFile(settings)), QString());
+    QCOMPARE(read.customWeights, std::optional<std::string>("1 0.5\n0.5 1\n"));
+    ratemark::agreement::AnalysisOptions gone = ratemark::CurrentAnalysisOptions(settings);
+    const QString problem = ratemark::ReadWeightMatrixFile(gone, dir.filePath(QStringLiteral("fehlt.txt")));
+    QVERIFY2(problem.startsWith(QString::fromUtf8("Die Gewichtsmatrix „fehlt.txt“ kann nicht gelesen werden")), qPrintable(problem));
+    QVERIFY(!gone.customWeights);
 }
 
 void ProgressTest::progressReachesStatusBar() {

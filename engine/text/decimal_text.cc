@@ -1,0 +1,166 @@
+#include "text/decimal_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <system_error>
+
+// Header-only: the same code in every build, and no library for the package to depend on.
+#define FMT_HEADER_ONLY
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
+namespace ratemark {
+namespace {
+
+// A finite value as value = ±digits · 10^exponent with no leading or trailing zero digit;
+// digits is empty for zero.
+struct DecimalDigits {
+    bool negative = false;
+    char digits[24] = {};
+    int count = 0;
+    int exponent = 0;
+};
+
+// fmt's "{}" gives the shortest digits that read back to the same double, in a layout of its
+// own ("1e+16", "0.001", "123.45"); only the digits and their exponent are taken from it.
+DecimalDigits ShortestDigits(double value) {
+    char text[40];
+    const auto written = fmt::format_to_n(text, sizeof text, "{}", value);
+    const char* at = text;
+    const char* const end = text + written.size;
+    DecimalDigits result;
+    if (at < end && *at == '-') {
+        result.negative = true;
+        ++at;
+    }
+    int fractionDigits = 0;
+    bool afterPoint = false;
+    for (; at < end && *at != 'e'; ++at) {
+        if (*at == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (afterPoint) ++fractionDigits;
+        if (result.count == 0 && *at == '0') continue;  // leading zeros
+        result.digits[result.count++] = *at;
+    }
+    int exponent = 0;
+    if (at < end) {  // "e+16", "e-07"
+        ++at;
+        const bool negativeExponent = *at == '-';
+        for (++at; at < end; ++at) exponent = exponent * 10 + (*at - '0');
+        if (negativeExponent) exponent = -exponent;
+    }
+    result.exponent = exponent - fractionDigits;
+    while (result.count > 0 && result.digits[result.count - 1] == '0') {
+        --result.count;
+        ++result.exponent;
+    }
+    return result;
+}
+
+int DecimalLength(int value) {
+    int length = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++length;
+    }
+    return length;
+}
+
+}  // namespace
+
+bool AppendNonFinite(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out.append(std::signbit(value) ? "-nan" : "nan");
+        return true;
+    }
+    if (std::isinf(value)) {
+        out.append(value < 0 ? "-inf" : "inf");
+        return true;
+    }
+    return false;
+}
+
+void AppendShortest(std::string& out, double value) {
+    if (AppendNonFinite(out, value)) return;
+    const DecimalDigits decimal = ShortestDigits(value);
+    if (decimal.negative) out.push_back('-');
+    if (decimal.count == 0) {
+        out.push_back('0');
+        return;
+    }
+    const std::string_view digits(decimal.digits, static_cast<size_t>(decimal.count));
+    const int n = decimal.count;
+    // value = d.ddd · 10^scientific
+    const int scientific = n - 1 + decimal.exponent;
+    int fixedLength = 0;
+    if (decimal.exponent >= 0) {
+        fixedLength = n + decimal.exponent;
+    } else if (scientific >= 0) {
+        fixedLength = n + 1;
+    } else {
+        fixedLength = n + 1 - scientific;
+    }
+    const int magnitude = scientific < 0 ? -scientific : scientific;
+    const int scientificLength = n + (n > 1 ? 1 : 0) + 2 + std::max(2, DecimalLength(magnitude));
+    if (fixedLength <= scientificLength) {
+        if (decimal.exponent >= 0) {
+            // A whole number is written with its exact digits, beyond 2^53 too, as %f does.
+            fmt::format_to(std::back_inserter(out), "{:.0f}", std::fabs(value));
+        } else if (scientific >= 0) {
+            const auto whole = static_cast<size_t>(scientific + 1);
+            out.append(digits.substr(0, whole));
+            out.push_back('.');
+            out.append(digits.substr(whole));
+        } else {
+            out.append("0.");
+            out.append(static_cast<size_t>(-scientific - 1), '0');
+            out.append(digits);
+        }
+        return;
+    }
+    out.push_back(digits.front());
+    if (n > 1) {
+        out.push_back('.');
+        out.append(digits.substr(1));
+    }
+    out.push_back('e');
+    out.push_back(scientific < 0 ? '-' : '+');
+    if (magnitude < 10) out.push_back('0');
+    fmt::format_to(std::back_inserter(out), "{}", magnitude);
+}
+
+std::string ShortestText(double value) {
+    std::string text;
+    AppendShortest(text, value);
+    return text;
+}
+
+void AppendFixedDecimals(std::string& out, double value, int decimals) {
+    if (AppendNonFinite(out, value)) return;
+    fmt::format_to(std::back_inserter(out), "{:.{}f}", value, decimals);
+}
+
+void AppendSignificant(std::string& out, double value, int digits) {
+    if (AppendNonFinite(out, value)) return;
+    fmt::format_to(std::back_inserter(out), "{:.{}g}", value, digits);
+}
+
+std::optional<double> ParseDecimal(std::string_view text) {
+    double value = 0.0;
+    const char* const end = text.data() + text.size();
+    const auto result = fast_float::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    // fast_float rounds a number beyond the range to infinity or zero; std::from_chars
+    // refuses it.
+    if (std::isinf(value) && text.find_first_of("iI") == std::string_view::npos) return std::nullopt;
+    if (value == 0.0 && text.substr(0, text.find_first_of("eE")).find_first_of("123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace ratemark
