@@ -40,4 +40,13 @@ engine = Pybind11Extension(
     libraries=["readstat", "zip", "expat"],
 )
 
-setup(ext_modules=[engine], cmdclass={"build_ext": BuildWithEngine})
+# musl's elementary functions (engine/libm), which the engine calls instead of the C library's
+# so that every build writes the same digits: C compiled as musl compiles it, and hidden, so
+# that the C library already loaded into Python cannot take their place.
+libm = ("ratemark_libm", {
+    "sources": sorted(str(path) for path in (ENGINE / "libm").glob("*.c")),
+    "macros": [("hidden", '__attribute__((__visibility__("hidden")))')],
+    "cflags": ["-std=gnu99", "-ffp-contract=off", "-fno-fast-math", "-fno-builtin", "-w", "-fvisibility=hidden"],
+})
+
+setup(ext_modules=[engine], libraries=[libm], cmdclass={"build_ext": BuildWithEngine})
