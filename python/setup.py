@@ -15,6 +15,13 @@ if not (ENGINE / "study" / "study.h").is_file():
     raise SystemExit(f"the Ratemark engine is not at {ENGINE}; set RATEMARK_SOURCE_DIR to the repository")
 
 
+# musl's elementary functions (engine/libm), which the engine calls instead of the C library's
+# so that every build writes the same digits: C compiled as musl compiles it, and hidden, so
+# that the C library already loaded into Python cannot take their place.
+LIBM_MACROS = [("hidden", '__attribute__((__visibility__("hidden")))')]
+LIBM_FLAGS = ["-std=gnu99", "-ffp-contract=off", "-fno-fast-math", "-fno-builtin", "-w", "-fvisibility=hidden"]
+
+
 class BuildWithEngine(build_ext):
     """Adds the engine's sources at build time: setup() itself may only name files inside the
     package, and the engine lives beside it."""
@@ -22,8 +29,11 @@ class BuildWithEngine(build_ext):
     def build_extensions(self):
         engine_sources = sorted(str(path) for path in ENGINE.rglob("*.cc"))
         engine_sources += sorted(str(path) for path in BINDINGS.glob("*.cc"))
+        libm = self.compiler.compile(sorted(str(path) for path in (ENGINE / "libm").glob("*.c")),
+                                     output_dir=self.build_temp, macros=LIBM_MACROS, extra_postargs=LIBM_FLAGS)
         for extension in self.extensions:
             extension.sources = engine_sources + extension.sources
+            extension.extra_objects = libm + extension.extra_objects
         super().build_extensions()
 
 

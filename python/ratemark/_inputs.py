@@ -141,6 +141,10 @@ def _wide_frame(frame, unit, coder, code, raters_in, missing):
 
 def _texts(labels):
     """Labels as the text a table file would hold for them."""
+    values = np.asarray(labels)
+    if values.dtype.kind in "iu":
+        # Whole numbers in one vectorised step: a million unit ids are common.
+        return list(map(str, values.tolist()))
     return pd.Index(labels).astype(str).tolist()
 
 

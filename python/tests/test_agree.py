@@ -1,5 +1,6 @@
 import _thread
 import json
+import signal
 import threading
 import time
 
@@ -148,14 +149,19 @@ def test_sheet_and_code_book_read_a_workbook_as_the_command_line_does(cli, tmp_p
 
 
 def test_ctrl_c_stops_a_long_bootstrap():
+    # Python's own Ctrl-C handler, also where the tests were started with SIGINT ignored.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
     codes = np.random.default_rng(7).integers(1, 6, size=(3000, 6)).astype(float)
     # Two million replicates take minutes; the interrupt comes after a fraction of a second.
     timer = threading.Timer(0.3, _thread.interrupt_main)
     started = time.perf_counter()
     timer.start()
-    with pytest.raises(KeyboardInterrupt):
-        ratemark.agree(codes, raters_in="columns", bootstrap=2_000_000)
-    timer.join()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            ratemark.agree(codes, raters_in="columns", bootstrap=2_000_000)
+    finally:
+        timer.join()
+        signal.signal(signal.SIGINT, previous)
     assert time.perf_counter() - started < 5
     assert ratemark.agree(codes, raters_in="columns", bootstrap=0).units.shape[0] == 3000
 
