@@ -275,20 +275,36 @@ QString DisagreementPane::CategoryName(int32_t code) const {
 
 void DisagreementPane::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
-    unitModel_->SetFigures(figures.record, figures.ratings);
+    // A Compute does not wait for tables behind another tab.
+    tablesFilled_ = false;
+    if (isVisible()) fillTables();
+    SetState(state_);  // what can be exported follows the figures in view
+}
+
+void DisagreementPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fillTables();
+}
+
+void DisagreementPane::fillTables() {
+    if (tablesFilled_) return;
+    tablesFilled_ = true;
+    unitModel_->SetFigures(figures_.record, figures_.ratings);
     updateUnitCount();
     fillCategories();
     const QSignalBlocker blocker(specificPair_);
     specificPair_->clear();
-    if (figures.record) {
-        for (const agreement::PairFigures& pair : figures.record->pairs) {
-            specificPair_->addItem(QStringLiteral("%1 / %2").arg(figures.coders.value(pair.firstCoder),
-                                                                  figures.coders.value(pair.secondCoder)));
+    if (figures_.record) {
+        QStringList pairs;
+        pairs.reserve(static_cast<qsizetype>(figures_.record->pairs.size()));
+        for (const agreement::PairFigures& pair : figures_.record->pairs) {
+            pairs.append(QStringLiteral("%1 / %2").arg(figures_.coders.value(pair.firstCoder),
+                                                        figures_.coders.value(pair.secondCoder)));
         }
+        specificPair_->addItems(pairs);
     }
     fillSpecific(specificPair_->count() > 0 ? 0 : -1);
     fillCoders();
-    SetState(state_);  // what can be exported follows the figures in view
 }
 
 void DisagreementPane::updateUnitCount() {

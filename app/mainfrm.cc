@@ -145,7 +145,7 @@ void CMainFrame::createActions() {
     exportMenu->menuAction()->setObjectName(QStringLiteral("fileExportOverview"));
     exportMenu->menuAction()->setIcon(ToolBarIcon(ToolIcon::Export));
     exportMenu->menuAction()->setToolTip(QStringLiteral("Übersicht exportieren"));
-    QMenu* disagreementExports = fileMenu->addMenu(QStringLiteral("&Unstimmigkeiten exportieren"));
+    QMenu* disagreementExports = fileMenu->addMenu(QStringLiteral("Unstimmi&gkeiten exportieren"));
     disagreementExports->menuAction()->setObjectName(QStringLiteral("fileExportDisagreement"));
     disagreementExports->addActions(disagreement_->ExportActions());
     fileMenu->addSeparator();
@@ -247,8 +247,9 @@ void CMainFrame::createActions() {
     // Where the coders disagree, in the tab beside the overview: shown and brought to the front.
     QAction* disagreementAct = disagreementDock_->toggleViewAction();
     disagreementAct->setObjectName(QStringLiteral("viewDisagreement"));
-    disagreementAct->setText(QStringLiteral("&Unstimmigkeiten"));
+    disagreementAct->setText(QStringLiteral("&Unstimmigkeiten\tStrg+Umschalt+U"));
     disagreementAct->setShortcut(Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    disagreementAct->setIcon(ToolBarIcon(ToolIcon::Disagreement));
     disagreementAct->setStatusTip(QStringLiteral("Zeigt, wo die Codierer auseinanderliegen: Einheiten, Kategorien, Codierer."));
     disagreementAct->setToolTip(QStringLiteral("Unstimmigkeiten (Strg+Umschalt+U)"));
     connect(disagreementAct, &QAction::toggled, this, [this](bool shown) {
