@@ -277,13 +277,13 @@ void DisagreementPane::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
     // A Compute does not wait for tables behind another tab.
     tablesFilled_ = false;
-    if (isVisible()) fillTables();
+    if (inView_) fillTables();
     SetState(state_);  // what can be exported follows the figures in view
 }
 
-void DisagreementPane::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    fillTables();
+void DisagreementPane::SetInView(bool inView) {
+    inView_ = inView;
+    if (inView_) fillTables();
 }
 
 void DisagreementPane::fillTables() {

@@ -50,8 +50,13 @@ public:
     // why, when there are no current figures or the file cannot be written.
     bool ExportTable(int table, const QString& path);
 
+    // Whether the pane is the tab in front (a tab behind stays "visible", moved out of sight).
+    bool InView() const { return inView_; }
+
 public slots:
     void SetFigures(const ratemark::OverviewFigures& figures);
+    // The pane's tab came to the front or went behind another: its tables are filled in front.
+    void SetInView(bool inView);
     void SetState(ratemark::OverviewPane::State state);
     // Puts the methods paragraph on the clipboard; false while there are no current figures.
     bool CopyMethodsText();
@@ -60,9 +65,6 @@ signals:
     // A unit of the list was chosen: its data row, from 0.
     void unitActivated(int dataRow);
     void methodsCopied(const QString& language);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     template <typename Widget>
@@ -95,6 +97,7 @@ private:
     OverviewFigures figures_;
     OverviewPane::State state_ = OverviewPane::State::Empty;
     bool tablesFilled_ = true;  // the tables show figures_
+    bool inView_ = false;
 };
 
 }  // namespace ratemark

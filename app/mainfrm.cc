@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -244,16 +245,18 @@ void CMainFrame::createActions() {
     overviewAct->setToolTip(Utf8(texts::kPromptViewOverview).section(u'\n', 1, 1));
     viewMenu->addAction(overviewAct);
 
-    // Where the coders disagree, in the tab beside the overview: shown and brought to the front.
-    QAction* disagreementAct = disagreementDock_->toggleViewAction();
-    disagreementAct->setObjectName(QStringLiteral("viewDisagreement"));
-    disagreementAct->setText(QStringLiteral("&Unstimmigkeiten\tStrg+Umschalt+U"));
-    disagreementAct->setShortcut(Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    // Where the coders disagree, in the tab beside the overview: shown and brought to the front,
+    // also when it waits behind the overview's tab (its own close button hides it).
+    QAction* disagreementAct = MakeCommand(this, "viewDisagreement", "&Unstimmigkeiten\tStrg+Umschalt+U",
+                                           "Zeigt, wo die Codierer auseinanderliegen: Einheiten, Kategorien, "
+                                           "Codierer.\nUnstimmigkeiten (Strg+Umschalt+U)",
+                                           {Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_U)});
     disagreementAct->setIcon(ToolBarIcon(ToolIcon::Disagreement));
-    disagreementAct->setStatusTip(QStringLiteral("Zeigt, wo die Codierer auseinanderliegen: Einheiten, Kategorien, Codierer."));
-    disagreementAct->setToolTip(QStringLiteral("Unstimmigkeiten (Strg+Umschalt+U)"));
-    connect(disagreementAct, &QAction::toggled, this, [this](bool shown) {
-        if (shown) disagreementDock_->raise();
+    connect(disagreementAct, &QAction::triggered, this, [this] {
+        disagreementDock_->show();
+        // A dock that comes back joins its tabs in the event loop; then it can come to the front.
+        QTimer::singleShot(0, disagreementDock_, &QDockWidget::raise);
+        disagreementDock_->raise();
     });
     viewMenu->addAction(disagreementAct);
 
@@ -352,6 +355,8 @@ void CMainFrame::createOverview() {
     connect(overview_, &ratemark::OverviewPane::figuresShown, disagreement_, &ratemark::DisagreementPane::SetFigures);
     connect(overview_, &ratemark::OverviewPane::stateChanged, disagreement_, &ratemark::DisagreementPane::SetState);
     connect(disagreement_, &ratemark::DisagreementPane::unitActivated, this, &CMainFrame::OnUnitActivated);
+    // A tab behind another is moved out of sight, not hidden: the dock tells which is in front.
+    connect(disagreementDock_, &QDockWidget::visibilityChanged, disagreement_, &ratemark::DisagreementPane::SetInView);
     connect(disagreement_, &ratemark::DisagreementPane::methodsCopied, this, [this](const QString& language) {
         statusBar()->showMessage(QStringLiteral("Methodentext (%1) in der Zwischenablage.").arg(language), 5000);
     });
@@ -630,7 +635,7 @@ void CMainFrame::OnAnalysisSettings() {
 void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
     overview_->SetFigures(figures);
     // Both tabs in view, the overview in front unless the user looks at the disagreements.
-    const bool disagreementInFront = disagreementDock_->isVisible();
+    const bool disagreementInFront = disagreement_->InView();
     disagreementDock_->show();
     overviewDock_->show();
     if (disagreementInFront) {

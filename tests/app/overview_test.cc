@@ -801,9 +801,15 @@ void OverviewTest::disagreementTabShowsWhereCodersDisagree() {
     DisagreementPane& pane = fixture.frame->Disagreement();
     QCOMPARE(dock.windowTitle(), QStringLiteral("Unstimmigkeiten"));
     QVERIFY(fixture.frame->tabifiedDockWidgets(&fixture.frame->OverviewDock()).contains(&dock));
-    fixture.Trigger("viewDisagreement");  // shown already: the menu entry hides it, and again shows it
+    // Behind the overview's tab after a Compute; the menu entry brings it to the front.
+    QTRY_VERIFY(!pane.InView());
     fixture.Trigger("viewDisagreement");
-    QTRY_VERIFY(dock.isVisible());
+    QTRY_VERIFY(pane.InView());
+    // A new Compute keeps the tab the user looks at in front.
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QTest::qWait(50);
+    QVERIFY(pane.InView());
 
     // The units: the published ranks, most disagreement first, each with its codes.
     UnitListModel& units = pane.UnitModel();
