@@ -149,15 +149,17 @@ DisagreementPane::DisagreementPane(UserDialogs& dialogs, QWidget* parent)
     units_->setSelectionBehavior(QAbstractItemView::SelectRows);
     units_->setSelectionMode(QAbstractItemView::SingleSelection);
     units_->setWordWrap(false);
+    // The codes take the room that is left; the figures keep their width.
     QHeaderView* unitHeader = units_->horizontalHeader();
     unitHeader->setSectionResizeMode(QHeaderView::Interactive);
-    unitHeader->setStretchLastSection(true);
-    const int digits = fontMetrics().horizontalAdvance(QStringLiteral("0.000000")) + 16;
-    unitHeader->resizeSection(UnitListModel::kRank, fontMetrics().horizontalAdvance(QStringLiteral("Rang 0000")) + 8);
-    unitHeader->resizeSection(UnitListModel::kUnit, fontMetrics().horizontalAdvance(QStringLiteral("Einheit 000")) + 8);
-    unitHeader->resizeSection(UnitListModel::kCodes, fontMetrics().horizontalAdvance(QStringLiteral("negativ neutral positiv")));
-    unitHeader->resizeSection(UnitListModel::kCoders, fontMetrics().horizontalAdvance(QStringLiteral("gegeben")) + 16);
-    unitHeader->resizeSection(UnitListModel::kRelative, digits);
+    unitHeader->setSectionResizeMode(UnitListModel::kCodes, QHeaderView::Stretch);
+    unitHeader->setStretchLastSection(false);
+    const QFontMetrics metrics = fontMetrics();
+    unitHeader->resizeSection(UnitListModel::kRank, metrics.horizontalAdvance(QStringLiteral("00000")) + 12);
+    unitHeader->resizeSection(UnitListModel::kUnit, metrics.horizontalAdvance(QStringLiteral("Einheit")) + 16);
+    unitHeader->resizeSection(UnitListModel::kCoders, metrics.horizontalAdvance(QStringLiteral("gegeben")) + 16);
+    unitHeader->resizeSection(UnitListModel::kRelative, metrics.horizontalAdvance(QStringLiteral("Nichtüberein-")) + 16);
+    unitHeader->resizeSection(UnitListModel::kShare, metrics.horizontalAdvance(QStringLiteral("0.0000000")) + 12);
     const auto activate = [this](const QModelIndex& index) {
         if (index.isValid()) emit unitActivated(unitModel_->DataRow(index.row()));
     };
