@@ -487,17 +487,17 @@ bool CMainFrame::importTable(const QString& path) {
     if (!file.ok) return refuse(file.error);
     ratemark::ImportChoices choices;
     ratemark::TableImport table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
-    if (!table.error.isEmpty()) return refuse(table.error);
+    if (!table.error.isEmpty() && table.sheets.size() < 2) return refuse(table.error);
 
-    // A workbook of several sheets: the user says which.
+    // A workbook of several sheets: the user says which, also where the first cannot be read.
     if (table.sheets.size() > 1) {
         const std::optional<QString> sheet = dialogs_.AskSheet(fileName, table.sheets);
         if (!sheet) return false;
         if (*sheet != table.sheet) {
             choices.sheet = *sheet;
             table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
-            if (!table.error.isEmpty()) return refuse(table.error);
         }
+        if (!table.error.isEmpty()) return refuse(table.error);
     }
     // Words numbered alphabetically have no order; a code book gives it.
     if (table.ratings.CodeOrderArbitrary()) {
