@@ -95,7 +95,10 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     // The overview belongs to the text it was computed from: another study clears it, a change
     // of the text (an Undo of the report too) marks it stale.
     connect(document_, &CRatemarkDoc::replaced, overview_, &ratemark::OverviewPane::Clear);
-    connect(&document_->TextDocument(), &QTextDocument::contentsChanged, overview_, &ratemark::OverviewPane::MarkStale);
+    // The report's middle coming in after the figures is no change of the text they belong to.
+    connect(&document_->TextDocument(), &QTextDocument::contentsChanged, overview_, [this] {
+        if (!view_->ReportPending()) overview_->MarkStale();
+    });
 
     document_->OnNewDocument();
     setCurrentFile(QString());
@@ -439,7 +442,7 @@ bool CMainFrame::maybeSave() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (controller_->IsComputing()) {
+    if (controller_->IsComputing() || view_->ReportPending()) {
         statusBar()->showMessage(QStringLiteral("Die Berechnung läuft noch; bitte warten."), 5000);
         event->ignore();
         return;
@@ -704,11 +707,14 @@ void CMainFrame::OnFindReplace(bool replace) {
 }
 
 void CMainFrame::OnComputeFinished(int messageCount) {
-    view_->setReadOnly(false);
     runProgress_->Stop();
-    for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
-    updateEditActions();
-    view_->viewport()->unsetCursor();
+    // A long report fills in its middle after the figures are shown: the text stays read-only
+    // until it is whole, so that nothing edits, saves or computes half a report.
+    if (view_->ReportPending()) {
+        connect(view_, &CRatemarkView::reportComplete, this, &CMainFrame::unlockEditor, Qt::SingleShotConnection);
+    } else {
+        unlockEditor();
+    }
     if (messageCount == 1) {
         statusBar()->showMessage(QStringLiteral("Berechnung fertig: 1 Meldung unter „Meldungen“."));
     } else if (messageCount > 1) {
@@ -716,6 +722,13 @@ void CMainFrame::OnComputeFinished(int messageCount) {
     } else {
         statusBar()->clearMessage();
     }
+}
+
+void CMainFrame::unlockEditor() {
+    view_->setReadOnly(false);
+    for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
+    updateEditActions();
+    view_->viewport()->unsetCursor();
 }
 
 void CMainFrame::OnMessagesReady(const QList<ratemark::RunMessage>& messages) {
