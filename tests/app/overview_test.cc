@@ -770,7 +770,8 @@ void OverviewTest::customMatrixThatDoesNotFitIsAFailureOfTheFigures() {
     const QList<RunMessage>& messages = fixture.frame->Messages().Messages();
     QVERIFY(std::any_of(messages.begin(), messages.end(), [](const RunMessage& message) {
         return message.severity == RunMessage::Severity::Failure &&
-               message.line.contains(QString::fromUtf8("„gewichte.txt“ passt nicht zu den Codes"));
+               message.line.contains(QString::fromUtf8("„gewichte.txt“ passt nicht zu den Codes")) &&
+               message.line.contains(QStringLiteral("die Gewichtsmatrix hat 2 Zeilen; die Daten haben 3 Codes (1, 2, 3)"));
     }));
 
     // A matrix that fits gives the figures.
