@@ -65,24 +65,28 @@ screenshot: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Engine, command-line program and every test built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; the whole suite must run without a single report. The benchmark
-# programs, never run here, are left out.
+# Engine, command-line program and their tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the suite must run without a single report. Line tables only
+# (-g1): reports name file and line at a fraction of full debug information's cost. Left out:
+# the benchmark programs (never run here), the tests labelled slow (megabytes of the same inputs
+# whose small forms and the fuzz corpora run here, at many times their cost) and, unless
+# SANITIZE_APP=ON, the desktop program: a second build of it and its tests under the sanitizers
+# does not fit into CI's time beside the packages and the web page.
 SANITIZE_DIR ?= build-sanitize
-SANITIZE_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-SANITIZE_APP := $(if $(wildcard app/CMakeLists.txt),ON,OFF)
+SANITIZE_FLAGS := -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_APP ?= OFF
 # ASan's instrumentation misleads GCC's maybe-uninitialized analysis (false alarms inside
 # <regex>); the normal build keeps that warning.
 SANITIZE_WARNINGS := -Wno-maybe-uninitialized
 
 check-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Sanitize -DRATEMARK_BUILD_APP=$(SANITIZE_APP) \
 	  -DRATEMARK_BUILD_BENCH=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) $(SANITIZE_WARNINGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE slow
 
 # libFuzzer on the engine for SECONDS seconds. Inputs that crash, hang or run out of memory
 # land in fuzz/regressions/, which the test suite replays; commit them with their fix.

@@ -102,9 +102,15 @@ QStringList ShortenedCoderNames(const QStringList& names, int maxLength) {
             alike.append(i);
         }
     }
+    // Each cut goes on from the number its last name got: every lower number is taken, and
+    // taken names stay taken, so thousands of alike names cost one try each, not one per name
+    // before them.
+    QHash<QString, int> nextNumber;
     for (const qsizetype i : std::as_const(alike)) {
-        for (int number = 1;; ++number) {
-            const QString candidate = Text(Numbered(cuts.value(i), number, maxLength));
+        const Characters& cut = cuts[i];
+        int& number = nextNumber[Text(cut)];
+        for (++number;; ++number) {
+            const QString candidate = Text(Numbered(cut, number, maxLength));
             if (taken.contains(candidate)) continue;
             shortened[i] = candidate;
             taken.insert(candidate);

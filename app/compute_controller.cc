@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include <QDir>
@@ -30,6 +31,7 @@ struct ComputeJob {
     StudyStamp stamp;
     ComputeOutcome outcome;
     QList<EngineNotice> notices;  // filled by the worker, read once it has ended
+    QString thrown;               // what ended the run by an exception, in German
     std::atomic<bool> abandoned = false;  // the controller is going away
     // Progress reaches the window through one queued call at a time: the latest count waits
     // here, so a fast run never floods the event queue.
@@ -92,8 +94,16 @@ void ComputeController::Start(const QString& dataText, const QString& dataFile) 
     });
     thread_ = QThread::create([job] {
         const auto keep = [job](const EngineNotice& notice) { job->notices.append(notice); };
-        job->outcome = RunComputation(job->engineInput, keep, job->reportPath, job->reportDisplayLimit,
-                                      job->analysisOptions, &*job->control);
+        // An exception must not leave the thread, where it would end the program: the run
+        // fails with a message, and its report file goes with it, the earlier one untouched.
+        try {
+            job->outcome = RunComputation(job->engineInput, keep, job->reportPath, job->reportDisplayLimit,
+                                          job->analysisOptions, &*job->control);
+        } catch (const std::bad_alloc&) {
+            job->thrown = QStringLiteral("Der Arbeitsspeicher reicht f\u00FCr diese Berechnung nicht aus.");
+        } catch (const std::exception& error) {
+            job->thrown = QStringLiteral("Die Berechnung brach mit einem Fehler ab: %1").arg(QString::fromUtf8(error.what()));
+        }
     });
     connect(thread_, &QThread::finished, this, [this, job] { Finish(*job); });
     thread_->start();
@@ -122,6 +132,13 @@ void ComputeController::Finish(const ComputeJob& job) {
                                         [](const RunEvent& event) { return event.kind == RunEventKind::kReadFailed; });
     if (!readFailed && job.outcome.run.run.header.namesComplete) {
         if (auto hint = LineLayoutHint(job.dataText, static_cast<int>(coders.size()))) messages.prepend(*hint);
+    }
+
+    if (!job.outcome.analysisRefused.isEmpty()) messages.append(NoteMessage(job.outcome.analysisRefused));
+    if (!job.thrown.isEmpty()) {
+        RunMessage thrown = NoteMessage(job.thrown);
+        thrown.severity = RunMessage::Severity::Failure;
+        messages.append(thrown);
     }
 
     // A report that was not written whole has been explained by the engine, and the file on

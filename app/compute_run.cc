@@ -70,6 +70,7 @@ ComputeOutcome RunComputation(const QByteArray& dataText, const std::function<vo
             outcome.report = ReadReportForDisplay(ownFile, reportPath, displayLimit);
         }
     }
+    if (study.analysisRefused) outcome.analysisRefused = Utf8(study.analysisRefused->german);
     const bool ordered = options.metric != agreement::AlphaMetric::kNominal || options.customWeights ||
                          std::any_of(options.weights.begin(), options.weights.end(), [](agreement::WeightScheme scheme) {
                              return scheme != agreement::WeightScheme::kIdentity;

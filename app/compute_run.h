@@ -27,6 +27,8 @@ struct ComputeOutcome {
     // The codes are words numbered alphabetically, and the settings ask for a metric or weights
     // that need their order: no figures then, as they would rest on the alphabet.
     bool orderOfWordsMissing = false;
+    // Why the analysis behind the overview was not begun (too little memory), in German.
+    QString analysisRefused;
 };
 
 // Runs the engine over `dataText` (UTF-8) into the report file at `reportPath`, then

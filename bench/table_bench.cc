@@ -48,10 +48,27 @@ std::string LongCsv(const DataShape& shape) {
     return csv;
 }
 
-void ReadTableBench(benchmark::State& state, const std::string& text, TableLayout layout) {
+// A crowd's export as one wide table: a column per annotator, three rows. Its coder names
+// are checked for repeats once each, not pair by pair (target: read in 2 s or less).
+std::string VeryWideCsv(int32_t columns) {
+    std::string csv;
+    for (int32_t c = 0; c < columns; ++c) csv.append(c > 0 ? ",annotator_" : "annotator_").append(std::to_string(c));
+    csv.push_back('\n');
+    for (int32_t row = 0; row < 3; ++row) {
+        for (int32_t c = 0; c < columns; ++c) {
+            if (c > 0) csv.push_back(',');
+            csv.push_back(static_cast<char>('1' + (c + row) % 5));
+        }
+        csv.push_back('\n');
+    }
+    return csv;
+}
+
+void ReadTableBench(benchmark::State& state, const std::string& text, TableLayout layout,
+                    ReaderLimits limits = ReaderLimits::Classic()) {
     TableOptions options;
     options.layout = layout;
-    options.limits = ReaderLimits::Classic();
+    options.limits = limits;
     int32_t units = 0;
     for (auto _ : state) {
         const TableReading reading = ReadTable(text, options);
@@ -69,6 +86,9 @@ BENCHMARK_CAPTURE(ReadTableBench, wide_csv_largest, WideCsv(kLargest), TableLayo
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ReadTableBench, long_csv_largest, LongCsv(kLargest), TableLayout::kLong)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadTableBench, wide_csv_100000_columns, VeryWideCsv(100000), TableLayout::kWide,
+                  ReaderLimits::Unlimited())
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ratemark::bench

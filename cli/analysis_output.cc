@@ -46,16 +46,19 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
         return 1;
     }
     if (study.readHint && !command.reportPath) err << MessageText(*study.readHint) << '\n' << std::flush;
-    bool reportWritten = true;
+    // An asked-for report sets the exit status as it does without --format: the figures on
+    // standard output do not make up for a report that failed or stayed beyond its limits.
+    bool reportSucceeded = true;
     if (command.reportPath) {
         if (study.classicSkipped) {
             // the classic report of a table keeps its limits and says which one the table exceeds
             err << study.classicSkipped->english << '\n';
-            reportWritten = false;
+            reportSucceeded = false;
         } else {
-            reportWritten = study.classic && study.classic->reportWritten;
+            reportSucceeded = study.classic && study.classic->Succeeded();
         }
     }
+    if (study.analysisRefused) err << "ratemark-cli: " << study.analysisRefused->english << '\n';
     if (!study.analysis) return 1;
     // A data text whose labels say its codes are words numbered alphabetically: as for a table
     // of words, an order-dependent metric or weights would rest on the alphabet.
@@ -83,7 +86,7 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
         WriteAnalysisJson(*study.analysis, out);
     }
     out << std::flush;
-    return reportWritten ? 0 : 1;
+    return reportSucceeded ? 0 : 1;
 }
 
 }  // namespace ratemark

@@ -32,7 +32,7 @@ struct AnalysisSource {
 };
 
 // Exit status: 0 written, 1 when the data text cannot be read (its message on `err`) or an
-// asked-for report cannot be written.
+// asked-for report fails as the text run would (not written, beyond its limits, no pair).
 int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& source,
                       std::ostream& out, std::ostream& err);
 

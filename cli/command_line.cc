@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,9 +20,11 @@
 #include "input/text_encoding.h"
 #include "text/windows_1252.h"
 #include "input_choice.h"
+#include "output/shown_text.h"
 #include "ratemark_engine.h"
 #include "ratemark_version.h"
 #include "report_file.h"
+#include "standard_output.h"
 #include "stream_report.h"
 #include "study/study.h"
 
@@ -34,7 +38,7 @@ constexpr std::string_view kUsage =
     "                    [--weight-matrix FILE] [--input FORM] [table options]\n"
     "                    [--methods de|en [--methods-format plain|markdown|latex]]\n"
     "                    [--table units|coincidences|categories|specific|coders]\n"
-    "                    [FILE | -]\n";
+    "                    [--max-input SIZE] [--] [FILE | -]\n";
 
 constexpr std::string_view kHelp =
     "Computes inter-coder reliability (Cohen's kappa and Scott's pi for every pair of\n"
@@ -80,13 +84,23 @@ constexpr std::string_view kHelp =
     "                 unless --report asks\n"
     "  --methods-format F\n"
     "                 the paragraph as plain text (default), markdown or latex\n"
+    "  --max-input SIZE\n"
+    "                 the largest table read, such as 64M, 2G or 1T (default 1G);\n"
+    "                 a data text is read up to 64 MiB, or SIZE where that is less\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
-    "Messages go to standard error, one per line.\n"
+    "'-' for a file (FILE, --weight-matrix, --code-book) is standard input, for\n"
+    "--report standard output; one thing may read standard input and one may write\n"
+    "standard output, so --print, --report - and json, csv or methods exclude each\n"
+    "other. '--' ends the options: a FILE after it may begin with '-'.\n"
+    "\n"
+    "Messages go to standard error, one per line; names and paths in them show control\n"
+    "characters as '?'.\n"
     "Exit status: 0 when at least one pair was computed (json, csv: when the figures\n"
-    "were written), 1 when the run failed, 2 for a usage error, a refused report name,\n"
-    "or an input file that cannot be read or is too large.\n";
+    "were written, and the report where --report asked for one), 1 when the run failed,\n"
+    "standard output could not be written, or memory ran short, 2 for a usage error, a\n"
+    "refused report name, or an input file that cannot be read or is too large.\n";
 
 struct Options {
     std::string reportPath{kReportFileName};
@@ -95,6 +109,8 @@ struct Options {
     std::optional<std::string> inputPath;  // none, or "-", for standard input
     InputChoice input;
     AnalysisCommand analysis{OutputFormat::kText, {}, std::nullopt, {}};
+    std::optional<std::string> weightMatrixPath;  // "-": standard input
+    std::optional<size_t> maxInput;               // --max-input
 
     bool ReportToStandardOutput() const { return reportPath == "-"; }
 };
@@ -115,7 +131,7 @@ bool ApplyAnalysisValues(const std::optional<std::string>& format, const std::op
                          std::ostream& err) {
     agreement::AnalysisOptions& options = command.options;
     const auto invalid = [&](std::string_view name, const std::string& value) {
-        err << "ratemark-cli: invalid value '" << value << "' for " << name << '\n';
+        err << "ratemark-cli: invalid value '" << ShownText(value) << "' for " << name << '\n';
         return false;
     };
     if (format) {
@@ -164,7 +180,7 @@ bool ApplyWeightSchemes(const std::string& list, agreement::AnalysisOptions& opt
         const std::string name = list.substr(start, comma - start);
         const auto scheme = agreement::ParseWeightScheme(name);
         if (!scheme || *scheme == agreement::WeightScheme::kCustom) {
-            err << "ratemark-cli: invalid value '" << name << "' for --weights (identity, linear, quadratic, "
+            err << "ratemark-cli: invalid value '" << ShownText(name) << "' for --weights (identity, linear, quadratic, "
                    "ordinal, radical, ratio, circular or bipolar; a custom matrix comes with --weight-matrix)\n";
             return false;
         }
@@ -185,12 +201,12 @@ bool ApplyMethodsValues(const std::optional<std::string>& language, const std::o
     }
     const auto parsedLanguage = ParseMethodsLanguage(*language);
     if (!parsedLanguage) {
-        err << "ratemark-cli: invalid value '" << *language << "' for --methods (de or en)\n";
+        err << "ratemark-cli: invalid value '" << ShownText(*language) << "' for --methods (de or en)\n";
         return false;
     }
     const auto parsedForm = form ? ParseMethodsFormat(*form) : std::optional(MethodsFormat::kPlain);
     if (!parsedForm) {
-        err << "ratemark-cli: invalid value '" << *form << "' for --methods-format (plain, markdown or latex)\n";
+        err << "ratemark-cli: invalid value '" << ShownText(*form) << "' for --methods-format (plain, markdown or latex)\n";
         return false;
     }
     if (command.format != OutputFormat::kText) {
@@ -236,7 +252,7 @@ std::optional<std::string> RefusedReportPath(const std::string& path) {
     if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
     const std::string_view kind = KindOfSpecialFile(status.st_mode);
     if (kind.empty()) return std::nullopt;
-    return "--report '" + path + "' is " + std::string(kind) +
+    return "--report '" + ShownText(path) + "' is " + std::string(kind) +
            ", not a regular file; name a regular file, or '-' for standard output";
 }
 
@@ -255,16 +271,50 @@ bool PrintReport(const ReportFile& report, std::ostream& out) {
     return true;
 }
 
-}  // namespace
+// What the run writes to standard output and reads from standard input: one thing each, or a
+// usage error that names the two.
+std::optional<std::string> StandardStreamConflict(const Options& options) {
+    const OutputFormat format = options.analysis.format;
+    const std::string_view figures = format == OutputFormat::kJson  ? "--format json"
+                                     : format == OutputFormat::kCsv ? "--format csv"
+                                                                    : "--methods";
+    if (options.print && options.ReportToStandardOutput()) {
+        return "--print and --report - both write the report to standard output; use one of them";
+    }
+    if (format != OutputFormat::kText && options.ReportToStandardOutput()) {
+        return std::string(figures) + " and --report - both write to standard output; name a report file, "
+                                      "or leave the report out";
+    }
+    if (format != OutputFormat::kText && options.print) {
+        return std::string(figures) + " and --print both write to standard output; name a report file "
+                                      "with --report instead of --print";
+    }
+    std::vector<std::string_view> readers;
+    if (!options.inputPath || *options.inputPath == "-") readers.push_back("the data");
+    if (options.weightMatrixPath == "-") readers.push_back("--weight-matrix -");
+    if (options.input.codeBookPath == "-") readers.push_back("--code-book -");
+    if (readers.size() > 1) {
+        return std::string(readers[0]) + " and " + std::string(readers[1]) +
+               " both read standard input; name a file for one of them";
+    }
+    return std::nullopt;
+}
 
-int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                   std::ostream& err, int inDescriptor) {
+// Reads FILE or standard input ("-"), within `limit`.
+DataInput ReadNamedInput(const std::string& path, std::istream& in, int inDescriptor, InputLimit limit) {
+    return path == "-" ? ReadDataStream(in, inDescriptor, limit) : ReadDataFile(path, limit);
+}
+
+// The whole program once the streams are safe to use; `reportOnStandardOutput` tells the
+// caller that the run has already reported a failing standard output itself.
+int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                         std::ostream& err, int inDescriptor, bool& reportOnStandardOutput) {
     Options options;
     CLI::App app("ratemark-cli");
     app.set_help_flag();  // --help prints our own text
     bool help = false;
     bool version = false;
-    std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, weightMatrix;
+    std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, maxInput;
     InputOptionValues inputValues;
     std::optional<std::string> methods, methodsFormat, tableName;
     std::vector<std::string> files;
@@ -278,10 +328,11 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.add_option("--seed", seed);
     app.add_option("--confidence", confidence);
     app.add_option("--weights", weights);
-    app.add_option("--weight-matrix", weightMatrix);
+    app.add_option("--weight-matrix", options.weightMatrixPath);
     app.add_option("--methods", methods);
     app.add_option("--methods-format", methodsFormat);
     app.add_option("--table", tableName);
+    app.add_option("--max-input", maxInput);
     app.add_option("--input", inputValues.form);
     app.add_option("--annotations", inputValues.annotations);
     app.add_option("--sheet", inputValues.sheet);
@@ -297,15 +348,15 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         std::reverse(args.begin(), args.end());
         app.parse(args);
     } catch (const CLI::ArgumentMismatch& error) {
-        err << "ratemark-cli: " << OptionOfError(error.what()) << " needs a value\n" << kUsage;
+        err << "ratemark-cli: " << ShownText(OptionOfError(error.what())) << " needs a value\n" << kUsage;
         return kExitUsageError;
     } catch (const CLI::ExtrasError& error) {
         const std::vector<std::string> extras = app.remaining();
-        err << "ratemark-cli: invalid argument '" << (extras.empty() ? error.what() : extras.front())
+        err << "ratemark-cli: invalid argument '" << ShownText(extras.empty() ? error.what() : extras.front())
             << "'\n" << kUsage;
         return kExitUsageError;
     } catch (const CLI::ParseError& error) {
-        err << "ratemark-cli: " << error.what() << '\n' << kUsage;
+        err << "ratemark-cli: " << ShownText(error.what()) << '\n' << kUsage;
         return kExitUsageError;
     }
     if (help) {
@@ -317,7 +368,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         return kExitComputed;
     }
     if (files.size() > 1) {
-        err << "ratemark-cli: invalid argument '" << files[1] << "'\n" << kUsage;
+        err << "ratemark-cli: invalid argument '" << ShownText(files[1]) << "'\n" << kUsage;
         return kExitUsageError;
     }
     if (!files.empty()) options.inputPath = files.front();
@@ -349,27 +400,25 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             return kExitUsageError;
         }
     }
-    if (weightMatrix) {
-        // A weight matrix is a few lines of numbers: anything near a megabyte is no matrix.
-        const DataInput matrix = ReadDataFile(*weightMatrix, size_t{1} << 20);
-        if (!matrix.text) {
-            err << "ratemark-cli: " << matrix.error << '\n';
-            return kExitUsageError;
-        }
-        options.analysis.options.customWeights = *matrix.text;
-    }
     std::string fault;
     if (!ApplyInputValues(inputValues, options.input, fault)) {
-        err << "ratemark-cli: " << fault << '\n' << kUsage;
+        err << "ratemark-cli: " << ShownText(fault) << '\n' << kUsage;
         return kExitUsageError;
+    }
+    if (maxInput) {
+        options.maxInput = ParseByteSize(*maxInput);
+        if (!options.maxInput) {
+            err << "ratemark-cli: invalid value '" << ShownText(*maxInput)
+                << "' for --max-input (a size such as 64M, 2G or 1T)\n" << kUsage;
+            return kExitUsageError;
+        }
     }
     if (options.reportPath.empty()) {
         err << "ratemark-cli: --report needs a file name\n" << kUsage;
         return kExitUsageError;
     }
-    if (options.print && options.ReportToStandardOutput()) {
-        err << "ratemark-cli: --print and --report - both write the report to standard output; "
-               "use one of them\n" << kUsage;
+    if (const auto conflict = StandardStreamConflict(options)) {
+        err << "ratemark-cli: " << *conflict << '\n' << kUsage;
         return kExitUsageError;
     }
     if (options.reportNamed && !options.ReportToStandardOutput()) {
@@ -378,31 +427,64 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             return kExitUsageError;
         }
     }
+    // The report replaces its file whole: never one this run reads.
+    const auto replacesInput = [&](const std::optional<FileIdentity>& file, std::string_view what) {
+        if (options.ReportToStandardOutput() || !file || IdentityOf(options.reportPath) != file) return false;
+        err << "ratemark-cli: the report '" << ShownText(options.reportPath) << "' would replace the " << what
+            << " it is computed from; name another report file\n";
+        return true;
+    };
+    if (options.weightMatrixPath) {
+        // A weight matrix is a few lines of numbers: anything near a megabyte is no matrix.
+        const DataInput matrix =
+            ReadNamedInput(*options.weightMatrixPath, in, inDescriptor, {size_t{1} << 20, "a weight matrix"});
+        if (!matrix.text) {
+            err << "ratemark-cli: " << matrix.error << '\n';
+            return kExitUsageError;
+        }
+        if (replacesInput(matrix.file, "weight matrix")) return kExitUsageError;
+        options.analysis.options.customWeights = *matrix.text;
+    }
+    if (options.input.codeBookPath == "-") {
+        const DataInput book = ReadDataStream(in, inDescriptor, {kLargestCodeBook, "a code book"});
+        if (!book.text) {
+            err << "ratemark-cli: " << book.error << '\n';
+            return kExitUsageError;
+        }
+        options.input.codeBookBytes = *book.text;
+    } else if (options.input.codeBookPath && replacesInput(IdentityOf(*options.input.codeBookPath), "code book")) {
+        return kExitUsageError;
+    }
 
     const bool fromStandardInput = !options.inputPath || *options.inputPath == "-";
-    const DataInput input = fromStandardInput ? ReadDataStream(in, inDescriptor)
-                                              : ReadDataFile(*options.inputPath);
-    if (!input.text) {
-        err << "ratemark-cli: " << input.error << '\n';
-        return kExitUsageError;
-    }
-    if (!options.ReportToStandardOutput() && input.file &&
-        IdentityOf(options.reportPath) == input.file) {
-        err << "ratemark-cli: the report '" << options.reportPath
-            << "' would replace the data text it is computed from; name another report file\n";
-        return kExitUsageError;
-    }
-
     const InputForm form =
         ChosenForm(options.input, fromStandardInput ? std::nullopt : options.inputPath);
+    InputLimit limit;
+    if (form == InputForm::kText) {
+        // A data text keeps its own cap; --max-input may only lower it.
+        limit.bytes = std::min(kLargestDataText, options.maxInput.value_or(kLargestDataText));
+    } else {
+        limit = {options.maxInput.value_or(kLargestTableInput), "a table"};
+        options.input.largestTable = limit.bytes;
+    }
+    const DataInput input = ReadNamedInput(options.inputPath.value_or("-"), in, inDescriptor, limit);
+    if (!input.text) {
+        err << "ratemark-cli: " << input.error;
+        if (input.tooLarge && form != InputForm::kText) err << "; --max-input SIZE raises the limit";
+        err << '\n';
+        return kExitUsageError;
+    }
+    if (replacesInput(input.file, form == InputForm::kText ? "data text" : "table")) return kExitUsageError;
+
+    // A table's messages name it: the path shown, its control characters as "?".
+    const std::string inputName = fromStandardInput ? "" : ShownText(*options.inputPath) + ": ";
     if (options.analysis.format != OutputFormat::kText) {
         if (options.reportNamed) options.analysis.reportPath = options.reportPath;
         AnalysisSource source{*input.text, std::nullopt};
         if (form != InputForm::kText) {
             TableReading table = ReadTableInput(*input.text, form, options.input, ReaderLimits::Unlimited());
             if (!table.ok()) {
-                if (!fromStandardInput) err << *options.inputPath << ": ";
-                err << table.error->message << '\n';
+                err << inputName << table.error->message << '\n';
                 return kExitRunFailed;
             }
             // Words numbered in sorted order have no order a metric or a weight could use.
@@ -424,8 +506,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
 
     const ClassicInput classicInput = PrepareClassicInput(std::move(*input.text), form, options.input);
     if (classicInput.error) {
-        if (!fromStandardInput) err << *options.inputPath << ": ";
-        err << *classicInput.error << '\n';
+        err << inputName << *classicInput.error << '\n';
         return kExitRunFailed;
     }
 
@@ -438,16 +519,45 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         return *RunStudy(studyInput, study, StudySinks{&report, &messages, nullptr}).classic;
     };
     if (options.ReportToStandardOutput()) {
+        reportOnStandardOutput = true;
         StreamReport report(out);
         return run(report).Succeeded() ? kExitComputed : kExitRunFailed;
     }
     ReportFile report(options.reportPath);
     const RunResult result = run(report);
     if (options.print && result.reportWritten && !PrintReport(report, out)) {
-        err << "ratemark-cli: cannot read the report back from '" << options.reportPath << "'\n";
+        err << "ratemark-cli: cannot read the report back from '" << ShownText(options.reportPath) << "'\n";
         return kExitRunFailed;
     }
     return result.Succeeded() ? kExitComputed : kExitRunFailed;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                   std::ostream& err, int inDescriptor) {
+    bool reportOnStandardOutput = false;
+    int status = kExitRunFailed;
+    // Whatever is thrown ends in a message and an exit status; the report in progress goes with
+    // its own file, and the target stays as it was.
+    try {
+        status = RunParsedCommandLine(argc, argv, in, out, err, inDescriptor, reportOnStandardOutput);
+    } catch (const std::bad_alloc&) {
+        err << "ratemark-cli: out of memory; the data need more memory than this machine can give\n";
+        status = kExitRunFailed;
+    } catch (const std::exception& error) {
+        err << "ratemark-cli: internal error: " << ShownText(error.what()) << '\n';
+        status = kExitRunFailed;
+    }
+    // Output that did not reach standard output in full is no result, whatever was computed.
+    out.flush();
+    if (out.fail()) {
+        if (!reportOnStandardOutput) {
+            err << "ratemark-cli: cannot write to standard output: " << OutputFailureText(out) << '\n';
+        }
+        if (status == kExitComputed) status = kExitRunFailed;
+    }
+    return status;
 }
 
 }  // namespace ratemark

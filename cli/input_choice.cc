@@ -155,8 +155,10 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
     options.limits = limits;
     options.wordCodes = true;
     options.preferredSeparator = form == InputForm::kTsv ? '\t' : ',';
-    if (choice.codeBookPath) {
-        CodeBookReading book = ReadCodeBookFile(*choice.codeBookPath);
+    if (choice.codeBookBytes || choice.codeBookPath) {
+        CodeBookReading book = choice.codeBookBytes ? ReadCodeBook(*choice.codeBookBytes)
+                                                    : ReadCodeBookFile(*choice.codeBookPath);
+        if (book.error && choice.codeBookBytes) *book.error = "Codebuch (Standardeingabe): " + *book.error;
         if (book.error) return FailedReading(TableFault::kNotInCodeBook, std::move(*book.error));
         options.codeBook = std::move(book.book);
     }
@@ -173,6 +175,7 @@ TableReading ReadTableInput(std::string_view bytes, InputForm form, const InputC
     TableFileOptions fileOptions;
     fileOptions.table = std::move(options);
     fileOptions.sheet = choice.sheet;
+    fileOptions.largestFile = choice.largestTable;
     return ReadTableBytes(bytes, FormatOf(form), fileOptions);
 }
 

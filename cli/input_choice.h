@@ -35,6 +35,8 @@ struct InputChoice {
     TableOptions table;             // --id-column and the long table's column options
     std::string sheet;              // --sheet: a workbook's sheet; empty for the first
     std::optional<std::string> codeBookPath;  // --code-book
+    std::optional<std::string> codeBookBytes;  // "--code-book -": the book from standard input
+    size_t largestTable = kLargestTableFile;   // statistics files and workbooks: --max-input
 };
 
 // The options' lines for --help.

@@ -1,10 +1,21 @@
-#include <iostream>
-
 #include <unistd.h>
 
+#include <iostream>
+#include <new>
+
 #include "command_line.h"
+#include "standard_output.h"
 
 int main(int argc, char** argv) {
+    ratemark::TakeClosedStandardDescriptors();
     std::ios::sync_with_stdio(false);
-    return ratemark::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, STDIN_FILENO);
+    ratemark::DescriptorOutput outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
+    try {
+        return ratemark::RunCommandLine(argc, argv, std::cin, out, std::cerr, STDIN_FILENO);
+    } catch (...) {
+        // RunCommandLine catches what the run throws; this is for its own last words.
+        std::cerr << "ratemark-cli: out of memory\n";
+        return ratemark::kExitRunFailed;
+    }
 }

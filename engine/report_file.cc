@@ -49,7 +49,10 @@ bool UnnamedFilesUnsupported(int error) {
 void KeepAccessOf(const struct stat& earlier, int file) {
     struct stat own {};
     if (::fstat(file, &own) != 0) return;
-    if (own.st_uid != earlier.st_uid) ::fchown(file, earlier.st_uid, static_cast<gid_t>(-1));  // root only
+    if (own.st_uid != earlier.st_uid &&
+        ::fchown(file, earlier.st_uid, static_cast<gid_t>(-1)) != 0) {
+        // only root may give a file away: anyone else keeps the run's file as their own
+    }
     mode_t mode = earlier.st_mode & 0777;
     const bool groupKept = own.st_gid == earlier.st_gid || ::fchown(file, static_cast<uid_t>(-1), earlier.st_gid) == 0;
     if (!groupKept) mode = (mode & ~mode_t{070}) | ((mode & 07) << 3);

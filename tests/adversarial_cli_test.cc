@@ -68,17 +68,18 @@ TEST_F(CliProcessTest, InputThatIsAFolder) {
     EXPECT_FALSE(fs::exists(root_ / "RATEMARK_OUT.txt"));
 }
 
-// Names are Windows-1252 bytes: on the terminal every byte becomes its character, the five
-// bytes that code page leaves open included; a NUL byte passes through.
+// Names are Windows-1252 bytes: on the terminal every byte becomes its character. The five
+// bytes that code page leaves open read as C1 controls, and a NUL byte is one too: the report
+// shows each as "?", so that neither the file nor the terminal receives a control.
 TEST_F(CliProcessTest, NamesWithHighBytesPrintAsUtf8) {
     WriteBytes(root_ / "data.txt", Bytes("\x80\x81\xE4 \xFF\x00x\n1 1\n2 2\n"));
     const CliOutcome outcome = Run(root_, {"--print"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_TRUE(outcome.out.starts_with(
-        Bytes("\nCodierer: \xE2\x82\xAC\xC2\x81\xC3\xA4\nCodierer: \xC3\xBF\0x\n")))
+        Bytes("\nCodierer: \xE2\x82\xAC?\xC3\xA4\nCodierer: \xC3\xBF?x\n")))
         << outcome.out;
     EXPECT_TRUE(ReadBytes(root_ / "RATEMARK_OUT.txt")
-                    .starts_with(Bytes("\nCodierer: \x80\x81\xE4\nCodierer: \xFF\0x\n")));
+                    .starts_with(Bytes("\nCodierer: \x80?\xE4\nCodierer: \xFF?x\n")));
 }
 
 }  // namespace

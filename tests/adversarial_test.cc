@@ -485,7 +485,9 @@ INSTANTIATE_TEST_SUITE_P(Megabytes, HugeTextTest, ::testing::ValuesIn(kHugeTexts
 
 // ---- Odd bytes in names and between items ----
 
-// Each text must give the report of "A B / 1 1 / 2 2 / 1 2 / 2 2" with the names changed.
+// Each text must give the report of "A B / 1 1 / 2 2 / 1 2 / 2 2" with the names changed. A
+// control character in a name (a NUL, the bytes Windows-1252 leaves open, read as C1
+// controls) shows as "?"; every other byte is copied as it is.
 struct OddBytesCase {
     const char* name;
     std::string_view text;
@@ -497,11 +499,11 @@ const std::string_view kPlainText = "A B\n1 1\n2 2\n1 2\n2 2\n";
 
 constexpr OddBytesCase kOddBytes[] = {
     {"HighBytesInNames", "\x80\x81\x8D\x9F\xA0 \xE4\xF6\xFC\xDF\xFF\n1 1\n2 2\n1 2\n2 2\n",
-     "\x80\x81\x8D\x9F\xA0", "\xE4\xF6\xFC\xDF\xFF"},
+     "\x80??\x9F\xA0", "\xE4\xF6\xFC\xDF\xFF"},
     {"TabsBetweenItems", "A\tB\t\n1\t1\n2\t\t2\n1\t2\n2\t2\t", "A", "B"},
     {"CarriageReturnsWithoutLineFeeds", "A B\r1 1\r2 2\r1 2\r2 2\r", "A", "B"},
     {"VerticalTabsAndFormFeeds", "A\vB\f1 1\v2 2\f1 2 2 2", "A", "B"},
-    {"NulInsideAName", Bytes("A\0x B\n1 1\n2 2\n1 2\n2 2\n"), Bytes("A\0x"), "B"},
+    {"NulInsideAName", Bytes("A\0x B\n1 1\n2 2\n1 2\n2 2\n"), "A?x", "B"},
     // No-break space is no white space for the reader: it joins what it stands between.
     {"NoBreakSpaceJoinsWords", "A\xA0" "a B\n1 1\n2 2\n1 2\n2 2\n", "A\xA0" "a", "B"},
 };

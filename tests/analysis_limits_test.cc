@@ -190,5 +190,30 @@ TEST(AvailableMemory, RefusesWhatDoesNotFitNamingBothSizes) {
     }
 }
 
+// Thousands of coders make millions of pairs: refused with the counts and both sizes before
+// anything is allocated; a study the classic report takes fits in a few megabytes.
+TEST(AnalysisMemory, RefusesMillionsOfPairsBeforeAllocatingThem) {
+    const uint64_t gibibyte = uint64_t{1} << 30;
+    EXPECT_LT(LeastAnalysisMemory(999, 50, 8), uint64_t{16} << 20);
+    EXPECT_FALSE(CheckAnalysisMemory(999, 50, 8, gibibyte));
+    EXPECT_FALSE(CheckAnalysisMemory(3, 10000, 0, std::nullopt));  // cannot tell
+
+    const auto refused = CheckAnalysisMemory(3, 10000, 0, gibibyte);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, "not_enough_memory");
+    const std::string needed = SizeText(LeastAnalysisMemory(3, 10000, 0));
+    EXPECT_EQ(refused->english, "the analysis of 10000 coders and 49995000 pairs needs " + needed +
+                                    " of memory, but only 1.0 GiB are available");
+    EXPECT_EQ(refused->german, "Die Analyse von 10000 Codierern und 49995000 Paaren braucht " + needed +
+                                   " Arbeitsspeicher, verf\u00FCgbar sind nur 1.0 GiB");
+    // weights add a block to every pair; units a row of positions to every coder
+    EXPECT_GT(LeastAnalysisMemory(3, 10000, 2), LeastAnalysisMemory(3, 10000, 0));
+    EXPECT_EQ(LeastAnalysisMemory(1'000'000, 1, 0), uint64_t{4'000'000});
+    // 2^31 coders and as many units: the sum saturates, it does not wrap to a small size
+    const int64_t most = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(LeastAnalysisMemory(most, most, 8), std::numeric_limits<uint64_t>::max());
+    EXPECT_TRUE(CheckAnalysisMemory(most, most, 8, std::numeric_limits<uint64_t>::max() - 1));
+}
+
 }  // namespace
 }  // namespace ratemark::agreement

@@ -41,17 +41,29 @@ struct CliOutcome {
     std::string err;
 };
 
+// Where a run's standard output goes.
+enum class CliOutput {
+    kFile,        // a file in the fixture's folder, read back by Wait
+    kFull,        // /dev/full: every write fails as on a full disk
+    kClosed,      // no descriptor 1 at all (">&-")
+    kBrokenPipe,  // a pipe whose reading end is closed before the run starts
+};
+
 // How a run is started besides its folder and arguments.
 struct CliStart {
     fs::path standardInput;     // empty: the fixture's data.txt
     bool unprivileged = false;  // a root test drops to nobody first
     std::string name = "run";   // names its output files
     rlim_t fileSizeLimit = RLIM_INFINITY;  // a write beyond fails as on a full disk
+    CliOutput output = CliOutput::kFile;
+    bool ignoreBrokenPipe = false;  // SIGPIPE ignored, as some parents leave it
 
     CliStart& Input(fs::path path) { standardInput = std::move(path); return *this; }
     CliStart& AsNobody() { unprivileged = true; return *this; }
     CliStart& Named(std::string runName) { name = std::move(runName); return *this; }
     CliStart& FileSizeLimit(rlim_t bytes) { fileSizeLimit = bytes; return *this; }
+    CliStart& Output(CliOutput where) { output = where; return *this; }
+    CliStart& IgnoringBrokenPipe() { ignoreBrokenPipe = true; return *this; }
 };
 
 class CliProcessTest : public ::testing::Test {
@@ -81,15 +93,33 @@ protected:
         const fs::path outPath = OutPath(start.name);
         const fs::path errPath = ErrPath(start.name);
         args.insert(args.begin(), RATEMARK_CLI_PATH);
+        WriteBytes(outPath, "");
+        int brokenPipe[2] = {-1, -1};
+        if (start.output == CliOutput::kBrokenPipe) {
+            if (::pipe(brokenPipe) != 0) return -1;
+            ::close(brokenPipe[0]);  // the reader is gone before the run writes
+            brokenPipe[0] = -1;
+        }
         const pid_t child = ::fork();
         if (child == 0) {
             const int in = ::open(input.c_str(), O_RDONLY);
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = -1;
+            switch (start.output) {
+                case CliOutput::kFile: out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); break;
+                case CliOutput::kFull: out = ::open("/dev/full", O_WRONLY); break;
+                case CliOutput::kClosed: out = ::open("/dev/null", O_RDONLY); break;  // closed below
+                case CliOutput::kBrokenPipe: out = brokenPipe[1]; break;
+            }
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
                 ::dup2(err, 2) < 0 || ::chdir(workingDirectory.c_str()) != 0) {
                 ::_exit(120);
             }
+            for (const int descriptor : {in, out, err}) {
+                if (descriptor > 2) ::close(descriptor);
+            }
+            if (start.output == CliOutput::kClosed) ::close(1);
+            ::signal(SIGPIPE, start.ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
             if (start.unprivileged && ::geteuid() == 0 &&
                 (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
                  ::setuid(kNobody) != 0)) {
@@ -106,6 +136,7 @@ protected:
             ::execv(argv[0], argv.data());
             ::_exit(122);
         }
+        if (brokenPipe[1] >= 0) ::close(brokenPipe[1]);
         return child;
     }
 

@@ -1,12 +1,14 @@
 #include "input/table_reader.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "agreement/available_memory.h"
 #include "input/code_cell.h"
 #include "input/csv_records.h"
 #include "input/text_encoding.h"
@@ -366,6 +368,22 @@ TableReading ReadWide(TableRows& rows, const CsvRecord& header, const TableOptio
     return {std::move(ratings), std::nullopt, std::move(codeColumns)};
 }
 
+// A long table names units and coders freely; a code for every unit and coder, most of them
+// missing, is refused before it is allocated when it would not fit in the memory left.
+std::optional<TableError> DenseRatingsRefused(const Ratings& ratings) {
+    const auto units = static_cast<uint64_t>(ratings.unitCount);
+    const uint64_t coders = ratings.coderNames.size();
+    const std::optional<uint64_t> available = agreement::AvailableMemory();
+    if (!available || units == 0 || coders <= *available / sizeof(int32_t) / units) return std::nullopt;
+    const long double needed = static_cast<long double>(units) * static_cast<long double>(coders) * sizeof(int32_t);
+    const uint64_t shown = needed >= 1.8e19L ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(needed);
+    return TableError{TableFault::kTooLarge, 0, 0, "",
+                      "Tabelle mit " + std::to_string(units) + " Einheiten und " + std::to_string(coders) +
+                          " Codierern braucht " + agreement::SizeText(shown) +
+                          " Arbeitsspeicher f\u00FCr ihre Codes, verf\u00FCgbar sind nur " +
+                          agreement::SizeText(*available)};
+}
+
 std::string MissingColumnText(const std::optional<std::string>& chosen, std::string_view role,
                               std::span<const std::string_view> usualNames) {
     if (chosen) return "keine Spalte " + Quoted(*chosen) + " f\u00FCr " + std::string(role);
@@ -451,6 +469,7 @@ TableReading ReadLong(TableRows& rows, const CsvRecord& header, const TableOptio
     if (const auto error = CheckCounts(ratings, limits)) return Failed(*error);
     cells.Number(ratings, [&](size_t slot, int32_t code) { entries[slot].code = code; });
 
+    if (auto refused = DenseRatingsRefused(ratings)) return Failed(std::move(*refused));
     ratings.codes.assign(static_cast<size_t>(ratings.unitCount) * ratings.coderNames.size(),
                          kMissingCode);
     for (const Entry& entry : entries) {

@@ -5,6 +5,7 @@
 
 #include "text/windows_1252.h"
 #include "output/number_format.h"
+#include "output/shown_text.h"
 
 namespace ratemark {
 namespace {
@@ -110,11 +111,16 @@ void AppendPercent(std::string& out, float agreement) {
                         [](std::string& text, double value) { AppendGeneral(text, value); });
 }
 
+// A coder's name as the report holds it: a control character (a line feed, an escape
+// sequence, a NUL) would break the report's lines or reach the terminal of whoever reads it,
+// so it is shown as "?", like a character that Windows-1252 cannot hold.
+std::string ReportName(std::string_view utf8) { return Utf8ToWindows1252(ShownText(utf8)); }
+
 }  // namespace
 
 void AppendHeader(std::string& out, const ClassicHeader& header) {
     for (const std::string& name : header.coderNames) {
-        out.append(kCoderLine).append(Utf8ToWindows1252(name));
+        out.append(kCoderLine).append(ReportName(name));
     }
     if (!header.namesComplete) return;
     out.append(kCoderCountLine);
@@ -128,9 +134,9 @@ void AppendHeader(std::string& out, const ClassicHeader& header) {
 
 void AppendPairHeading(std::string& out, std::string_view columnCoderName, std::string_view rowCoderName) {
     out.append(kPairHeadingStart)
-        .append(Utf8ToWindows1252(columnCoderName))
+        .append(ReportName(columnCoderName))
         .append(kPairHeadingMiddle)
-        .append(Utf8ToWindows1252(rowCoderName))
+        .append(ReportName(rowCoderName))
         .append(kPairHeadingEnd);
 }
 

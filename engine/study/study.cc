@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "agreement/analysis_limits.h"
+#include "agreement/available_memory.h"
 #include "input/data_text_reader.h"
 #include "input/text_encoding.h"
 #include "pair_index.h"
@@ -74,7 +76,12 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
     if (options.analysis && ratings != nullptr) {
         agreement::AnalysisOptions figures = options.figures;
         figures.control = sinks.control;
-        study.analysis = agreement::Analyse(*ratings, figures);
+        // Thousands of coders make millions of pairs: refused with the sizes, not ended by the
+        // kernel or an exception halfway.
+        const size_t weightSchemes = figures.weights.size() + (figures.customWeights ? 1 : 0);
+        study.analysisRefused = agreement::CheckAnalysisMemory(ratings->unitCount, ratings->CoderCount(),
+                                                               weightSchemes, agreement::AvailableMemory());
+        if (!study.analysisRefused) study.analysis = agreement::Analyse(*ratings, figures);
     }
     if (options.classic) {
         const std::vector<const agreement::PairTable*> counted =

@@ -58,6 +58,9 @@ struct Study {
     // The data text's ratings as read, for a face that shows each unit's codes; empty for a
     // table (the caller holds its ratings) and for a text that could not be read.
     Ratings ratings;
+    // Why the analysis was not begun: its pairs and rows would not fit in the memory left
+    // ("not_enough_memory"). The classic run goes on without it.
+    std::optional<agreement::Reason> analysisRefused;
     // Stopped through the run control: show nothing of it.
     bool cancelled = false;
 };

@@ -1,4 +1,5 @@
 // Compute and Description through the main window's commands.
+#include <algorithm>
 #include <clocale>
 
 #include <QDockWidget>
@@ -32,6 +33,7 @@ private slots:
     void failedRunLeavesTheTextAsItWas_data();
     void failedRunLeavesTheTextAsItWas();
     void tooLargeReportShowsItsBeginningAndEnd();
+    void thousandsOfCodersAreRefusedWithTheirSizes();
     void documentCommandsWaitWhileComputing();
     void longReportFillsInAfterTheFigures();
     void descriptionShowsHelpFile_data();
@@ -255,6 +257,30 @@ void ComputeTest::failedRunLeavesTheTextAsItWas() {
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     if (cursorLine >= 0) QCOMPARE(fixture.View().textCursor().blockNumber(), cursorLine);
     QVERIFY(fixture.frame->MessagesDock().isVisible());
+}
+
+// 10,000 coders make 49,995,000 pairs: the overview's analysis is refused with its sizes before
+// it allocates them, the classic run fails at its limit, and the program goes on.
+void ComputeTest::thousandsOfCodersAreRefusedWithTheirSizes() {
+    QStringList names;
+    QStringList codes;
+    for (int c = 0; c < 10000; ++c) {
+        names.append(QStringLiteral("C%1").arg(c));
+        codes.append(QString::number(1 + c % 2));
+    }
+    const QString row = codes.join(u' ');
+    FrameFixture fixture;
+    fixture.View().ReplaceText(names.join(u' ') + u'\n' + row + u'\n' + row + u'\n');
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QStringList lines;
+    for (const ratemark::RunMessage& message : fixture.frame->Messages().Messages()) lines.append(message.line);
+    QVERIFY2(lines.constFirst().startsWith(QStringLiteral("Mehr als 50 Codierer")), qPrintable(lines.join(u'\n')));
+    const auto refusal = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Die Analyse von 10000 Codierern und 49995000 Paaren braucht "));
+    });
+    QVERIFY2(refusal != lines.end(), qPrintable(lines.join(u'\n')));
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
 }
 
 void ComputeTest::tooLargeReportShowsItsBeginningAndEnd() {

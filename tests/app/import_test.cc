@@ -154,6 +154,8 @@ void ImportTest::shortNamesFitAndDiffer_data() {
         "Beobachterin_A|Beobachterin_B|Beobachterin_C|Beobachterin_D|Beobachterin_E|Beobachterin_F|"
         "Beobachterin_G|Beobachterin_H|Beobachterin_I|Beobachterin_J",
         "Beobacht1|Beobacht2|Beobacht3|Beobacht4|Beobacht5|Beobacht6|Beobacht7|Beobacht8|Beobacht9|Beobach10");
+    row("a number another coder has is skipped", "Beobachterin_A|Beobacht2|Beobachterin_B|Beobachterin_C",
+        "Beobacht1|Beobacht2|Beobacht3|Beobacht4");
     row("white space and leading digits", "Coder A|0|1", "Coder_A|C0|C1");
     row("a repeated name gets one of its own", "A|A", "A|A1");
 }
