@@ -88,12 +88,15 @@ AnalysisSettingsDialog::AnalysisSettingsDialog(QSettings& settings, QWidget* par
         const bool chosen = std::find(current.weights.begin(), current.weights.end(), scheme) != current.weights.end();
         item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
     }
-    weights_->setMaximumHeight(weights_->sizeHintForRow(0) * 5 + 2 * weights_->frameWidth());
+    // Every scheme in view, no scrolling.
+    weights_->setFixedHeight(weights_->sizeHintForRow(0) * weights_->count() + 2 * weights_->frameWidth() + 2);
 
     matrixFile_ = new QLineEdit(CurrentWeightMatrixFile(settings), this);
     matrixFile_->setObjectName(QStringLiteral("weightMatrixFile"));
     matrixFile_->setAccessibleName(QStringLiteral("Datei der eigenen Gewichtsmatrix"));
-    matrixFile_->setPlaceholderText(QStringLiteral("Textdatei: eine Zeile je Code, Gewichte mit Leerzeichen"));
+    matrixFile_->setPlaceholderText(QStringLiteral("Textdatei mit q × q Gewichten"));
+    matrixFile_->setToolTip(QStringLiteral("Eine Zeile je Code in aufsteigender Reihenfolge, die Gewichte mit Leerzeichen "
+                                           "getrennt, zwischen 0 und 1, 1 auf der Diagonale."));
     browse_ = new QPushButton(QStringLiteral("&Durchsuchen..."), this);
     browse_->setObjectName(QStringLiteral("browseWeightMatrix"));
     connect(browse_, &QPushButton::clicked, this, [this] {

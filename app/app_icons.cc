@@ -142,6 +142,18 @@ void DrawSettings(QPainter& painter) {
     for (const QPointF& knob : {QPointF(5, 3.5), QPointF(11, 8), QPointF(7, 12.5)}) painter.drawEllipse(knob, 2, 2);
 }
 
+// A category grid, blue on its diagonal, one cell off it orange: where the coders disagree.
+void DrawDisagreement(QPainter& painter) {
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const bool agree = row == column;
+            const bool confused = row == 2 && column == 0;
+            painter.setBrush(agree ? QColor(0x2F, 0x5F, 0xA8) : confused ? QColor(0xE0, 0x6A, 0x1E) : kPaper);
+            painter.drawRect(QRectF(1.5 + column * 4.5, 1.5 + row * 4.5, 4, 4));
+        }
+    }
+}
+
 }  // namespace
 
 QIcon ToolBarIcon(ToolIcon icon) {
@@ -158,6 +170,7 @@ QIcon ToolBarIcon(ToolIcon icon) {
     case ToolIcon::Export: return QIcon::fromTheme(QStringLiteral("document-export"), Drawn(DrawExport));
     case ToolIcon::Settings: return QIcon::fromTheme(QStringLiteral("preferences-system"), Drawn(DrawSettings));
     case ToolIcon::Help: return QIcon::fromTheme(QStringLiteral("help-contents"), Drawn(DrawAbout));
+    case ToolIcon::Disagreement: return Drawn(DrawDisagreement);
     }
     return {};
 }

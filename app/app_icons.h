@@ -4,7 +4,7 @@
 
 namespace ratemark {
 
-enum class ToolIcon { New, Open, Import, Save, Cut, Copy, Paste, Print, Compute, Settings, Export, Help };
+enum class ToolIcon { New, Open, Import, Save, Cut, Copy, Paste, Print, Compute, Settings, Export, Help, Disagreement };
 
 // The desktop theme's icon where the theme has one, otherwise a drawn one, so that every
 // button shows a picture even on a desktop without an icon theme.

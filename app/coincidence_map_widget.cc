@@ -139,14 +139,14 @@ void CoincidenceMapWidget::paintEvent(QPaintEvent* event) {
     for (int row = 0; row < q; ++row) {
         const QRect rect = CellRect(row, 0);
         painter.drawText(QRect(kMargin, rect.top(), labels - kMargin, cell), Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(names_.at(row), Qt::ElideRight, labels - 2 * kMargin));
+                         metrics.elidedText(names_.at(row), Qt::ElideRight, labels - kMargin));
     }
     painter.save();
     painter.translate(kMargin + labels, kMargin + labels - kMargin / 2);
     painter.rotate(-90);
     for (int column = 0; column < q; ++column) {
         painter.drawText(QRect(0, column * cell, labels - kMargin, cell), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(names_.at(column), Qt::ElideRight, labels - 2 * kMargin));
+                         metrics.elidedText(names_.at(column), Qt::ElideRight, labels - kMargin));
     }
     painter.restore();
 }

@@ -163,7 +163,8 @@ void ComputeController::Finish(const ComputeJob& job) {
             RunMessage refused = NoteMessage(
                 QStringLiteral("Die eigene Gewichtsmatrix „%1“ passt nicht zu den Codes der Daten, daher keine Kennzahlen "
                                "in der Übersicht (Einstellungen): %2")
-                    .arg(job.stamp.weightMatrixFile, QString::fromStdString(*record->weightsRefused)));
+                    .arg(job.stamp.weightMatrixFile,
+                         QString::fromStdString(record->weightsRefusedGerman.value_or(*record->weightsRefused))));
             refused.severity = RunMessage::Severity::Failure;
             messages.append(refused);
         } else if (record) {  // none where the text could not be read as ratings

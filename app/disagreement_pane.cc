@@ -149,15 +149,17 @@ DisagreementPane::DisagreementPane(UserDialogs& dialogs, QWidget* parent)
     units_->setSelectionBehavior(QAbstractItemView::SelectRows);
     units_->setSelectionMode(QAbstractItemView::SingleSelection);
     units_->setWordWrap(false);
+    // The codes take the room that is left; the figures keep their width.
     QHeaderView* unitHeader = units_->horizontalHeader();
     unitHeader->setSectionResizeMode(QHeaderView::Interactive);
-    unitHeader->setStretchLastSection(true);
-    const int digits = fontMetrics().horizontalAdvance(QStringLiteral("0.000000")) + 16;
-    unitHeader->resizeSection(UnitListModel::kRank, fontMetrics().horizontalAdvance(QStringLiteral("Rang 0000")) + 8);
-    unitHeader->resizeSection(UnitListModel::kUnit, fontMetrics().horizontalAdvance(QStringLiteral("Einheit 000")) + 8);
-    unitHeader->resizeSection(UnitListModel::kCodes, fontMetrics().horizontalAdvance(QStringLiteral("negativ neutral positiv")));
-    unitHeader->resizeSection(UnitListModel::kCoders, fontMetrics().horizontalAdvance(QStringLiteral("gegeben")) + 16);
-    unitHeader->resizeSection(UnitListModel::kRelative, digits);
+    unitHeader->setSectionResizeMode(UnitListModel::kCodes, QHeaderView::Stretch);
+    unitHeader->setStretchLastSection(false);
+    const QFontMetrics metrics = fontMetrics();
+    unitHeader->resizeSection(UnitListModel::kRank, metrics.horizontalAdvance(QStringLiteral("00000")) + 12);
+    unitHeader->resizeSection(UnitListModel::kUnit, metrics.horizontalAdvance(QStringLiteral("Einheit")) + 16);
+    unitHeader->resizeSection(UnitListModel::kCoders, metrics.horizontalAdvance(QStringLiteral("gegeben")) + 16);
+    unitHeader->resizeSection(UnitListModel::kRelative, metrics.horizontalAdvance(QStringLiteral("Nichtüberein-")) + 16);
+    unitHeader->resizeSection(UnitListModel::kShare, metrics.horizontalAdvance(QStringLiteral("0.0000000")) + 12);
     const auto activate = [this](const QModelIndex& index) {
         if (index.isValid()) emit unitActivated(unitModel_->DataRow(index.row()));
     };
@@ -275,20 +277,36 @@ QString DisagreementPane::CategoryName(int32_t code) const {
 
 void DisagreementPane::SetFigures(const OverviewFigures& figures) {
     figures_ = figures;
-    unitModel_->SetFigures(figures.record, figures.ratings);
+    // A Compute does not wait for tables behind another tab.
+    tablesFilled_ = false;
+    if (inView_) fillTables();
+    SetState(state_);  // what can be exported follows the figures in view
+}
+
+void DisagreementPane::SetInView(bool inView) {
+    inView_ = inView;
+    if (inView_) fillTables();
+}
+
+void DisagreementPane::fillTables() {
+    if (tablesFilled_) return;
+    tablesFilled_ = true;
+    unitModel_->SetFigures(figures_.record, figures_.ratings);
     updateUnitCount();
     fillCategories();
     const QSignalBlocker blocker(specificPair_);
     specificPair_->clear();
-    if (figures.record) {
-        for (const agreement::PairFigures& pair : figures.record->pairs) {
-            specificPair_->addItem(QStringLiteral("%1 / %2").arg(figures.coders.value(pair.firstCoder),
-                                                                  figures.coders.value(pair.secondCoder)));
+    if (figures_.record) {
+        QStringList pairs;
+        pairs.reserve(static_cast<qsizetype>(figures_.record->pairs.size()));
+        for (const agreement::PairFigures& pair : figures_.record->pairs) {
+            pairs.append(QStringLiteral("%1 / %2").arg(figures_.coders.value(pair.firstCoder),
+                                                        figures_.coders.value(pair.secondCoder)));
         }
+        specificPair_->addItems(pairs);
     }
     fillSpecific(specificPair_->count() > 0 ? 0 : -1);
     fillCoders();
-    SetState(state_);  // what can be exported follows the figures in view
 }
 
 void DisagreementPane::updateUnitCount() {

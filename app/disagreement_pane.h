@@ -29,15 +29,16 @@ class DisagreementPane : public QWidget {
 public:
     explicit DisagreementPane(UserDialogs& dialogs, QWidget* parent = nullptr);
 
+    // The tables are filled when the tab is first shown after new figures, or when asked for.
     QTabWidget& Tabs() { return *tabs_; }
-    QTableView& Units() { return *units_; }
-    UnitListModel& UnitModel() { return *unitModel_; }
+    QTableView& Units() { return Filled(*units_); }
+    UnitListModel& UnitModel() { return Filled(*unitModel_); }
     QCheckBox& HideAgreeing() { return *hideAgreeing_; }
-    QTableWidget& Categories() { return *categories_; }
-    CoincidenceMapWidget& Coincidences() { return *coincidences_; }
-    QComboBox& SpecificPair() { return *specificPair_; }
-    QTableWidget& Specific() { return *specific_; }
-    QTableWidget& Coders() { return *coders_; }
+    QTableWidget& Categories() { return Filled(*categories_); }
+    CoincidenceMapWidget& Coincidences() { return Filled(*coincidences_); }
+    QComboBox& SpecificPair() { return Filled(*specificPair_); }
+    QTableWidget& Specific() { return Filled(*specific_); }
+    QTableWidget& Coders() { return Filled(*coders_); }
     QPushButton& CopyMethodsButton() { return *copyMethods_; }
     QList<QAction*> ExportActions() const { return exportActions_; }
     const QLabel& StateLabel() const { return *stateLabel_; }
@@ -49,8 +50,13 @@ public:
     // why, when there are no current figures or the file cannot be written.
     bool ExportTable(int table, const QString& path);
 
+    // Whether the pane is the tab in front (a tab behind stays "visible", moved out of sight).
+    bool InView() const { return inView_; }
+
 public slots:
     void SetFigures(const ratemark::OverviewFigures& figures);
+    // The pane's tab came to the front or went behind another: its tables are filled in front.
+    void SetInView(bool inView);
     void SetState(ratemark::OverviewPane::State state);
     // Puts the methods paragraph on the clipboard; false while there are no current figures.
     bool CopyMethodsText();
@@ -61,6 +67,13 @@ signals:
     void methodsCopied(const QString& language);
 
 private:
+    template <typename Widget>
+    Widget& Filled(Widget& widget) {
+        fillTables();
+        return widget;
+    }
+    // Fills the tables from figures_ unless they show them already.
+    void fillTables();
     QString CategoryName(int32_t code) const;
     void fillCategories();
     void fillSpecific(int pairIndex);
@@ -83,6 +96,8 @@ private:
     QList<QAction*> exportActions_;
     OverviewFigures figures_;
     OverviewPane::State state_ = OverviewPane::State::Empty;
+    bool tablesFilled_ = true;  // the tables show figures_
+    bool inView_ = false;
 };
 
 }  // namespace ratemark

@@ -326,7 +326,9 @@ void HeatMapWidget::PaintLayout(QPainter& painter, const Layout& layout, const Q
     const int barWidth = std::min(legend.width() - 2 * kMargin, 320);
     const QRect bar(legend.left() + kMargin, legend.top() + metrics.height() + kMargin, barWidth, kLegendBarHeight);
     painter.drawText(QRect(legend.left() + kMargin, legend.top(), legend.width(), metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, Title() + QStringLiteral("; ") + figures_.pairScaleZero);
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(Title() + QStringLiteral("; ") + figures_.pairScaleZero, Qt::ElideRight,
+                                        legend.width() - 2 * kMargin));
     QLinearGradient gradient(bar.topLeft(), bar.topRight());
     for (const double stop : {-1.0, -0.5, 0.0, 0.5, 1.0}) gradient.setColorAt((stop + 1) / 2, KappaColour(stop));
     painter.fillRect(bar, gradient);

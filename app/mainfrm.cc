@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -94,7 +95,10 @@ CMainFrame::CMainFrame(ratemark::UserDialogs& dialogs, QWidget* parent)
     // The overview belongs to the text it was computed from: another study clears it, a change
     // of the text (an Undo of the report too) marks it stale.
     connect(document_, &CRatemarkDoc::replaced, overview_, &ratemark::OverviewPane::Clear);
-    connect(&document_->TextDocument(), &QTextDocument::contentsChanged, overview_, &ratemark::OverviewPane::MarkStale);
+    // The report's middle coming in after the figures is no change of the text they belong to.
+    connect(&document_->TextDocument(), &QTextDocument::contentsChanged, overview_, [this] {
+        if (!view_->ReportPending()) overview_->MarkStale();
+    });
 
     document_->OnNewDocument();
     setCurrentFile(QString());
@@ -145,7 +149,7 @@ void CMainFrame::createActions() {
     exportMenu->menuAction()->setObjectName(QStringLiteral("fileExportOverview"));
     exportMenu->menuAction()->setIcon(ToolBarIcon(ToolIcon::Export));
     exportMenu->menuAction()->setToolTip(QStringLiteral("Übersicht exportieren"));
-    QMenu* disagreementExports = fileMenu->addMenu(QStringLiteral("&Unstimmigkeiten exportieren"));
+    QMenu* disagreementExports = fileMenu->addMenu(QStringLiteral("Unstimmi&gkeiten exportieren"));
     disagreementExports->menuAction()->setObjectName(QStringLiteral("fileExportDisagreement"));
     disagreementExports->addActions(disagreement_->ExportActions());
     fileMenu->addSeparator();
@@ -244,15 +248,18 @@ void CMainFrame::createActions() {
     overviewAct->setToolTip(Utf8(texts::kPromptViewOverview).section(u'\n', 1, 1));
     viewMenu->addAction(overviewAct);
 
-    // Where the coders disagree, in the tab beside the overview: shown and brought to the front.
-    QAction* disagreementAct = disagreementDock_->toggleViewAction();
-    disagreementAct->setObjectName(QStringLiteral("viewDisagreement"));
-    disagreementAct->setText(QStringLiteral("&Unstimmigkeiten"));
-    disagreementAct->setShortcut(Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
-    disagreementAct->setStatusTip(QStringLiteral("Zeigt, wo die Codierer auseinanderliegen: Einheiten, Kategorien, Codierer."));
-    disagreementAct->setToolTip(QStringLiteral("Unstimmigkeiten (Strg+Umschalt+U)"));
-    connect(disagreementAct, &QAction::toggled, this, [this](bool shown) {
-        if (shown) disagreementDock_->raise();
+    // Where the coders disagree, in the tab beside the overview: shown and brought to the front,
+    // also when it waits behind the overview's tab (its own close button hides it).
+    QAction* disagreementAct = MakeCommand(this, "viewDisagreement", "&Unstimmigkeiten\tStrg+Umschalt+U",
+                                           "Zeigt, wo die Codierer auseinanderliegen: Einheiten, Kategorien, "
+                                           "Codierer.\nUnstimmigkeiten (Strg+Umschalt+U)",
+                                           {Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_U)});
+    disagreementAct->setIcon(ToolBarIcon(ToolIcon::Disagreement));
+    connect(disagreementAct, &QAction::triggered, this, [this] {
+        disagreementDock_->show();
+        // A dock that comes back joins its tabs in the event loop; then it can come to the front.
+        QTimer::singleShot(0, disagreementDock_, &QDockWidget::raise);
+        disagreementDock_->raise();
     });
     viewMenu->addAction(disagreementAct);
 
@@ -351,6 +358,8 @@ void CMainFrame::createOverview() {
     connect(overview_, &ratemark::OverviewPane::figuresShown, disagreement_, &ratemark::DisagreementPane::SetFigures);
     connect(overview_, &ratemark::OverviewPane::stateChanged, disagreement_, &ratemark::DisagreementPane::SetState);
     connect(disagreement_, &ratemark::DisagreementPane::unitActivated, this, &CMainFrame::OnUnitActivated);
+    // A tab behind another is moved out of sight, not hidden: the dock tells which is in front.
+    connect(disagreementDock_, &QDockWidget::visibilityChanged, disagreement_, &ratemark::DisagreementPane::SetInView);
     connect(disagreement_, &ratemark::DisagreementPane::methodsCopied, this, [this](const QString& language) {
         statusBar()->showMessage(QStringLiteral("Methodentext (%1) in der Zwischenablage.").arg(language), 5000);
     });
@@ -433,7 +442,7 @@ bool CMainFrame::maybeSave() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (controller_->IsComputing()) {
+    if (controller_->IsComputing() || view_->ReportPending()) {
         statusBar()->showMessage(QStringLiteral("Die Berechnung läuft noch; bitte warten."), 5000);
         event->ignore();
         return;
@@ -481,17 +490,17 @@ bool CMainFrame::importTable(const QString& path) {
     if (!file.ok) return refuse(file.error);
     ratemark::ImportChoices choices;
     ratemark::TableImport table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
-    if (!table.error.isEmpty()) return refuse(table.error);
+    if (!table.error.isEmpty() && table.sheets.size() < 2) return refuse(table.error);
 
-    // A workbook of several sheets: the user says which.
+    // A workbook of several sheets: the user says which, also where the first cannot be read.
     if (table.sheets.size() > 1) {
         const std::optional<QString> sheet = dialogs_.AskSheet(fileName, table.sheets);
         if (!sheet) return false;
         if (*sheet != table.sheet) {
             choices.sheet = *sheet;
             table = ratemark::ReadTableForImport(file.bytes, fileName, choices);
-            if (!table.error.isEmpty()) return refuse(table.error);
         }
+        if (!table.error.isEmpty()) return refuse(table.error);
     }
     // Words numbered alphabetically have no order; a code book gives it.
     if (table.ratings.CodeOrderArbitrary()) {
@@ -629,7 +638,7 @@ void CMainFrame::OnAnalysisSettings() {
 void CMainFrame::OnOverviewReady(const ratemark::OverviewFigures& figures) {
     overview_->SetFigures(figures);
     // Both tabs in view, the overview in front unless the user looks at the disagreements.
-    const bool disagreementInFront = disagreementDock_->isVisible();
+    const bool disagreementInFront = disagreement_->InView();
     disagreementDock_->show();
     overviewDock_->show();
     if (disagreementInFront) {
@@ -698,11 +707,14 @@ void CMainFrame::OnFindReplace(bool replace) {
 }
 
 void CMainFrame::OnComputeFinished(int messageCount) {
-    view_->setReadOnly(false);
     runProgress_->Stop();
-    for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
-    updateEditActions();
-    view_->viewport()->unsetCursor();
+    // A long report fills in its middle after the figures are shown: the text stays read-only
+    // until it is whole, so that nothing edits, saves or computes half a report.
+    if (view_->ReportPending()) {
+        connect(view_, &CRatemarkView::reportComplete, this, &CMainFrame::unlockEditor, Qt::SingleShotConnection);
+    } else {
+        unlockEditor();
+    }
     if (messageCount == 1) {
         statusBar()->showMessage(QStringLiteral("Berechnung fertig: 1 Meldung unter „Meldungen“."));
     } else if (messageCount > 1) {
@@ -710,6 +722,13 @@ void CMainFrame::OnComputeFinished(int messageCount) {
     } else {
         statusBar()->clearMessage();
     }
+}
+
+void CMainFrame::unlockEditor() {
+    view_->setReadOnly(false);
+    for (QAction* action : std::as_const(documentActs_)) action->setEnabled(true);
+    updateEditActions();
+    view_->viewport()->unsetCursor();
 }
 
 void CMainFrame::OnMessagesReady(const QList<ratemark::RunMessage>& messages) {

@@ -101,6 +101,8 @@ private:
     void setCurrentFile(const QString& path);
     void updateRecentFileActions();
     void updateEditActions();
+    // The text editable and the document's commands back, once a run and its report are done.
+    void unlockEditor();
     QString shownName() const;
 
     ratemark::UserDialogs& dialogs_;

@@ -2,6 +2,7 @@
 
 #include "figure_text.h"
 #include "output/figure_catalogue.h"
+#include "study_stamp.h"
 
 namespace ratemark {
 namespace {
@@ -81,7 +82,7 @@ QList<PairMeasureChoice> PairMeasureChoices(const agreement::AnalysisRecord& rec
         const PairFigureEntry& entry = pairEntries[static_cast<size_t>(i)];
         PairMeasureChoice choice{Utf8(entry.german), Utf8(PairFigureName(entry, record.metric)), i, -1};
         if (entry.id == "krippendorff_alpha") {
-            choice.label = QStringLiteral("alpha (Krippendorff, %1)").arg(Utf8(agreement::MetricName(record.metric)));
+            choice.label = QStringLiteral("alpha (Krippendorff, %1)").arg(GermanMetricName(record.metric));
         }
         if (entry.id == "cohen_kappa") {
             choices.prepend(choice);

@@ -224,18 +224,19 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
     mapLayout->addLayout(mapBar);
     mapLayout->addWidget(scroll_, 1);
     mapLayout->addWidget(pairDetail_);
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("overviewSplitter"));
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(figuresPart);
-    splitter->addWidget(mapPart);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setObjectName(QStringLiteral("overviewSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(figuresPart);
+    splitter_->addWidget(mapPart);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { splitterMoved_ = true; });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stateLabel_);
     layout->addWidget(reportNote_);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(splitter_, 1);
     layout->addLayout(exportBar);
     setState(State::Empty);
     fillPairMeasures();
@@ -244,6 +245,17 @@ OverviewPane::OverviewPane(UserDialogs& dialogs, QWidget* parent)
 void OverviewPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     studyTable_->resizeRowsToContents();  // wrapped texts take the lines the new width needs
+    fitSplitter();
+}
+
+void OverviewPane::fitSplitter() {
+    const int total = splitter_->height() - splitter_->handleWidth();
+    if (splitterMoved_ || total <= 0) return;
+    int rows = studyTable_->horizontalHeader()->height() + 2 * studyTable_->frameWidth() + 2;
+    for (int row = 0; row < studyTable_->rowCount(); ++row) rows += studyTable_->rowHeight(row);
+    if (categoryLabels_->isVisibleTo(this)) rows += categoryLabels_->sizeHint().height();
+    const int table = std::clamp(rows, total / 5, total / 2);
+    splitter_->setSizes({table, total - table});
 }
 
 void OverviewPane::CopyStudyTable() { QGuiApplication::clipboard()->setText(StudyTableTsv()); }
@@ -297,6 +309,7 @@ void OverviewPane::SetFigures(const OverviewFigures& figures) {
     reportNote_->setText(note);
     reportNote_->setVisible(!note.isEmpty());
     setState(State::Current);
+    fitSplitter();
     emit figuresShown(figures_);
 }
 

@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QSplitter;
 class QTableWidget;
 
 namespace ratemark {
@@ -94,6 +95,8 @@ protected:
 private:
     void fillStudyTable(const QList<StudyFigure>& study);
     void fillPairMeasures();
+    // The table as high as its rows need, at most half the pane, until the user moves the divide.
+    void fitSplitter();
     void showPairMeasure(int index);
     void setState(State state);
     QString stampLine() const;
@@ -112,6 +115,8 @@ private:
     QComboBox* measure_;
     QLabel* mapLabel_ = nullptr;
     QLabel* categoryLabels_;
+    QSplitter* splitter_ = nullptr;
+    bool splitterMoved_ = false;
     // The figure in figures_.study of each table row; -1 for a group's heading.
     QList<int> rowFigure_;
     QLabel* pairDetail_;

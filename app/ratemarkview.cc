@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -112,7 +113,35 @@ QString CRatemarkView::Text() const { return ratemark::EditorText(*document()); 
 
 void CRatemarkView::ReplaceText(const QString& text) { ratemark::ReplaceEditorText(*document(), text); }
 
-void CRatemarkView::PutReport(const QString& report) { ReplaceText(ratemark::WithReplacedReports(Text(), report)); }
+namespace {
+
+// The report's first lines fill the editor; its last ones hold the summary over all pairs.
+// The lines between follow in parts that a document lays out in a few milliseconds each.
+constexpr int kReportFirstLines = 600;
+constexpr int kReportLastLines = 120;
+constexpr int kReportPartLines = 3000;
+
+}  // namespace
+
+void CRatemarkView::PutReport(const QString& report) {
+    pending_ = ratemark::ReplaceEditorTextInSteps(*document(), ratemark::WithReplacedReports(Text(), report),
+                                                 kReportFirstLines, kReportLastLines);
+    if (pending_) {
+        QTimer::singleShot(0, this, &CRatemarkView::PutNextReportPart);
+    } else {
+        emit reportComplete();
+    }
+}
+
+void CRatemarkView::PutNextReportPart() {
+    if (!pending_) return;
+    if (ratemark::PutNextLines(*document(), *pending_, kReportPartLines)) {
+        QTimer::singleShot(0, this, &CRatemarkView::PutNextReportPart);
+        return;
+    }
+    pending_.reset();  // whole, or given up where the text was replaced meanwhile
+    emit reportComplete();
+}
 
 QFont CRatemarkView::ComputeFont() {
     QFont font(QStringLiteral("Courier"), 10);

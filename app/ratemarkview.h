@@ -4,6 +4,9 @@
 // report on request.
 #include <QFont>
 
+#include <optional>
+
+#include "editor_text.h"
 #include "table_paste_editor.h"
 
 class CRatemarkView : public ratemark::TablePasteEditor {
@@ -18,8 +21,11 @@ public:
     QString Text() const;
     // Replaces the whole text as one step that Undo takes back.
     void ReplaceText(const QString& text);
-    // Puts a Compute's report below the data, in place of the reports of earlier Computes.
+    // Puts a Compute's report below the data, in place of the reports of earlier Computes. A
+    // long report shows its beginning and end at once and fills in its middle in the event
+    // loop's next turns, all of it one Undo step; reportComplete() tells when it is whole.
     void PutReport(const QString& report);
+    bool ReportPending() const { return pending_.has_value(); }
 
     // Shows the block at `index` of the report's `count` pair blocks (in the order the report
     // writes them) at the top of the editor, its heading selected. False when the editor does
@@ -36,6 +42,9 @@ public:
     // or is not fixed-pitch: the report's tables line up only in a fixed-pitch font.
     static QFont ComputeFont();
 
+signals:
+    void reportComplete();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -44,5 +53,8 @@ private:
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);
 
+    void PutNextReportPart();
+
     QWidget* lineNumbers_;
+    std::optional<ratemark::PendingText> pending_;
 };

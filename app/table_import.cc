@@ -51,13 +51,14 @@ TableImport ReadTableForImport(QByteArrayView bytes, const QString& fileName, co
         reading = ReadTableBytes(view, format, options);
     }
 
+    // The sheets also where the one read has a fault: another sheet may hold the codes.
+    for (const std::string& sheet : reading.sheetNames) import.sheets.append(QString::fromStdString(sheet));
+    const int chosen = ChosenSheet(reading.sheetNames, options.sheet);
+    if (chosen >= 0 && chosen < import.sheets.size()) import.sheet = import.sheets.at(chosen);
     if (!reading.ok()) {
         import.error = QString::fromStdString(reading.error->message);
         return import;
     }
-    for (const std::string& sheet : reading.sheetNames) import.sheets.append(QString::fromStdString(sheet));
-    const int chosen = ChosenSheet(reading.sheetNames, options.sheet);
-    if (chosen >= 0 && chosen < import.sheets.size()) import.sheet = import.sheets.at(chosen);
     import.ratings = std::move(reading.ratings);
     for (const std::string& name : import.ratings.coderNames) import.names.append(QString::fromStdString(name));
     import.shortNames = ShortenedCoderNames(import.names);

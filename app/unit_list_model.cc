@@ -103,7 +103,8 @@ QVariant UnitListModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
     case kRank: return unit.rank ? QVariant(*unit.rank) : QVariant(QStringLiteral("–"));
     case kUnit: return QString::fromStdString(unit.unit);
-    case kCodes: return CodesText(dataRow, QStringLiteral(" "));
+    // Labels may hold blanks: then a comma parts the codes.
+    case kCodes: return CodesText(dataRow, record_->categoryLabels.empty() ? QStringLiteral(" ") : QStringLiteral(", "));
     case kCoders: return unit.codes;
     case kRelative: return figure(unit.relative);
     case kShare: return unit.share ? FormatFigure(*unit.share) : QStringLiteral("–");

@@ -82,6 +82,8 @@ private slots:
 private:
     // Runs Compute and waits until the report is in the editor and it and the overview are painted.
     void ComputeAndShow(CMainFrame& window);
+    // Waits, untimed, until a long report's middle has come in after its beginning and end.
+    static void WaitForWholeReport(CMainFrame& window) { QTRY_VERIFY_WITH_TIMEOUT(!window.View().ReportPending(), 10000); }
 
     QTemporaryDir folder_;  // the report file goes to the working folder
     QString dataText_;
@@ -120,8 +122,11 @@ void GuiBench::computeLargestUntilReportShown() {
         timer.start();
         ComputeAndShow(window);
         runs.push_back(MillisecondsSince(timer));
-        // the whole report under the data, the overview of every coder, nothing to click away
+        // the report's beginning and its summary under the data, the overview of every coder,
+        // nothing to click away; the report's middle follows in the event loop's next turns
         QVERIFY(view.toPlainText().contains(QStringLiteral("=== Alle 1225 Paare ===")));
+        WaitForWholeReport(window);
+        QVERIFY(view.toPlainText().contains(QStringLiteral("=== Paar Coder15 (Spalten), Coder20 (Zeilen) ===")));
         QVERIFY(window.Overview().isVisible());
         QCOMPARE(window.Overview().HeatMap().Figures().CoderCount(), 50);
         QVERIFY(window.Overview().HeatMap().Figures().record != nullptr);  // the analysis with its bootstrap
@@ -149,6 +154,7 @@ void GuiBench::keystrokeAfterReport() {
     CRatemarkView& view = window.View();
     view.setPlainText(dataText_);
     ComputeAndShow(window);
+    WaitForWholeReport(window);
     view.setFocus();
     view.moveCursor(where);
     view.viewport()->repaint();

@@ -1,5 +1,6 @@
 #include "analysis_output.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "output/csv_writer.h"
@@ -61,6 +62,17 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
     }
     if (study.analysisRefused) err << "ratemark-cli: " << study.analysisRefused->english << '\n';
     if (!study.analysis) return 1;
+    // A data text whose labels say its codes are words numbered alphabetically: as for a table
+    // of words, an order-dependent metric or weights would rest on the alphabet.
+    const agreement::AnalysisOptions& figures = command.options;
+    const bool ordered = figures.metric != agreement::AlphaMetric::kNominal || figures.customWeights ||
+                         std::any_of(figures.weights.begin(), figures.weights.end(),
+                                     [](agreement::WeightScheme scheme) { return scheme != agreement::WeightScheme::kIdentity; });
+    if (ordered && study.ratings.CodeOrderArbitrary()) {
+        err << "ratemark-cli: the codes are words, numbered alphabetically; an ordinal, interval or ratio metric and "
+               "weights need their order: give the categories in order below the data (Kategorien:)\n";
+        return 1;
+    }
     if (study.analysis->weightsRefused) {
         err << "ratemark-cli: --weight-matrix: " << *study.analysis->weightsRefused << '\n';
         return 1;

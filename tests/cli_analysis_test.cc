@@ -132,6 +132,26 @@ TEST_F(AnalysisCommandLine, DisagreementTablesAsCsv) {
     EXPECT_TRUE(Contains(unknown.err, "--table")) << unknown.err;
 }
 
+// A data text's labels below its data reach the JSON and the tables; words numbered
+// alphabetically refuse an ordered metric, as a table of words does.
+TEST_F(AnalysisCommandLine, LabelsBelowTheDataText) {
+    const std::string data = "A B\n1 2\n2 2\n3 3\n1 1\n";
+    const Outcome json = RunCli({"--format", "json", "--bootstrap", "0"}, data + "\nKategorien:\n1 = gut\n3 = schlecht\n");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(json.err.empty()) << json.err;  // no "data end early" hint
+    EXPECT_EQ(Parsed(json.out)["category_labels"],
+              Json::parse(R"([{"code": 1, "label": "gut"}, {"code": 3, "label": "schlecht"}])"));
+    const Outcome units = RunCli({"--format", "csv", "--table", "units", "--bootstrap", "0"}, data + "\nKategorien:\n1 = gut\n");
+    EXPECT_TRUE(Contains(units.out, ",gut,2\n")) << units.out;  // unit 1: A gut, B 2
+
+    const std::string words = data + "\nKategorien (W\u00F6rter, alphabetisch nummeriert):\n1 = a\n2 = b\n3 = c\n";
+    EXPECT_EQ(RunCli({"--format", "json", "--bootstrap", "0"}, words).status, 0);
+    const Outcome ordinal = RunCli({"--format", "json", "--bootstrap", "0", "--metric", "ordinal"}, words);
+    EXPECT_EQ(ordinal.status, 1);
+    EXPECT_TRUE(Contains(ordinal.err, "numbered alphabetically")) << ordinal.err;
+    EXPECT_TRUE(ordinal.out.empty());
+}
+
 TEST_F(AnalysisCommandLine, JsonHasTheDocumentedShapeAndNoReportFile) {
     const Outcome outcome = RunCli({"--format", "json", "--bootstrap", "500"}, kTwoCoders);
     EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -118,6 +118,7 @@ struct RefusedText {
     std::string name;
     std::string text;
     std::string message;
+    std::string german;  // the desktop's words
 };
 
 std::ostream& operator<<(std::ostream& out, const RefusedText& c) { return out << c.name; }
@@ -128,6 +129,7 @@ TEST_P(RefusedWeightText, SaysWhereAndWhy) {
     const CustomWeights read = ParseWeightMatrixText(GetParam().text, kCodes);
     EXPECT_FALSE(read.matrix.has_value());
     EXPECT_EQ(read.message, GetParam().message);
+    EXPECT_EQ(read.german, GetParam().german);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,31 +137,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedText{"Empty", " \n\n",
                     "the weight matrix is empty; the data have 3 codes (1, 2, 3), so it needs 3 "
-                    "rows of 3 weights, one per code in ascending order"},
+                    "rows of 3 weights, one per code in ascending order",
+                    "die Gewichtsmatrix ist leer; die Daten haben 3 Codes (1, 2, 3), also braucht sie 3 Zeilen mit je 3 "
+                    "Gewichten, eine je Code in aufsteigender Reihenfolge"},
         RefusedText{"TooFewRows", "1 0 0\n0 1 0\n",
                     "the weight matrix has 2 rows; the data have 3 codes (1, 2, 3), so it needs "
-                    "3 rows of 3 weights, one per code in ascending order"},
+                    "3 rows of 3 weights, one per code in ascending order",
+                    "die Gewichtsmatrix hat 2 Zeilen; die Daten haben 3 Codes (1, 2, 3), also braucht sie 3 Zeilen mit je "
+                    "3 Gewichten, eine je Code in aufsteigender Reihenfolge"},
         RefusedText{"ShortRow", "1 0 0\n0 1\n0 0 1\n",
-                    "row 2 of the weight matrix has 2 weights; it needs 3, one per code"},
+                    "row 2 of the weight matrix has 2 weights; it needs 3, one per code",
+                    "Zeile 2 der Gewichtsmatrix hat 2 Gewichte; sie braucht 3, eines je Code"},
         RefusedText{"DecimalComma", "1 0,5 0\n0,5 1 0\n0 0 1\n",
                     "row 1, column 2 of the weight matrix: \"0,5\" is not a number (weights are "
-                    "separated by spaces, with a decimal point)"},
+                    "separated by spaces, with a decimal point)",
+                    "Zeile 1, Spalte 2 der Gewichtsmatrix: \u201E0,5\u201C ist keine Zahl (Gewichte mit Leerzeichen getrennt, "
+                    "mit Dezimalpunkt)"},
         RefusedText{"CommaSeparated", "1,0,0\n0,1,0\n0,0,1\n",
-                    "row 1 of the weight matrix has 1 weight; it needs 3, one per code"},
+                    "row 1 of the weight matrix has 1 weight; it needs 3, one per code",
+                    "Zeile 1 der Gewichtsmatrix hat 1 Gewicht; sie braucht 3, eines je Code"},
         RefusedText{"Word", "1 0 0\n0 1 half\n0 0 1\n",
                     "row 2, column 3 of the weight matrix: \"half\" is not a number (weights are "
-                    "separated by spaces, with a decimal point)"},
+                    "separated by spaces, with a decimal point)",
+                    "Zeile 2, Spalte 3 der Gewichtsmatrix: \u201Ehalf\u201C ist keine Zahl (Gewichte mit Leerzeichen getrennt, "
+                    "mit Dezimalpunkt)"},
         RefusedText{"Infinite", "1 0 0\n0 1 0\ninf 0 1\n",
-                    "row 3, column 1 of the weight matrix: \"inf\" is not a finite number"},
+                    "row 3, column 1 of the weight matrix: \"inf\" is not a finite number",
+                    "Zeile 3, Spalte 1 der Gewichtsmatrix: \u201Einf\u201C ist keine endliche Zahl"},
         RefusedText{"NotANumber", "1 0 0\n0 1 0\n0 nan 1\n",
-                    "row 3, column 2 of the weight matrix: \"nan\" is not a finite number"},
+                    "row 3, column 2 of the weight matrix: \"nan\" is not a finite number",
+                    "Zeile 3, Spalte 2 der Gewichtsmatrix: \u201Enan\u201C ist keine endliche Zahl"},
         RefusedText{"AboveOne", "1 0 0\n0 1 1.5\n0 0 1\n",
-                    "row 2, column 3 of the weight matrix: 1.5 is outside 0 to 1"},
+                    "row 2, column 3 of the weight matrix: 1.5 is outside 0 to 1",
+                    "Zeile 2, Spalte 3 der Gewichtsmatrix: 1.5 liegt nicht zwischen 0 und 1"},
         RefusedText{"Negative", "1 -0.25 0\n0 1 0\n0 0 1\n",
-                    "row 1, column 2 of the weight matrix: -0.25 is outside 0 to 1"},
+                    "row 1, column 2 of the weight matrix: -0.25 is outside 0 to 1",
+                    "Zeile 1, Spalte 2 der Gewichtsmatrix: -0.25 liegt nicht zwischen 0 und 1"},
         RefusedText{"DiagonalBelowOne", "1 0 0\n0 0.9 0\n0 0 1\n",
                     "row 2, column 2 of the weight matrix: 0.9 on the diagonal; a code's weight "
-                    "with itself must be 1"}),
+                    "with itself must be 1",
+                    "Zeile 2, Spalte 2 der Gewichtsmatrix: 0.9 auf der Diagonale; das Gewicht eines Codes mit sich "
+                    "selbst muss 1 sein"}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST(CustomWeightText, NeedsCodesToWeigh) {

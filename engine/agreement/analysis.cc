@@ -210,7 +210,7 @@ void AnalysePairs(const Ratings& coded, const AnalysisOptions& options, std::spa
 // The weight matrices asked for, over the data's codes; a custom one that does not fit the
 // data refuses the whole analysis with its message.
 std::vector<WeightMatrix> WeightMatrices(const AnalysisOptions& options, std::span<const int32_t> codes,
-                                         std::optional<std::string>& refused) {
+                                         std::optional<std::string>& refused, std::optional<std::string>& refusedGerman) {
     std::vector<WeightMatrix> matrices;
     for (const WeightScheme scheme : options.weights) {
         if (scheme == WeightScheme::kCustom) continue;
@@ -222,6 +222,7 @@ std::vector<WeightMatrix> WeightMatrices(const AnalysisOptions& options, std::sp
             matrices.push_back(std::move(*custom.matrix));
         } else {
             refused = custom.message;
+            refusedGerman = custom.german;
         }
     }
     return matrices;
@@ -249,7 +250,8 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
     const UnitCounts counts = CountUnits(ratings);
     CriticalValues critical(options.confidence);
     StudyFigures& study = record.study;
-    const std::vector<WeightMatrix> weights = WeightMatrices(options, counts.categories, record.weightsRefused);
+    const std::vector<WeightMatrix> weights =
+        WeightMatrices(options, counts.categories, record.weightsRefused, record.weightsRefusedGerman);
     if (record.weightsRefused) return record;
     study.units = static_cast<int64_t>(counts.UnitCount());
     study.pairableUnits = static_cast<int64_t>(counts.PairableUnitCount());

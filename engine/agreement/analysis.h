@@ -166,6 +166,7 @@ struct AnalysisRecord {
     std::vector<CoderVersusRest> coderVsRest;
     // A custom weight matrix that does not fit the data: the message, and no figures.
     std::optional<std::string> weightsRefused;
+    std::optional<std::string> weightsRefusedGerman;
     // Stopped through AnalysisOptions::control: the figures are incomplete, show none of them.
     bool cancelled = false;
 };

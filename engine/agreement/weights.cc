@@ -52,7 +52,20 @@ std::string Cell(size_t row, size_t column) {
            " of the weight matrix: ";
 }
 
-CustomWeights Refused(std::string message) { return {std::nullopt, std::move(message)}; }
+// The same in German, for the desktop program.
+std::string DescribeCodesGerman(std::span<const int32_t> codes) {
+    std::string text = DescribeCodes(codes);
+    text.replace(0, text.find('('), std::to_string(codes.size()) + (codes.size() == 1 ? " Code " : " Codes "));
+    return text;
+}
+
+std::string CellGerman(size_t row, size_t column) {
+    return "Zeile " + std::to_string(row + 1) + ", Spalte " + std::to_string(column + 1) + " der Gewichtsmatrix: ";
+}
+
+CustomWeights Refused(std::string message, std::string german) {
+    return {std::nullopt, std::move(message), std::move(german)};
+}
 
 std::string_view Trimmed(std::string_view line) {
     constexpr std::string_view kBlank = " \t\r\v\f";
@@ -183,24 +196,31 @@ WeightMatrix BuildWeights(WeightScheme scheme, std::span<const int32_t> codes) {
 
 CustomWeights CustomWeightMatrix(std::span<const int32_t> codes, std::span<const double> w) {
     const size_t q = codes.size();
-    if (q == 0) return Refused("the data have no codes to weigh");
+    if (q == 0) return Refused("the data have no codes to weigh", "die Daten haben keine Codes zum Gewichten");
     if (w.size() != q * q) {
         return Refused("the weight matrix has " + std::to_string(w.size()) +
-                       " weights; the data have " + DescribeCodes(codes) + ", so it needs " +
-                       std::to_string(q) + " rows of " + std::to_string(q) + " weights");
+                           " weights; the data have " + DescribeCodes(codes) + ", so it needs " +
+                           std::to_string(q) + " rows of " + std::to_string(q) + " weights",
+                       "die Gewichtsmatrix hat " + std::to_string(w.size()) + " Gewichte; die Daten haben " +
+                           DescribeCodesGerman(codes) + ", also braucht sie " + std::to_string(q) +
+                           " Zeilen mit je " + std::to_string(q) + " Gewichten");
     }
     for (size_t row = 0; row < q; ++row) {
         for (size_t column = 0; column < q; ++column) {
             const double value = w[row * q + column];
             if (!std::isfinite(value)) {
-                return Refused(Cell(row, column) + FormatNumber(value) + " is not a finite number");
+                return Refused(Cell(row, column) + FormatNumber(value) + " is not a finite number",
+                               CellGerman(row, column) + FormatNumber(value) + " ist keine endliche Zahl");
             }
             if (value < 0.0 || value > 1.0) {
-                return Refused(Cell(row, column) + FormatNumber(value) + " is outside 0 to 1");
+                return Refused(Cell(row, column) + FormatNumber(value) + " is outside 0 to 1",
+                               CellGerman(row, column) + FormatNumber(value) + " liegt nicht zwischen 0 und 1");
             }
             if (row == column && value != 1.0) {
                 return Refused(Cell(row, column) + FormatNumber(value) +
-                               " on the diagonal; a code's weight with itself must be 1");
+                                   " on the diagonal; a code's weight with itself must be 1",
+                               CellGerman(row, column) + FormatNumber(value) +
+                                   " auf der Diagonale; das Gewicht eines Codes mit sich selbst muss 1 sein");
             }
         }
     }
@@ -213,14 +233,14 @@ CustomWeights CustomWeightMatrix(std::span<const int32_t> codes, std::span<const
         matrix.w.assign(w.begin(), w.end());
         matrix.total = Total(matrix.w);
     }
-    return {std::move(matrix), {}};
+    return {std::move(matrix), {}, {}};
 }
 
 CustomWeights ParseWeightMatrixText(std::string_view text, std::span<const int32_t> codes) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     const size_t q = codes.size();
-    if (q == 0) return Refused("the data have no codes to weigh");
+    if (q == 0) return Refused("the data have no codes to weigh", "die Daten haben keine Codes zum Gewichten");
     std::vector<std::vector<std::string_view>> rows;
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
@@ -230,35 +250,49 @@ CustomWeights ParseWeightMatrixText(std::string_view text, std::span<const int32
     }
     const std::string needed = std::to_string(q) + " rows of " + std::to_string(q) +
                                " weights, one per code in ascending order";
+    const std::string neededGerman = std::to_string(q) + " Zeilen mit je " + std::to_string(q) +
+                                     " Gewichten, eine je Code in aufsteigender Reihenfolge";
     if (rows.empty()) {
         return Refused("the weight matrix is empty; the data have " + DescribeCodes(codes) +
-                       ", so it needs " + needed);
+                           ", so it needs " + needed,
+                       "die Gewichtsmatrix ist leer; die Daten haben " + DescribeCodesGerman(codes) +
+                           ", also braucht sie " + neededGerman);
     }
     if (rows.size() != q) {
         return Refused("the weight matrix has " + std::to_string(rows.size()) +
-                       (rows.size() == 1 ? " row" : " rows") + "; the data have " +
-                       DescribeCodes(codes) + ", so it needs " + needed);
+                           (rows.size() == 1 ? " row" : " rows") + "; the data have " +
+                           DescribeCodes(codes) + ", so it needs " + needed,
+                       "die Gewichtsmatrix hat " + std::to_string(rows.size()) +
+                           (rows.size() == 1 ? " Zeile" : " Zeilen") + "; die Daten haben " +
+                           DescribeCodesGerman(codes) + ", also braucht sie " + neededGerman);
     }
     std::vector<double> w;
     w.reserve(q * q);
     for (size_t row = 0; row < q; ++row) {
         if (rows[row].size() != q) {
             return Refused("row " + std::to_string(row + 1) + " of the weight matrix has " +
-                           std::to_string(rows[row].size()) +
-                           (rows[row].size() == 1 ? " weight" : " weights") + "; it needs " +
-                           std::to_string(q) + ", one per code");
+                               std::to_string(rows[row].size()) +
+                               (rows[row].size() == 1 ? " weight" : " weights") + "; it needs " +
+                               std::to_string(q) + ", one per code",
+                           "Zeile " + std::to_string(row + 1) + " der Gewichtsmatrix hat " +
+                               std::to_string(rows[row].size()) +
+                               (rows[row].size() == 1 ? " Gewicht" : " Gewichte") + "; sie braucht " +
+                               std::to_string(q) + ", eines je Code");
         }
         for (size_t column = 0; column < q; ++column) {
             const std::string_view token = rows[row][column];
             const std::optional<double> value = ParseNumber(token);
             if (!value) {
                 return Refused(Cell(row, column) + "\"" + std::string(token) +
-                               "\" is not a number (weights are separated by spaces, with a "
-                               "decimal point)");
+                                   "\" is not a number (weights are separated by spaces, with a "
+                                   "decimal point)",
+                               CellGerman(row, column) + "\u201E" + std::string(token) +
+                                   "\u201C ist keine Zahl (Gewichte mit Leerzeichen getrennt, mit Dezimalpunkt)");
             }
             if (!std::isfinite(*value)) {
-                return Refused(Cell(row, column) + "\"" + std::string(token) +
-                               "\" is not a finite number");
+                return Refused(Cell(row, column) + "\"" + std::string(token) + "\" is not a finite number",
+                               CellGerman(row, column) + "\u201E" + std::string(token) +
+                                   "\u201C ist keine endliche Zahl");
             }
             w.push_back(*value);
         }

@@ -55,10 +55,11 @@ inline double ExpectedAgreementRounded(double pe) { return pe > 1.0 - 1e-12 ? 1.
 // see CustomWeightMatrix and ParseWeightMatrixText.
 WeightMatrix BuildWeights(WeightScheme scheme, std::span<const int32_t> codes);
 
-// A custom matrix, or the English message why it was refused.
+// A custom matrix, or the message why it was refused, in English and in German.
 struct CustomWeights {
     std::optional<WeightMatrix> matrix;
     std::string message;  // empty when `matrix` is set
+    std::string german;
 };
 
 // Checks a q × q row-major matrix over `codes`: finite, 0 ≤ w ≤ 1, 1 on the diagonal;

@@ -1,6 +1,5 @@
 #include "input/delimited_table.h"
 
-
 namespace ratemark {
 
 TableLayout ChosenTableLayout(bool longNamed, bool wideNamed, const TableOptions& options) {

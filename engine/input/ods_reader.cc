@@ -208,7 +208,7 @@ TableReading ReadOds(std::string_view bytes, const std::string& sheetName, const
     Sheet sheet;
     ContentCells cells(sheet, sheetName);
     const auto error = ParseXml(content.bytes, cells);
-    if (cells.fault) return {Ratings{}, std::move(cells.fault)};
+    if (cells.fault) return {Ratings{}, std::move(cells.fault), {}, cells.names};
     if (error) return DamagedWorkbook(kKind, "content.xml, " + *error);
     if (!cells.found) return NoSuchSheet(kKind, cells.names, sheetName);
     TableReading reading = ReadSheet(sheet, options);

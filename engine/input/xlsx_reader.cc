@@ -328,7 +328,7 @@ TableReading ReadXlsx(std::string_view bytes, const std::string& sheetName, cons
     sheet.name = names[static_cast<size_t>(chosen)];
     SheetCells cells(sheet, strings.strings);
     const auto error = ParseXml(*sheetBytes.bytes, cells);
-    if (cells.fault) return {Ratings{}, std::move(cells.fault)};
+    if (cells.fault) return {Ratings{}, std::move(cells.fault), {}, names};
     if (error) return DamagedWorkbook(kKind, *sheetPart + ", " + *error);
     TableReading reading = ReadSheet(sheet, options);
     reading.sheetNames = std::move(names);

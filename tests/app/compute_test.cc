@@ -5,11 +5,13 @@
 #include <QDockWidget>
 #include <QFontInfo>
 #include <QStatusBar>
+#include <QSettings>
 #include <QtTest>
 
 #include "frame_fixture.h"
 #include "help_window.h"
 #include "messages_pane.h"
+#include "overview_pane.h"
 #include "report_display.h"
 #include "text_file.h"
 
@@ -33,6 +35,7 @@ private slots:
     void tooLargeReportShowsItsBeginningAndEnd();
     void thousandsOfCodersAreRefusedWithTheirSizes();
     void documentCommandsWaitWhileComputing();
+    void longReportFillsInAfterTheFigures();
     void descriptionShowsHelpFile_data();
     void descriptionShowsHelpFile();
     void descriptionIsNeverSavedOverTheData();
@@ -396,6 +399,46 @@ void ComputeTest::shippedDescriptionIsFoundFromBuildFolder() {
     const QString shown = fixture.frame->Description()->Text();
     QCOMPARE(shown, QStringLiteral(" ") + DecodeDocument(ReadBytes(QStringLiteral(RATEMARK_HELP_FILE))).text);
     QVERIFY(shown.contains(QStringLiteral("999")));
+}
+
+// A report of many thousand lines shows its beginning and its summary with the figures; the
+// lines between come in the next turns of the event loop, meanwhile the text stays read-only,
+// and the whole is one Undo step, exactly the engine's report.
+void ComputeTest::longReportFillsInAfterTheFigures() {
+    FrameFixture fixture;
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("analysis/bootstrapReplicates"), 0);
+    }
+    QString data;
+    for (int coder = 1; coder <= 25; ++coder) data += QStringLiteral("C%1 ").arg(coder);
+    data += u'\n';
+    for (int unit = 0; unit < 60; ++unit) {
+        // Mostly the same code; now and then one coder is a category off.
+        for (int coder = 0; coder < 25; ++coder) data += QString::number(1 + (unit + ((unit + coder) % 9 == 0 ? 1 : 0)) % 4) + u' ';
+        data += u'\n';
+    }
+    fixture.View().ReplaceText(data);
+    QSignalSpy finished(&fixture.Controller(), &ratemark::ComputeController::computeFinished);
+    fixture.Trigger("compute");
+    QVERIFY(finished.wait(30000));
+    // The figures and the report's ends are there; its middle is on its way.
+    QVERIFY(fixture.View().ReportPending());
+    QVERIFY(fixture.View().Text().contains(QStringLiteral("=== Alle 300 Paare ===")));
+    QVERIFY(fixture.View().isReadOnly());
+    QVERIFY(!fixture.Action("fileSave")->isEnabled());
+    QVERIFY(!fixture.frame->close());
+    QCOMPARE(fixture.frame->Overview().CurrentState(), ratemark::OverviewPane::State::Current);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.View().ReportPending(), 30000);
+    QCOMPARE(fixture.View().Text(), data + RunEngine(data.toUtf8()).report);
+    QVERIFY(!fixture.View().isReadOnly());
+    QVERIFY(fixture.Action("fileSave")->isEnabled());
+    // The middle coming in left the figures current.
+    QCOMPARE(fixture.frame->Overview().CurrentState(), ratemark::OverviewPane::State::Current);
+    // One Undo takes the whole report back, its middle too.
+    fixture.Trigger("editUndo");
+    QCOMPARE(fixture.View().Text(), data);
 }
 
 QTEST_MAIN(ComputeTest)

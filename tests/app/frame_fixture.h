@@ -47,7 +47,10 @@ public:
         action->trigger();
     }
 
-    void WaitForCompute() { QTRY_VERIFY_WITH_TIMEOUT(!frame->Controller().IsComputing(), 30000); }
+    // The run over and its report whole in the editor.
+    void WaitForCompute() {
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->Controller().IsComputing() && !frame->View().ReportPending(), 30000);
+    }
 
     void Open(const QString& path) {
         dialogs.fileNamesToOpen.enqueue(path);

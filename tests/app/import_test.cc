@@ -528,8 +528,10 @@ void ImportTest::importReadsEveryForm() {
 void ImportTest::workbookAsksForItsSheet() {
     FrameFixture fixture;
     const QString path = fixture.scratch.FilePath(QStringLiteral("mappe.ods"));
+    // The first sheet holds notes that are no table (a column without heading): the sheet is
+    // asked for all the same.
     QVERIFY(WriteBytes(path, Bytes(ratemark::testing::WriteOds(
-                                 {{"Notizen", {{"Wer", "Was"}, {"Anna", "x"}}, {}}, {"Codierung", StudyCells(), {}}}))));
+                                 {{"Notizen", {{"Wer", "", "Was"}, {"Anna", "x", "y"}}, {}}, {"Codierung", StudyCells(), {}}}))));
     // Cancel: nothing happens.
     fixture.dialogs.fileNamesToOpen.enqueue(path);
     fixture.Trigger("fileImport");
@@ -542,6 +544,14 @@ void ImportTest::workbookAsksForItsSheet() {
     fixture.Trigger("fileImport");
     QCOMPARE(fixture.View().Text(), Utf8(kStudyText));
     QVERIFY(fixture.frame->statusBar()->currentMessage().contains(Utf8("(Blatt „Codierung“)")));
+    // The notes chosen: their fault, named by sheet and cell.
+    fixture.dialogs.sheetChosen = QStringLiteral("Notizen");
+    fixture.dialogs.saveChanges = ratemark::UserDialogs::SaveChanges::Discard;
+    fixture.dialogs.fileNamesToOpen.enqueue(path);
+    fixture.Trigger("fileImport");
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    QVERIFY2(fixture.dialogs.messages.constFirst().contains(QStringLiteral("Blatt Notizen")), qPrintable(fixture.dialogs.messages.constFirst()));
+    QCOMPARE(fixture.View().Text(), Utf8(kStudyText));
 }
 
 void ImportTest::wordsTakeTheirOrderFromACodeBook() {

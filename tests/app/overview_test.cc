@@ -770,7 +770,8 @@ void OverviewTest::customMatrixThatDoesNotFitIsAFailureOfTheFigures() {
     const QList<RunMessage>& messages = fixture.frame->Messages().Messages();
     QVERIFY(std::any_of(messages.begin(), messages.end(), [](const RunMessage& message) {
         return message.severity == RunMessage::Severity::Failure &&
-               message.line.contains(QString::fromUtf8("„gewichte.txt“ passt nicht zu den Codes"));
+               message.line.contains(QString::fromUtf8("„gewichte.txt“ passt nicht zu den Codes")) &&
+               message.line.contains(QStringLiteral("die Gewichtsmatrix hat 2 Zeilen; die Daten haben 3 Codes (1, 2, 3)"));
     }));
 
     // A matrix that fits gives the figures.
@@ -801,9 +802,15 @@ void OverviewTest::disagreementTabShowsWhereCodersDisagree() {
     DisagreementPane& pane = fixture.frame->Disagreement();
     QCOMPARE(dock.windowTitle(), QStringLiteral("Unstimmigkeiten"));
     QVERIFY(fixture.frame->tabifiedDockWidgets(&fixture.frame->OverviewDock()).contains(&dock));
-    fixture.Trigger("viewDisagreement");  // shown already: the menu entry hides it, and again shows it
+    // Behind the overview's tab after a Compute; the menu entry brings it to the front.
+    QTRY_VERIFY(!pane.InView());
     fixture.Trigger("viewDisagreement");
-    QTRY_VERIFY(dock.isVisible());
+    QTRY_VERIFY(pane.InView());
+    // A new Compute keeps the tab the user looks at in front.
+    fixture.Trigger("compute");
+    fixture.WaitForCompute();
+    QTest::qWait(50);
+    QVERIFY(pane.InView());
 
     // The units: the published ranks, most disagreement first, each with its codes.
     UnitListModel& units = pane.UnitModel();

@@ -109,15 +109,17 @@ void WindowTest::menusHoldTheCommandsInOrder() {
         menus.append(MenuItems(action->menu()));
     }
     QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "Be&rechnen", "&Hilfe"}));
-    QCOMPARE(menus.at(0), QString::fromUtf8("&Neu\tStrg+N|Ö&ffnen...\tStrg+O|&Importieren...|&Speichern\tStrg+S|Speichern &unter...|Übersicht e&xportieren|-|"
+    QCOMPARE(menus.at(0), QString::fromUtf8("&Neu\tStrg+N|Ö&ffnen...\tStrg+O|&Importieren...|&Speichern\tStrg+S|Speichern &unter...|Übersicht e&xportieren|"
+                                            "Unstimmi&gkeiten exportieren|-|"
                                             "&Drucken...\tStrg+P|Seiten&ansicht|Dru&ckeinrichtung...|-|Letzte Datei|-|&Beenden")
                               .split(u'|'));
     QCOMPARE(menus.at(1), QString::fromUtf8("&Rückgängig\tStrg+Z|&Wiederherstellen\tStrg+Y|-|&Ausschneiden\tStrg+X|"
                                             "&Kopieren\tStrg+C|&Einfügen\tStrg+V|-|Alles a&uswählen\tStrg+A|-|"
                                             "&Suchen...\tStrg+F|Erse&tzen...\tStrg+H")
                               .split(u'|'));
-    QCOMPARE(menus.at(2), QString::fromUtf8("&Symbolleiste|Status&leiste|&Übersicht|&Meldungen").split(u'|'));
-    QCOMPARE(menus.at(3), QString::fromUtf8("&Ratemarkerreliabilität\tF5|&Einstellungen...").split(u'|'));
+    QCOMPARE(menus.at(2), QString::fromUtf8("&Symbolleiste|Status&leiste|&Übersicht|&Unstimmigkeiten\tStrg+Umschalt+U|&Meldungen")
+                              .split(u'|'));
+    QCOMPARE(menus.at(3), QString::fromUtf8("&Ratemarkerreliabilität\tF5|&Einstellungen...|&Methodentext kopieren").split(u'|'));
     QCOMPARE(menus.at(4), QString::fromUtf8("&Beschreibung\tF1|&Info über Ratemark...").split(u'|'));
 }
 
@@ -235,7 +237,7 @@ void WindowTest::toolBarShowsIconsPromptsAndTips() {
     }
     // Import, the settings and the exports are at hand; "?" opens the help.
     QCOMPARE(buttons, QString::fromLatin1("fileNew|fileOpen|fileImport|fileSave|-|editCut|editCopy|editPaste|-|filePrint|-|"
-                                          "compute|analysisSettings|fileExportOverview|-|description")
+                                          "compute|analysisSettings|fileExportOverview|viewDisagreement|-|description")
                           .split(u'|'));
 
     const QAction* save = fixture.Action("fileSave");
