@@ -286,7 +286,7 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
     // counted beside them.
     record.pairSelection = options.pairs.value_or(DefaultPairSelection(ratings.CoderCount()));
     std::exception_ptr pairFault;
-    std::thread pairLane([&] {
+    const auto countPairs = [&] {
         try {
             AnalysePairs(ratings, options, weights, record);
             CriticalValues pairCritical(options.confidence);
@@ -298,7 +298,16 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
         } catch (...) {
             pairFault = std::current_exception();
         }
-    });
+    };
+    // Beside the study's figures where a second CPU may run them; first, on this thread,
+    // where there is one (or the platform has no threads, as WebAssembly without them).
+    const int32_t cpus = options.threads > 0 ? options.threads : UsableCpuCount();
+    std::thread pairLane;
+    if (cpus > 1) {
+        pairLane = std::thread(countPairs);
+    } else {
+        countPairs();
+    }
     try {
         study.icc = ComputeIcc(ratings, options.confidence);
         study.coincidences = CountCoincidences(counts);
@@ -317,10 +326,10 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
         bootstrap.control = options.control;
         study.bootstrap = BootstrapAlpha(alphaUnits, bootstrap);
     } catch (...) {
-        pairLane.join();
+        if (pairLane.joinable()) pairLane.join();
         throw;
     }
-    pairLane.join();
+    if (pairLane.joinable()) pairLane.join();
     if (pairFault) std::rethrow_exception(pairFault);
     record.cancelled = options.control != nullptr && options.control->Cancelled();
     return record;

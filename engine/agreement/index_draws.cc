@@ -1,10 +1,16 @@
 #include "agreement/index_draws.h"
 
+// Eight draws at a time with AVX-512 on x86-64 processors that have it; elsewhere (other
+// processors, WebAssembly) one by one.
+#if defined(__x86_64__)
+#define RATEMARK_INDEX_DRAWS_AVX512 1
 #include <immintrin.h>
+#endif
 
 namespace ratemark::agreement {
 namespace {
 
+#ifdef RATEMARK_INDEX_DRAWS_AVX512
 // The zero-masked forms of the shift and the narrowing: the plain ones start from an
 // undefined register, which GCC 12 takes for an uninitialised read.
 constexpr __mmask8 kAllLanes = 0xFF;
@@ -44,6 +50,7 @@ bool HasAvx512() {
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
     return has;
 }
+#endif
 
 }  // namespace
 
@@ -52,11 +59,13 @@ void NextIndicesOneByOne(SplitMix64& random, uint64_t n, std::span<uint32_t> ind
 }
 
 void NextIndices(SplitMix64& random, uint64_t n, std::span<uint32_t> indices) {
+#ifdef RATEMARK_INDEX_DRAWS_AVX512
     if (HasAvx512()) {
         NextIndicesAvx512(random, n, indices);
-    } else {
-        NextIndicesOneByOne(random, n, indices);
+        return;
     }
+#endif
+    NextIndicesOneByOne(random, n, indices);
 }
 
 }  // namespace ratemark::agreement

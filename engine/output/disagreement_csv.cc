@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -160,28 +161,31 @@ void WriteSpecific(const AnalysisRecord& record, std::string& out, std::ostream&
     const Labels labels(record);
     out += "coder,other_coder,code,label,positive,negative,n_jj,n_j_row,n_j_col,positive_reason_code,"
            "negative_reason_code\n";
-    for (const agreement::PairFigures& pair : record.pairs) {
-        for (const agreement::SpecificAgreement& code : pair.specificAgreement) {
-            AppendCsvField(out, record.coderNames[static_cast<size_t>(pair.firstCoder)]);
-            out += ',';
-            AppendCsvField(out, record.coderNames[static_cast<size_t>(pair.secondCoder)]);
-            out += ',';
-            AppendInteger(out, int64_t{code.code});
-            labels.Append(out, code.code);
-            Optional(out, code.positive.estimate);
-            Optional(out, code.negative.estimate);
-            for (const int64_t count : {code.bothCoded, code.firstCoded, code.secondCoded}) {
+    // pairs the analysis did not hold are computed batch by batch as they are written
+    agreement::VisitPairs(record, [&](std::span<const agreement::PairFigures> pairs) {
+        for (const agreement::PairFigures& pair : pairs) {
+            for (const agreement::SpecificAgreement& code : pair.specificAgreement) {
+                AppendCsvField(out, record.coderNames[static_cast<size_t>(pair.firstCoder)]);
                 out += ',';
-                AppendInteger(out, count);
+                AppendCsvField(out, record.coderNames[static_cast<size_t>(pair.secondCoder)]);
+                out += ',';
+                AppendInteger(out, int64_t{code.code});
+                labels.Append(out, code.code);
+                Optional(out, code.positive.estimate);
+                Optional(out, code.negative.estimate);
+                for (const int64_t count : {code.bothCoded, code.firstCoded, code.secondCoded}) {
+                    out += ',';
+                    AppendInteger(out, count);
+                }
+                out += ',';
+                AppendCsvField(out, code.positive.reason.code);
+                out += ',';
+                AppendCsvField(out, code.negative.reason.code);
+                out += '\n';
             }
-            out += ',';
-            AppendCsvField(out, code.positive.reason.code);
-            out += ',';
-            AppendCsvField(out, code.negative.reason.code);
-            out += '\n';
+            FlushWhenFull(out, stream);
         }
-        FlushWhenFull(out, stream);
-    }
+    });
 }
 
 void WriteCoders(const AnalysisRecord& record, std::string& out) {
