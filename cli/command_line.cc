@@ -392,7 +392,7 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
     app.add_option("--input", inputValues.form);
     app.add_option("--annotations", inputValues.annotations);
     app.add_option("--sheet", inputValues.sheet);
-    app.add_option("--code-book", inputValues.codeBook);
+    app.add_option("--code-book,--codes", inputValues.codeBook);
     app.add_option("--id-column", inputValues.idColumn);
     app.add_option("--unit-column", inputValues.unitColumn);
     app.add_option("--coder-column", inputValues.coderColumn);

@@ -21,6 +21,7 @@ const std::string_view kInputOptionsHelp =
     "  --sheet NAME            .xlsx, .ods: the sheet to read (default: the first)\n"
     "  --code-book FILE        the categories in order: one label per line (codes 1, 2, ...)\n"
     "                          or code,label lines; every code and word must be in it\n"
+    "  --codes FILE            the same as --code-book\n"
     "  --annotations FORMAT    label-studio, doccano or prodigy: the export's format\n"
     "                          (default: .json is Label Studio, .jsonl as the records show)\n"
     "  --id-column NAME|none   CSV/TSV: the column of unit ids (default: the first column\n"

@@ -143,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                     .args = Json({"--code-book", "-", "words.csv"}), .standardInput = "gut\nschlecht\n",
                     .files = {{"words.csv", "A,B\ngut,gut\nschlecht,gut\ngut,gut\nschlecht,schlecht\n"}},
                     .status = 0, .printed = "\"schlecht\""},
+        // words with an order only where the code book is read
+        HostileCase{.name = "CodeBookByItsShortName",
+                    .args = Json({"--codes", "book.txt", "--metric", "ordinal", "words.csv"}),
+                    .files = {{"book.txt", "schlecht\ngut\n"},
+                              {"words.csv", "A,B\ngut,gut\nschlecht,gut\ngut,gut\nschlecht,schlecht\n"}},
+                    .status = 0, .printed = "\"schlecht\""},
         HostileCase{.name = "DoubleDashBeforeAFileNamedLikeAnOption", .args = {"--report", "r.txt", "--", "-x.txt"},
                     .files = {{"-x.txt", "A B\n1 1\n2 2\n1 2\n2 2\n"}}, .status = 0}),
     CaseName);
