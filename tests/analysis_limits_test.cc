@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "agreement/analysis.h"
 #include "agreement/analysis_limits.h"
 #include "agreement/available_memory.h"
 #include "agreement/cgroup_files.h"
@@ -190,29 +191,85 @@ TEST(AvailableMemory, RefusesWhatDoesNotFitNamingBothSizes) {
     }
 }
 
+// A wide table: every coder coded every unit.
+AnalysisShape Wide(int64_t units, int64_t coders, size_t weightSchemes = 0) {
+    return {.codedCells = units * coders, .coders = coders, .largestUnit = coders, .weightSchemes = weightSchemes};
+}
+
 // Thousands of coders make millions of pairs: refused with the counts and both sizes before
-// anything is allocated; a study the classic report takes fits in a few megabytes.
+// anything is allocated where the pairs are certain to be kept; a study the classic report
+// takes fits in a few megabytes.
 TEST(AnalysisMemory, RefusesMillionsOfPairsBeforeAllocatingThem) {
     const uint64_t gibibyte = uint64_t{1} << 30;
-    EXPECT_LT(LeastAnalysisMemory(999, 50, 8), uint64_t{16} << 20);
-    EXPECT_FALSE(CheckAnalysisMemory(999, 50, 8, gibibyte));
-    EXPECT_FALSE(CheckAnalysisMemory(3, 10000, 0, std::nullopt));  // cannot tell
+    EXPECT_LT(LeastAnalysisMemory(Wide(999, 50, 8)), uint64_t{16} << 20);
+    EXPECT_FALSE(CheckAnalysisMemory(Wide(999, 50, 8), gibibyte));
+    EXPECT_FALSE(CheckAnalysisMemory(Wide(3, 10000), std::nullopt));  // cannot tell
 
-    const auto refused = CheckAnalysisMemory(3, 10000, 0, gibibyte);
+    const auto refused = CheckAnalysisMemory(Wide(3, 10000), gibibyte);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, "not_enough_memory");
-    const std::string needed = SizeText(LeastAnalysisMemory(3, 10000, 0));
+    const std::string needed = SizeText(LeastAnalysisMemory(Wide(3, 10000)));
     EXPECT_EQ(refused->english, "the analysis of 10000 coders and 49995000 pairs needs " + needed +
                                     " of memory, but only 1.0 GiB are available");
     EXPECT_EQ(refused->german, "Die Analyse von 10000 Codierern und 49995000 Paaren braucht " + needed +
                                    " Arbeitsspeicher, verf\u00FCgbar sind nur 1.0 GiB");
-    // weights add a block to every pair; units a row of positions to every coder
-    EXPECT_GT(LeastAnalysisMemory(3, 10000, 2), LeastAnalysisMemory(3, 10000, 0));
-    EXPECT_EQ(LeastAnalysisMemory(1'000'000, 1, 0), uint64_t{4'000'000});
+    // weights add a block to every held pair; codes a position each
+    EXPECT_GT(LeastAnalysisMemory(Wide(3, 10000, 2)), LeastAnalysisMemory(Wide(3, 10000)));
+    EXPECT_EQ(LeastAnalysisMemory(Wide(1'000'000, 1)), uint64_t{4'000'000});
     // 2^31 coders and as many units: the sum saturates, it does not wrap to a small size
     const int64_t most = std::numeric_limits<int32_t>::max();
-    EXPECT_EQ(LeastAnalysisMemory(most, most, 8), std::numeric_limits<uint64_t>::max());
-    EXPECT_TRUE(CheckAnalysisMemory(most, most, 8, std::numeric_limits<uint64_t>::max() - 1));
+    EXPECT_EQ(LeastAnalysisMemory(Wide(most, most, 8)), std::numeric_limits<uint64_t>::max());
+    EXPECT_TRUE(CheckAnalysisMemory(Wide(most, most, 8), std::numeric_limits<uint64_t>::max() - 1));
+}
+
+// A crowd: 10,000 coders, each unit coded by three. Pairs written as they are computed keep a
+// table only where they share a unit, and the default choice (shared by ten units) is certain
+// to keep none: 10^7 codes fit where the pairs' figures held at once would not.
+TEST(AnalysisMemory, CrowdsArePricedByThePairsTheyShare) {
+    const uint64_t gibibyte = uint64_t{1} << 30;
+    AnalysisShape crowd{.codedCells = 10'000'000, .coders = 10'000, .largestUnit = 3, .pairsHeld = false,
+                        .everyPair = false};
+    EXPECT_LT(LeastAnalysisMemory(crowd), uint64_t{50'000'000});
+    EXPECT_FALSE(CheckAnalysisMemory(crowd, gibibyte));
+    crowd.everyPair = true;  // the tables of the three pairs of the largest unit
+    EXPECT_EQ(LeastAnalysisMemory(crowd), uint64_t{40'000'000} + 3 * (sizeof(CoderPair) + sizeof(size_t) + sizeof(TableCell)));
+    crowd.pairsHeld = true;  // every pair's figures until written: refused
+    EXPECT_TRUE(CheckAnalysisMemory(crowd, gibibyte));
+
+    // a hundred thousand coders of three units: billions of code pairs, refused before counting
+    EXPECT_FALSE(CheckAnalysisWork(crowd));
+    AnalysisShape wall = Wide(3, 100'000);
+    wall.codePairs = 3 * uint64_t{4'999'950'000};
+    const auto refused = CheckAnalysisWork(wall);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, "too_many_code_pairs");
+    EXPECT_EQ(refused->english, "the analysis of 100000 coders and 4999950000 pairs would compare 14999850000 "
+                                "pairs of codes within units, more than the 1000000000 of one run");
+
+    // the shape read from ratings: coded-only and units x coders alike, with the options' choice
+    Ratings wide;
+    wide.coderNames = {"A", "B", "C"};
+    wide.unitCount = 2;
+    wide.codes = {1, 2, kMissingCode, 1, 1, 1};
+    AnalysisOptions options;
+    const AnalysisShape fromWide = ShapeOf(wide, options);
+    EXPECT_EQ(fromWide.codedCells, 5);
+    EXPECT_EQ(fromWide.largestUnit, 3);
+    EXPECT_EQ(fromWide.codePairs, 1u + 3u);
+    EXPECT_TRUE(fromWide.everyPair);
+    Ratings coded = wide;
+    coded.codes.clear();
+    coded.unitStart = {0, 1, 3};
+    coded.cells = {{0, 1}, {1, 2}, {2, 2}};
+    options.holdPairs = false;
+    options.pairs = PairSelection{PairChoice::kShared, 10, false};
+    const AnalysisShape fromCoded = ShapeOf(coded, options);
+    EXPECT_EQ(fromCoded.codedCells, 3);
+    EXPECT_EQ(fromCoded.largestUnit, 2);
+    EXPECT_EQ(fromCoded.codePairs, 1u);
+    EXPECT_FALSE(fromCoded.pairsHeld);
+    EXPECT_FALSE(fromCoded.everyPair);
+    EXPECT_FALSE(fromCoded.sharingPairs);
 }
 
 }  // namespace

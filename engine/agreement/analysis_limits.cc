@@ -1,5 +1,6 @@
 #include "agreement/analysis_limits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,17 +31,67 @@ uint64_t PairCountOf(int64_t coders) {
 
 }  // namespace
 
-uint64_t LeastAnalysisMemory(int64_t units, int64_t coders, size_t weightSchemes) {
-    const auto unitCount = static_cast<uint64_t>(std::max<int64_t>(units, 0));
-    const auto coderCount = static_cast<uint64_t>(std::max<int64_t>(coders, 0));
-    const uint64_t positions = Times(Times(unitCount, coderCount), sizeof(int32_t));
-    const uint64_t perPair = Plus(sizeof(PairFigures), Times(weightSchemes, sizeof(WeightedPairFigures)));
-    return Plus(positions, Times(PairCountOf(coders), perPair));
+AnalysisShape ShapeOf(const Ratings& ratings, const AnalysisOptions& options) {
+    AnalysisShape shape;
+    shape.coders = ratings.CoderCount();
+    if (ratings.CodedOnly()) {
+        shape.codedCells = static_cast<int64_t>(ratings.cells.size());
+        for (int32_t unit = 0; unit < ratings.unitCount; ++unit) {
+            const auto given = static_cast<int64_t>(ratings.UnitCells(unit).size());
+            shape.largestUnit = std::max(shape.largestUnit, given);
+            shape.codePairs = Plus(shape.codePairs, PairCountOf(given));
+        }
+    } else {
+        const size_t coders = ratings.coderNames.size();
+        for (size_t start = 0; start + coders <= ratings.codes.size(); start += coders) {
+            const auto given = std::count_if(ratings.codes.begin() + static_cast<std::ptrdiff_t>(start),
+                                             ratings.codes.begin() + static_cast<std::ptrdiff_t>(start + coders),
+                                             [](int32_t code) { return code != kMissingCode; });
+            shape.codedCells += given;
+            shape.largestUnit = std::max<int64_t>(shape.largestUnit, given);
+            shape.codePairs = Plus(shape.codePairs, PairCountOf(given));
+        }
+    }
+    const PairSelection selection = options.pairs.value_or(DefaultPairSelection(ratings.CoderCount()));
+    shape.pairsHeld = options.holdPairs;
+    shape.everyPair = selection.choice == PairChoice::kAll;
+    shape.sharingPairs = selection.choice == PairChoice::kShared && selection.minShared <= 1;
+    shape.weightSchemes = options.weights.size() + (options.customWeights ? 1 : 0);
+    return shape;
 }
 
-std::optional<Reason> CheckAnalysisMemory(int64_t units, int64_t coders, size_t weightSchemes,
-                                          std::optional<uint64_t> available) {
-    const uint64_t needed = LeastAnalysisMemory(units, coders, weightSchemes);
+uint64_t LeastAnalysisMemory(const AnalysisShape& shape) {
+    const uint64_t positions = Times(static_cast<uint64_t>(std::max<int64_t>(shape.codedCells, 0)), sizeof(int32_t));
+    // Pairs that share the largest unit are tallied and, where chosen, kept.
+    const uint64_t certainlySharing = std::min(PairCountOf(shape.largestUnit), PairCountOf(shape.coders));
+    uint64_t pairs = 0;
+    uint64_t perPair = 0;
+    if (shape.pairsHeld) {
+        pairs = shape.everyPair ? PairCountOf(shape.coders) : shape.sharingPairs ? certainlySharing : 0;
+        perPair = Plus(sizeof(PairFigures), Times(shape.weightSchemes, sizeof(WeightedPairFigures)));
+    } else {
+        pairs = shape.everyPair || shape.sharingPairs ? certainlySharing : 0;
+        perPair = sizeof(CoderPair) + sizeof(size_t) + sizeof(TableCell);
+    }
+    return Plus(positions, Times(pairs, perPair));
+}
+
+std::optional<Reason> CheckAnalysisWork(const AnalysisShape& shape) {
+    if (shape.codePairs <= kMaxCodePairs) return std::nullopt;
+    const std::string coders = std::to_string(shape.coders);
+    const std::string pairs = std::to_string(PairCountOf(shape.coders));
+    const std::string codePairs = std::to_string(shape.codePairs);
+    const std::string most = std::to_string(kMaxCodePairs);
+    return Reason{"too_many_code_pairs",
+                  "the analysis of " + coders + " coders and " + pairs + " pairs would compare " + codePairs +
+                      " pairs of codes within units, more than the " + most + " of one run",
+                  "Die Analyse von " + coders + " Codierern und " + pairs + " Paaren m\u00FCsste " + codePairs +
+                      " Codepaare innerhalb der Einheiten vergleichen, mehr als die " + most + " eines Laufs"};
+}
+
+std::optional<Reason> CheckAnalysisMemory(const AnalysisShape& shape, std::optional<uint64_t> available) {
+    const uint64_t needed = LeastAnalysisMemory(shape);
+    const int64_t coders = shape.coders;
     const std::string counts = std::to_string(coders) + (coders == 1 ? " coder" : " coders") + " and " +
                                std::to_string(PairCountOf(coders)) + " pairs";
     const auto english = RefuseIfTooLarge(needed, "the analysis of " + counts, available);

@@ -8,8 +8,11 @@
 #include <string>
 
 #include "agreement/reasons.h"
+#include "ratings.h"
 
 namespace ratemark::agreement {
+
+struct AnalysisOptions;
 
 // The bootstrap keeps 24 bytes per replicate (its result and the sorted alphas): 240 MB here,
 // a thousand times the usual 10000, where every further replicate changes no printed digit.
@@ -24,15 +27,39 @@ inline constexpr double kMaxConfidence = 0.999999;
 // Replicates 0 mean no bootstrap. NaN and infinities are refused.
 std::optional<std::string> CheckAnalysisOptions(int64_t bootstrapReplicates, double confidence);
 
-// The least memory the analysis of `units` and `coders` holds at once: each coder's row of
-// category positions, and every pair's figures (with a block per weight scheme) until they are
-// written. A lower bound, so that a refusal is certain; what grows with the categories is left
-// to the allocation itself. Saturates instead of overflowing.
-uint64_t LeastAnalysisMemory(int64_t units, int64_t coders, size_t weightSchemes);
+// What the memory check knows of a study before its analysis begins.
+struct AnalysisShape {
+    int64_t codedCells = 0;   // the codes given (units x coders where every coder coded every unit)
+    int64_t coders = 0;
+    int64_t largestUnit = 0;  // the most codes one unit has: every pair of its coders shares it
+    uint64_t codePairs = 0;   // pairs of codes within a unit, over all units: the pairs' tallying
+    bool pairsHeld = true;    // every chosen pair's figures kept until written
+    bool everyPair = true;    // all pairs chosen (--pairs all, or shared by at least one unit)
+    bool sharingPairs = false;  // otherwise: the pairs sharing a unit chosen
+    size_t weightSchemes = 0;
+};
+
+// The shape of `ratings` under `options` (their pair choice, or the default for the coders).
+AnalysisShape ShapeOf(const Ratings& ratings, const AnalysisOptions& options);
+
+// The least memory the analysis holds at once: a category position for every code given, and
+// the chosen pairs it is certain to keep until they are written — every pair's figures (with a
+// block per weight scheme) where they are held, otherwise the table of each pair that certainly
+// shares a unit (those of the largest unit's coders). A lower bound, so that a refusal is
+// certain; what grows with the categories is left to the allocation itself. Saturates instead
+// of overflowing.
+uint64_t LeastAnalysisMemory(const AnalysisShape& shape);
+
+// Beyond this many pairs of codes within units (a minute or more of tallying) a run is refused:
+// a hundred thousand coders of a few units each would compare billions.
+inline constexpr uint64_t kMaxCodePairs = 1'000'000'000;
+
+// A reason "too_many_code_pairs" naming the coders, the pairs and the code pairs when the
+// shape's code pairs exceed kMaxCodePairs; nothing otherwise.
+std::optional<Reason> CheckAnalysisWork(const AnalysisShape& shape);
 
 // A reason "not_enough_memory" naming the coders, the pairs and both sizes when that least
 // memory exceeds `available`; nothing when it fits or when `available` is unknown.
-std::optional<Reason> CheckAnalysisMemory(int64_t units, int64_t coders, size_t weightSchemes,
-                                          std::optional<uint64_t> available);
+std::optional<Reason> CheckAnalysisMemory(const AnalysisShape& shape, std::optional<uint64_t> available);
 
 }  // namespace ratemark::agreement

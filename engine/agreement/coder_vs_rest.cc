@@ -120,6 +120,8 @@ std::vector<CoderVersusRest> CodersVersusRest(const Ratings& ratings, const Unit
 
     double allDisagreeing = 0.0;
     for (const double d : disagreeing) allDisagreeing += d;
+    // counted once: a crowd has as many coders as units
+    const Reason noneDisagree = counts.PairableUnitCount() == 0 ? kNoPairableUnit : kNoDisagreement;
     std::vector<int32_t> scratch(q, -1);
     std::vector<std::pair<uint64_t, int64_t>> keyed;
     for (size_t coder = 0; coder < coderCount; ++coder) {
@@ -154,8 +156,7 @@ std::vector<CoderVersusRest> CodersVersusRest(const Ratings& ratings, const Unit
         if (allDisagreeing > 0.0) {
             figures.disagreementShare = Figure::Estimate(disagreeing[coder] / allDisagreeing);
         } else {
-            figures.disagreementShare =
-                Figure::NotDefined(counts.PairableUnitCount() == 0 ? kNoPairableUnit : kNoDisagreement);
+            figures.disagreementShare = Figure::NotDefined(noneDisagree);
         }
     }
     return coders;

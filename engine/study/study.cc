@@ -80,11 +80,14 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
     if (options.analysis && ratings != nullptr) {
         agreement::AnalysisOptions figures = options.figures;
         figures.control = sinks.control;
-        // Thousands of coders make millions of pairs: refused with the sizes, not ended by the
-        // kernel or an exception halfway.
-        const size_t weightSchemes = figures.weights.size() + (figures.customWeights ? 1 : 0);
-        study.analysisRefused = agreement::CheckAnalysisMemory(ratings->unitCount, ratings->CoderCount(),
-                                                               weightSchemes, agreement::AvailableMemory());
+        // Thousands of coders make millions of pairs: refused with the sizes (or with the
+        // billions of code pairs to compare), not ended by the kernel, an exception halfway or
+        // hours of counting.
+        const agreement::AnalysisShape shape = agreement::ShapeOf(*ratings, figures);
+        study.analysisRefused = agreement::CheckAnalysisWork(shape);
+        if (!study.analysisRefused) {
+            study.analysisRefused = agreement::CheckAnalysisMemory(shape, agreement::AvailableMemory());
+        }
         if (!study.analysisRefused) study.analysis = agreement::Analyse(*ratings, figures);
     }
     if (options.classic) {
