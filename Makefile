@@ -51,6 +51,8 @@ run-cli: build
 bench: build
 	$(BUILD_DIR)/ratemark-bench
 	$(BUILD_DIR)/ratemark-bootstrap-bench
+	$(BUILD_DIR)/ratemark-weighted-bench
+	$(BUILD_DIR)/ratemark-reader-bench
 	bench/time-cli.sh $(BUILD_DIR)
 	PYTHONPATH=$(abspath $(BUILD_DIR))/python3-ratemark /usr/bin/python3 bench/python-bench.py $(BUILD_DIR)
 	node web/tests/web_bench.js $(BUILD_DIR)/web $(BUILD_DIR)/ratemark-bench-data
