@@ -236,15 +236,21 @@ TEST(AnalysisMemory, CrowdsArePricedByThePairsTheyShare) {
     crowd.pairsHeld = true;  // every pair's figures until written: refused
     EXPECT_TRUE(CheckAnalysisMemory(crowd, gibibyte));
 
-    // a hundred thousand coders of three units: billions of code pairs, refused before counting
+    // ten thousand coders of three units each: 50 million pairs to tally, refused before counting
     EXPECT_FALSE(CheckAnalysisWork(crowd));
-    AnalysisShape wall = Wide(3, 100'000);
-    wall.codePairs = 3 * uint64_t{4'999'950'000};
+    crowd.codePairs = 10'000'000;  // three codes to each of 3.3 million units
+    EXPECT_FALSE(CheckAnalysisWork(crowd));
+    AnalysisShape wall = Wide(3, 10'000);
+    wall.codePairs = 3 * uint64_t{49'995'000};
     const auto refused = CheckAnalysisWork(wall);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->code, "too_many_code_pairs");
-    EXPECT_EQ(refused->english, "the analysis of 100000 coders and 4999950000 pairs would compare 14999850000 "
-                                "pairs of codes within units, more than the 1000000000 of one run");
+    EXPECT_EQ(refused->code, "too_many_pairs");
+    EXPECT_EQ(refused->english, "the analysis of 10000 coders and 49995000 pairs would tally up to 49995000 "
+                                "pairs that share units, more than the 20000000 of one run");
+    // twenty coders of a million units: few pairs, however many codes
+    AnalysisShape pool = Wide(1'000'000, 20);
+    pool.codePairs = 190'000'000;
+    EXPECT_FALSE(CheckAnalysisWork(pool));
 
     // the shape read from ratings: coded-only and units x coders alike, with the options' choice
     Ratings wide;

@@ -178,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                     .madeFile = "small.csv", .make = WideCsv, .count = 3, .status = 0, .printed = "\"coder2\""},
         HostileCase{.name = "MaxInputMistyped", .args = {"--max-input", "64Q"}, .status = 2,
                     .message = "ratemark-cli: invalid value '64Q' for --max-input (a size such as 64M, 2G or 1T)\n"},
-        // every pair's figures kept for the paragraph: 50 million of them do not fit
-        HostileCase{.name = "TenThousandCodersInACsv", .args = {"--methods", "en", "--pairs", "all", "wide.csv"},
+        HostileCase{.name = "TenThousandCodersInACsv", .args = Json({"wide.csv"}),
                     .madeFile = "wide.csv", .make = WideCsv, .count = 10000, .status = 1,
-                    .message = "ratemark-cli: the analysis of 10000 coders and 49995000 pairs needs "}),
+                    .message = "ratemark-cli: the analysis of 10000 coders and 49995000 pairs would tally up to "
+                               "49995000 pairs that share units, more than the 20000000 of one run\n"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,15 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Coders by the hundred thousand, each on a unit of its own: a code for every unit and
         // coder would take 160 GB; what was coded takes a few megabytes, and no pair shares a unit.
-        // A hundred thousand coders of three units each would compare billions of code pairs:
-        // refused with the count.
+        // A hundred thousand coders of three units each would tally billions of pairs: refused
+        // with the count.
         HostileCase{.name = "TwoHundredThousandCodersInALongTable", .args = Json({"strangers.csv"}),
                     .madeFile = "strangers.csv", .make = LongCsvOfStrangers, .count = 200'000, .status = 0,
                     .printed = "\"c199999\""},
         HostileCase{.name = "HundredThousandColumns", .args = Json({"wide.csv"}),
                     .madeFile = "wide.csv", .make = WideCsv, .count = 100'000, .status = 1,
-                    .message = "ratemark-cli: the analysis of 100000 coders and 4999950000 pairs would compare "
-                               "14999850000 pairs of codes within units, more than the 1000000000 of one run\n"}),
+                    .message = "ratemark-cli: the analysis of 100000 coders and 4999950000 pairs would tally up to "
+                               "4999950000 pairs that share units, more than the 20000000 of one run\n"}),
     CaseName);
 
 }  // namespace

@@ -77,16 +77,17 @@ uint64_t LeastAnalysisMemory(const AnalysisShape& shape) {
 }
 
 std::optional<Reason> CheckAnalysisWork(const AnalysisShape& shape) {
-    if (shape.codePairs <= kMaxCodePairs) return std::nullopt;
+    const uint64_t mayShare = std::min(PairCountOf(shape.coders), shape.codePairs);
+    if (mayShare <= kMaxSharingPairs) return std::nullopt;
     const std::string coders = std::to_string(shape.coders);
     const std::string pairs = std::to_string(PairCountOf(shape.coders));
-    const std::string codePairs = std::to_string(shape.codePairs);
-    const std::string most = std::to_string(kMaxCodePairs);
-    return Reason{"too_many_code_pairs",
-                  "the analysis of " + coders + " coders and " + pairs + " pairs would compare " + codePairs +
-                      " pairs of codes within units, more than the " + most + " of one run",
-                  "Die Analyse von " + coders + " Codierern und " + pairs + " Paaren m\u00FCsste " + codePairs +
-                      " Codepaare innerhalb der Einheiten vergleichen, mehr als die " + most + " eines Laufs"};
+    const std::string shared = std::to_string(mayShare);
+    const std::string most = std::to_string(kMaxSharingPairs);
+    return Reason{"too_many_pairs",
+                  "the analysis of " + coders + " coders and " + pairs + " pairs would tally up to " + shared +
+                      " pairs that share units, more than the " + most + " of one run",
+                  "Die Analyse von " + coders + " Codierern und " + pairs + " Paaren m\u00FCsste bis zu " + shared +
+                      " Paare mit gemeinsamen Einheiten ausz\u00E4hlen, mehr als die " + most + " eines Laufs"};
 }
 
 std::optional<Reason> CheckAnalysisMemory(const AnalysisShape& shape, std::optional<uint64_t> available) {

@@ -50,12 +50,14 @@ AnalysisShape ShapeOf(const Ratings& ratings, const AnalysisOptions& options);
 // of overflowing.
 uint64_t LeastAnalysisMemory(const AnalysisShape& shape);
 
-// Beyond this many pairs of codes within units (a minute or more of tallying) a run is refused:
-// a hundred thousand coders of a few units each would compare billions.
-inline constexpr uint64_t kMaxCodePairs = 1'000'000'000;
+// Beyond this many pairs of coders that may share a unit (the fewer of all pairs and of the
+// pairs of codes within units) a run is refused: each is tallied on its own, and ten thousand
+// coders of a few units each would take minutes, a hundred thousand hours. Every crowd of 10^7
+// ratings with three codes to a unit stays below it.
+inline constexpr uint64_t kMaxSharingPairs = 20'000'000;
 
-// A reason "too_many_code_pairs" naming the coders, the pairs and the code pairs when the
-// shape's code pairs exceed kMaxCodePairs; nothing otherwise.
+// A reason "too_many_pairs" naming the coders, the pairs and the bound when more pairs than
+// kMaxSharingPairs may share a unit; nothing otherwise.
 std::optional<Reason> CheckAnalysisWork(const AnalysisShape& shape);
 
 // A reason "not_enough_memory" naming the coders, the pairs and both sizes when that least

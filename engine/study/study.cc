@@ -80,9 +80,8 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
     if (options.analysis && ratings != nullptr) {
         agreement::AnalysisOptions figures = options.figures;
         figures.control = sinks.control;
-        // Thousands of coders make millions of pairs: refused with the sizes (or with the
-        // billions of code pairs to compare), not ended by the kernel, an exception halfway or
-        // hours of counting.
+        // Thousands of coders make millions of pairs: refused with their count or the sizes,
+        // not ended by the kernel, an exception halfway or hours of counting.
         const agreement::AnalysisShape shape = agreement::ShapeOf(*ratings, figures);
         study.analysisRefused = agreement::CheckAnalysisWork(shape);
         if (!study.analysisRefused) {

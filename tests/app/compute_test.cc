@@ -277,7 +277,7 @@ void ComputeTest::thousandsOfCodersAreRefusedWithTheirSizes() {
     for (const ratemark::RunMessage& message : fixture.frame->Messages().Messages()) lines.append(message.line);
     QVERIFY2(lines.constFirst().startsWith(QStringLiteral("Mehr als 50 Codierer")), qPrintable(lines.join(u'\n')));
     const auto refusal = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
-        return line.startsWith(QStringLiteral("Die Analyse von 10000 Codierern und 49995000 Paaren braucht "));
+        return line.startsWith(QStringLiteral("Die Analyse von 10000 Codierern und 49995000 Paaren m\u00FCsste bis zu 49995000 Paare "));
     });
     QVERIFY2(refusal != lines.end(), qPrintable(lines.join(u'\n')));
     QCOMPARE(fixture.dialogs.messages.size(), 1);
