@@ -46,6 +46,12 @@ struct DataTextReading;
 RunResult RunClassic(const DataTextReading& reading, MessageSink& messages, ReportSink& report,
                      RunControl* control = nullptr, CountedPairs counted = {});
 
+class ClassicObserver;
+// The same run with its records handed to `observer`, in the report's order, instead of to the
+// report's writer; `report` is begun and then finished, or abandoned, around them.
+RunResult RunClassic(const DataTextReading& reading, MessageSink& messages, ReportSink& report,
+                     ClassicObserver& observer, RunControl* control = nullptr, CountedPairs counted = {});
+
 // The same run over ratings that a table reader made; the caller has checked the classic
 // limits.
 RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report,

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "classic/classic_observer.h"
+#include "input/data_text_reader.h"
 #include "output/messages.h"
+#include "ratemark_engine.h"
 #include "run_fixture.h"
 #include "output/classic_report.h"
 #include "worked_examples.h"
@@ -124,6 +127,55 @@ TEST(PairLoop, FullCategoryListEndsTheRun) {
     // the failing pair writes nothing of its own after its table
     EXPECT_TRUE(outcome.report.ends_with("Sum    1   1   2\n" + kReference));
     EXPECT_EQ(outcome.report.find("=== Paar B"), std::string::npos);
+}
+
+// Another face takes the run's records in the report's order, and the report gets none of
+// its text; a pair that ends the run ends the records there too.
+class RecordedSteps final : public ClassicObserver {
+public:
+    std::vector<std::string> steps;
+    bool Header(const ClassicHeader& header) override {
+        steps.push_back("header " + std::to_string(header.coderNames.size()));
+        return true;
+    }
+    bool PairTabulated(std::string_view column, std::string_view row, const CrossTable* table,
+                       const std::vector<std::pair<int32_t, std::string>>&) override {
+        steps.push_back("pair " + S(column) + S(row) + (table != nullptr ? " tabulated" : " dropped"));
+        return true;
+    }
+    bool PairComputed(const PairCoefficients& coefficients) override {
+        steps.push_back(coefficients.status == PairKappaStatus::kComputed ? "computed" : "stopped");
+        return true;
+    }
+    bool Ended(const HubertSummary* summary) override {
+        steps.push_back(summary != nullptr ? "summary" : "no summary");
+        return true;
+    }
+};
+
+TEST(PairLoop, HandsItsRecordsToAnObserverInTheReportsOrder) {
+    const struct {
+        const char* text;
+        int32_t pairCount;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"A B C\n1 1 1\n2 2 2\n1 1 2\n2 2 2\n1 1 1\n", 3,
+         {"header 3", "pair AB tabulated", "computed", "pair AC tabulated", "computed", "pair BC tabulated",
+          "computed", "summary"}},
+        // A and C agree at chance level: the run ends at their pair
+        {"A B C\n1 1 1\n2 2 1\n1 2 2\n2 2 2\n", -1,
+         {"header 3", "pair AB tabulated", "computed", "pair AC tabulated", "stopped", "no summary"}},
+    };
+    for (const auto& c : cases) {
+        RecordedSteps observer;
+        RecordingMessages messages;
+        MemoryReport report;
+        const RunResult result =
+            RunClassic(ReadDataText(c.text, ReaderLimits::Classic()), messages, report, observer);
+        EXPECT_EQ(result.pairCount, c.pairCount) << c.text;
+        EXPECT_EQ(observer.steps, c.steps) << c.text;
+        EXPECT_TRUE(report.Text().empty()) << c.text;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The run: read the data, then walk every pair of coders, then sum up. Each step computes
-// its record; the run writes the record's block of the report and then shows the step's
+// its record and hands it to the observer (the report's writer), then shows the step's
 // messages. The report reaches its file only when the run finishes it.
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "classic/steps.h"
 #include "input/data_text_reader.h"
 #include "input/text_encoding.h"
-#include "output/classic_report.h"
+#include "output/classic_report_writer.h"
 #include "ratemark_engine.h"
 
 namespace ratemark {
@@ -15,8 +15,8 @@ namespace {
 
 class ClassicRunner {
 public:
-    ClassicRunner(MessageSink& messages, ReportSink& report, RunControl* control)
-        : messages_(messages), report_(report), formatting_(report.KeepsText()), control_(control) {}
+    ClassicRunner(MessageSink& messages, ReportSink& report, ClassicObserver& observer, RunControl* control)
+        : messages_(messages), report_(report), observer_(observer), control_(control) {}
 
     // `ratings` stands in for the reading's own, so that a table's ratings are not copied.
     RunResult Run(const DataTextReading& reading, const Ratings& ratings, CountedPairs counted) {
@@ -27,9 +27,7 @@ public:
         }
         result_.run.header = reading.header;
         messages_.CodersRead(reading.header.coderNames);
-        block_.clear();
-        if (formatting_) AppendHeader(block_, reading.header);
-        if (!Write()) return Abort();
+        if (!Handed(observer_.Header(reading.header))) return Abort();
         if (reading.hint) Show(*reading.hint);
         if (reading.failure) {
             Show(*reading.failure);
@@ -56,12 +54,10 @@ private:
         Show(RunEvent{kind, pair, {}});
     }
 
-    // Hands the block to the report; false once the report has failed, which ends the run.
-    bool Write() {
-        report_.Append(block_);
-        block_.clear();
-        aborted_ = !report_.Intact();
-        return !aborted_;
+    // Whether the observer took a record; once it has failed, the run ends.
+    bool Handed(bool taken) {
+        aborted_ = !taken;
+        return taken;
     }
 
     RunResult Abort() {
@@ -103,23 +99,19 @@ private:
             if (StopRequested()) return;
             ReportPairDone(pairsVisited++, pairTotal);
             const PairIdentity identity{coders.first, coders.second};
-            if (formatting_) {
-                AppendPairHeading(block_, ratings.coderNames[static_cast<size_t>(coders.first)],
-                                  ratings.coderNames[static_cast<size_t>(coders.second)]);
-            }
             CrossTableResult tabulated = CrossTabulatePair(steps, identity);
-            if (formatting_ && tabulated.table) {
-                AppendCrossTable(block_, *tabulated.table);
-                AppendCategoryLegend(block_, *tabulated.table, ratings.categoryLabels);
+            if (!Handed(observer_.PairTabulated(ratings.coderNames[static_cast<size_t>(coders.first)],
+                                                ratings.coderNames[static_cast<size_t>(coders.second)],
+                                                tabulated.table ? &*tabulated.table : nullptr,
+                                                ratings.categoryLabels))) {
+                return;
             }
-            if (!Write()) return;
             for (const RunEvent& event : tabulated.events) Show(event);
             if (!tabulated.table) continue;  // the pair is dropped
 
             ClassicPair pair{identity, std::move(*tabulated.table), {}};
             pair.coefficients = ComputePairKappa(pair.table, steps.categories());
-            if (formatting_) AppendPairCoefficients(block_, pair.coefficients);
-            if (!Write()) return;
+            if (!Handed(observer_.PairComputed(pair.coefficients))) return;
             if (pair.coefficients.status != PairKappaStatus::kComputed) {
                 Show(pair.coefficients.status == PairKappaStatus::kTooManyCategories
                          ? RunEventKind::kTooManyCategories
@@ -136,22 +128,16 @@ private:
 
         if (StopRequested()) return;
         if (pairCount >= 0) ReportPairDone(pairTotal, pairTotal);
-        if (pairCount <= 1) {
-            if (formatting_) block_.append(kReferenceLine);
-        } else {
-            result_.run.summary = ComputeOverallKappa(pairs, steps.categories());
-            if (formatting_) AppendSummary(block_, *result_.run.summary);
-        }
+        if (pairCount > 1) result_.run.summary = ComputeOverallKappa(pairs, steps.categories());
         result_.pairCount = pairCount;
-        Write();
+        Handed(observer_.Ended(result_.run.summary ? &*result_.run.summary : nullptr));
     }
 
     MessageSink& messages_;
-    ReportSink& report_;
-    const bool formatting_;  // false when the report throws its text away
+    ReportSink& report_;  // begun, finished or abandoned here; its blocks come from the observer
+    ClassicObserver& observer_;
     RunResult result_;
     RunControl* control_;
-    std::string block_;
     bool aborted_ = false;
     bool cancelled_ = false;
 };
@@ -166,7 +152,13 @@ RunResult RunReliability(std::string_view dataBytes, MessageSink& messages, Repo
 
 RunResult RunClassic(const DataTextReading& reading, MessageSink& messages, ReportSink& report,
                      RunControl* control, CountedPairs counted) {
-    return ClassicRunner(messages, report, control).Run(reading, reading.ratings, counted);
+    ClassicReportWriter writer(report);
+    return ClassicRunner(messages, report, writer, control).Run(reading, reading.ratings, counted);
+}
+
+RunResult RunClassic(const DataTextReading& reading, MessageSink& messages, ReportSink& report,
+                     ClassicObserver& observer, RunControl* control, CountedPairs counted) {
+    return ClassicRunner(messages, report, observer, control).Run(reading, reading.ratings, counted);
 }
 
 RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSink& report,
@@ -175,7 +167,8 @@ RunResult RunReliability(const Ratings& ratings, MessageSink& messages, ReportSi
     reading.header.coderNames = ratings.coderNames;
     reading.header.namesComplete = true;
     reading.header.rowCount = ratings.unitCount;
-    return ClassicRunner(messages, report, control).Run(reading, ratings, counted);
+    ClassicReportWriter writer(report);
+    return ClassicRunner(messages, report, writer, control).Run(reading, ratings, counted);
 }
 
 }  // namespace ratemark
