@@ -2,25 +2,14 @@
 
 #include <array>
 #include <cstdio>
-#include <random>
+
+#include "draws.h"
 
 namespace ratemark::bench {
 namespace {
 
 constexpr std::array kShapes{kSmall, kTypical, kLargest};
 constexpr int32_t kMissingCode = 999;
-
-// mt19937's output sequence is fixed by the standard; the standard distributions are not,
-// so the few draws needed are made here.
-class Draws {
-public:
-    explicit Draws(uint32_t seed) : engine_(seed) {}
-    int32_t Below(int32_t bound) { return static_cast<int32_t>(engine_() % static_cast<uint32_t>(bound)); }
-    bool Percent(int32_t percent) { return Below(100) < percent; }
-
-private:
-    std::mt19937 engine_;
-};
 
 }  // namespace
 

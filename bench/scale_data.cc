@@ -2,22 +2,12 @@
 
 #include <charconv>
 #include <ostream>
-#include <random>
 #include <string>
+
+#include "draws.h"
 
 namespace ratemark::bench {
 namespace {
-
-// mt19937's sequence is fixed by the standard, its distributions are not: draws made here.
-class Draws {
-public:
-    explicit Draws(uint32_t seed) : engine_(seed) {}
-    int32_t Below(int32_t bound) { return static_cast<int32_t>(engine_() % static_cast<uint32_t>(bound)); }
-    bool Percent(int32_t percent) { return Below(100) < percent; }
-
-private:
-    std::mt19937 engine_;
-};
 
 constexpr int32_t kKeepPercent = 80;
 constexpr size_t kFlushBytes = size_t{1} << 20;
