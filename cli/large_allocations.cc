@@ -3,7 +3,11 @@
 // every first touch faults, which cost as much as the work itself. Where the kernel gives huge
 // pages on request (transparent huge pages in "madvise" mode), each allocation of some
 // megabytes asks for them; elsewhere the request does nothing.
+#include "heap_setup.h"
+
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,3 +44,33 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 #endif
+
+namespace ratemark {
+
+// A run of the command line is short: every page it touches for the first time costs a fault,
+// which on virtual machines costs more than the work on the page. So glibc's heap is asked to
+// grow 32 MiB at a time, the first such step is offered for huge pages (one fault per 2 MiB),
+// and memory freed during the run is kept for reuse instead of being returned and faulted in
+// again. Blocks of 32 MiB and more still get a mapping of their own.
+void SetUpHeap() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    constexpr int kStep = 32 << 20;
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, kStep);
+    mallopt(M_TRIM_THRESHOLD, 4 * kStep);
+    mallopt(M_TOP_PAD, kStep);
+    // A block larger than what the heap has free makes it grow by a step now.
+    void* probe = std::malloc(256 << 10);
+    if (probe == nullptr) return;
+    const auto from = reinterpret_cast<std::uintptr_t>(probe);
+    const auto to = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    const std::uintptr_t begin = (from + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = to & ~(kHugePage - 1);
+    if (to != static_cast<std::uintptr_t>(-1) && end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    std::free(probe);
+#endif
+}
+
+}  // namespace ratemark

@@ -4,9 +4,11 @@
 #include <new>
 
 #include "command_line.h"
+#include "heap_setup.h"
 #include "standard_output.h"
 
 int main(int argc, char** argv) {
+    ratemark::SetUpHeap();
     ratemark::TakeClosedStandardDescriptors();
     std::ios::sync_with_stdio(false);
     ratemark::DescriptorOutput outBuffer(STDOUT_FILENO);

@@ -371,8 +371,10 @@ Figure ClassicKappaOf(const AnalysisRecord& record, CoderPair pair) {
     return Figure::NotDefined(record.classicPairReason);
 }
 
-// Pairs computed for a visit come in batches of this many, each batch on all threads.
-constexpr size_t kPairsPerBatch = 1024;
+// Pairs computed for a visit come in batches of this many, each batch on all threads. A pair's
+// figures with its specific agreements take some kilobytes; a small batch is memory used again
+// instead of fresh pages to fault in.
+constexpr size_t kPairsPerBatch = 256;
 constexpr size_t kCellsPerBatch = size_t{1} << 15;
 
 }  // namespace
