@@ -81,11 +81,11 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
         const Ratings& ratings = source.table ? *source.table : study.ratings;
         WriteDisagreementCsv(*command.table, *study.analysis, &ratings, out);
     } else if (command.format == OutputFormat::kCsv) {
-        WriteAnalysisCsv(*study.analysis, out);
+        WriteAnalysisCsv(*study.analysis, out, command.lists);
     } else if (command.format == OutputFormat::kMethods) {
         out << MethodsText(*study.analysis, command.methods);
     } else {
-        WriteAnalysisJson(*study.analysis, out, command.jsonVersion);
+        WriteAnalysisJson(*study.analysis, out, command.jsonVersion, command.lists);
     }
     out << std::flush;
     return reportSucceeded ? 0 : 1;

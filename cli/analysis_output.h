@@ -8,6 +8,7 @@
 
 #include "agreement/analysis.h"
 #include "output/disagreement_csv.h"
+#include "output/list_limits.h"
 #include "output/methods_text.h"
 #include "ratings.h"
 
@@ -24,6 +25,9 @@ struct AnalysisCommand {
     // CSV: one table of where the coders disagree instead of the figures.
     std::optional<DisagreementTable> table = std::nullopt;
     int jsonVersion = 2;     // the JSON document's version (1: pair tables as full squares)
+    // The per-code and per-unit lists of the JSON and CSV figures are cut beyond this many
+    // entries; none: all of them.
+    ListLimit lists;
 };
 
 // What the figures are computed from: a data text's bytes, or a table already read.

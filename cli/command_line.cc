@@ -38,7 +38,8 @@ constexpr std::string_view kUsage =
     "                    [--metric nominal|ordinal|interval|ratio] [--bootstrap N]\n"
     "                    [--seed S] [--confidence C] [--weights W[,W...]]\n"
     "                    [--weight-matrix FILE] [--pairs all|shared|none]\n"
-    "                    [--min-shared N] [--json-version 1|2] [--input FORM] [table options]\n"
+    "                    [--min-shared N] [--json-version 1|2] [--list-limit N|all]\n"
+    "                    [--input FORM] [table options]\n"
     "                    [--methods de|en [--methods-format plain|markdown|latex]]\n"
     "                    [--table units|coincidences|categories|specific|coders]\n"
     "                    [--max-input SIZE] [--] [FILE | -]\n";
@@ -90,6 +91,11 @@ constexpr std::string_view kHelp =
     "  --json-version V\n"
     "                 2 (default): pair tables and coincidences as their filled\n"
     "                 cells; 1: as full squares, as before (kept for one release)\n"
+    "  --list-limit N (json, csv) the lists per code and per unit keep N entries\n"
+    "                 (default 1000; all: every entry): beyond N codes, each code's\n"
+    "                 kappa and disagreement and each pair's specific agreement for\n"
+    "                 the N codes given most often; beyond N units, the N units of\n"
+    "                 most disagreement; the output says how many of how many\n"
     "  --methods L    instead of the report, a methods paragraph for a paper on\n"
     "                 standard output, in German (de) or English (en): coefficients,\n"
     "                 interval methods, units, coders, missing codes, the figures with\n"
@@ -115,13 +121,19 @@ constexpr std::string_view kHelp =
     "standard output could not be written, or memory ran short, 2 for a usage error, a\n"
     "refused report name, or an input file that cannot be read or is too large.\n";
 
+AnalysisCommand TextCommand() {
+    AnalysisCommand command;
+    command.format = OutputFormat::kText;
+    return command;
+}
+
 struct Options {
     std::string reportPath{kReportFileName};
     bool reportNamed = false;  // given with --report, not the default
     bool print = false;
     std::optional<std::string> inputPath;  // none, or "-", for standard input
     InputChoice input;
-    AnalysisCommand analysis{OutputFormat::kText, {}, std::nullopt, {}};
+    AnalysisCommand analysis = TextCommand();
     std::optional<std::string> weightMatrixPath;  // "-": standard input
     std::optional<size_t> maxInput;               // --max-input
 
@@ -221,6 +233,27 @@ bool ApplyPairValues(const std::optional<std::string>& pairs, const std::optiona
         }
         command.jsonVersion = *parsed;
     }
+    return true;
+}
+
+// "--list-limit 100", "--list-limit all".
+bool ApplyListLimit(const std::optional<std::string>& value, AnalysisCommand& command, std::ostream& err) {
+    if (!value) return true;
+    if (command.format != OutputFormat::kJson && command.format != OutputFormat::kCsv) {
+        err << "ratemark-cli: --list-limit goes with --format json or csv\n";
+        return false;
+    }
+    command.lists.byDefault = false;
+    if (*value == "all") {
+        command.lists.entries = std::nullopt;
+        return true;
+    }
+    const auto parsed = ParseNumber<int64_t>(*value);
+    if (!parsed || *parsed < 1) {
+        err << "ratemark-cli: invalid value '" << ShownText(*value) << "' for --list-limit (a whole number from 1, or all)\n";
+        return false;
+    }
+    command.lists.entries = *parsed;
     return true;
 }
 
@@ -367,7 +400,7 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
     bool help = false;
     bool version = false;
     std::optional<std::string> reportValue, format, metric, bootstrap, seed, confidence, weights, maxInput;
-    std::optional<std::string> pairs, minShared, jsonVersion;
+    std::optional<std::string> pairs, minShared, jsonVersion, listLimit;
     InputOptionValues inputValues;
     std::optional<std::string> methods, methodsFormat, tableName;
     std::vector<std::string> files;
@@ -385,6 +418,7 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
     app.add_option("--pairs", pairs);
     app.add_option("--min-shared", minShared);
     app.add_option("--json-version", jsonVersion);
+    app.add_option("--list-limit", listLimit);
     app.add_option("--methods", methods);
     app.add_option("--methods-format", methodsFormat);
     app.add_option("--max-input", maxInput);
@@ -436,7 +470,8 @@ int RunParsedCommandLine(int argc, const char* const* argv, std::istream& in, st
         err << kUsage;
         return kExitUsageError;
     }
-    if (!ApplyPairValues(pairs, minShared, jsonVersion, options.analysis, err)) {
+    if (!ApplyPairValues(pairs, minShared, jsonVersion, options.analysis, err) ||
+        !ApplyListLimit(listLimit, options.analysis, err)) {
         err << kUsage;
         return kExitUsageError;
     }

@@ -211,6 +211,60 @@ TEST_F(AnalysisCommandLine, JsonVersionOneWritesFullSquares) {
     }
 }
 
+// Long lists per code and per unit are cut to --list-limit: the codes given most often, the
+// units of most disagreement; the document says how many of how many, and `all` cuts nothing.
+TEST_F(AnalysisCommandLine, ListLimitKeepsTheFrequentCodesAndTheDisagreeingUnits) {
+    // codes given: 3 thirteen times, 1 eight, 2 twice, 4 once; units 10 to 12 disagree
+    std::string text = "A B\n";
+    for (int unit = 0; unit < 6; ++unit) text += "3 3\n";
+    for (int unit = 0; unit < 3; ++unit) text += "1 1\n";
+    text += "3 1\n2 4\n1 2\n";
+    const Json cut = Parsed(RunCli({"--format", "json", "--bootstrap", "0", "--list-limit", "2"}, text).out);
+    EXPECT_EQ(cut["list_selection"], Json({{"limit", 2},
+                                           {"chosen_by", "option"},
+                                           {"codes", {{"written", 2}, {"all", 4}}},
+                                           {"units", {{"written", 2}, {"all", 12}}}}));
+    const auto codesOf = [](const Json& list) {
+        std::vector<int> codes;
+        for (const Json& entry : list) codes.push_back(entry["code"].get<int>());
+        return codes;
+    };
+    const Json& study = cut["study"];
+    EXPECT_EQ(codesOf(study["per_category"]), (std::vector<int>{1, 3}));
+    EXPECT_EQ(codesOf(study["coincidences"]["disagreement"]), (std::vector<int>{1, 3}));
+    EXPECT_EQ(codesOf(cut["pairs"][0]["specific_agreement"]), (std::vector<int>{1, 3}));
+    // what the figures rest on stays whole
+    EXPECT_EQ(cut["categories"], Json({1, 2, 3, 4}));
+    EXPECT_EQ(study["coincidences"]["codes"], Json({1, 2, 3, 4}));
+    std::vector<int> ranks;
+    for (const Json& unit : study["unit_disagreement"]["units"]) ranks.push_back(unit["rank"].get<int>());
+    EXPECT_EQ(ranks, (std::vector<int>{1, 2}));
+
+    const Json whole = Parsed(RunCli({"--format", "json", "--bootstrap", "0", "--list-limit", "all"}, text).out);
+    EXPECT_TRUE(whole["list_selection"]["limit"].is_null());
+    EXPECT_EQ(codesOf(whole["study"]["per_category"]), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(whole["study"]["unit_disagreement"]["units"].size(), 12u);
+    // by default a study this small is written whole
+    const Json byDefault = Parsed(RunCli({"--format", "json", "--bootstrap", "0"}, text).out);
+    EXPECT_EQ(byDefault["list_selection"]["limit"], 1000);
+    EXPECT_EQ(byDefault["list_selection"]["chosen_by"], "default");
+    EXPECT_EQ(byDefault["study"], whole["study"]);
+
+    const Outcome csv = RunCli({"--format", "csv", "--bootstrap", "0", "--list-limit", "2"}, text);
+    EXPECT_TRUE(Contains(csv.out, "\nsource,,,categories_written,2,,,,,,,,4,most_frequent,")) << csv.out;
+    EXPECT_TRUE(Contains(csv.out, "\nstudy,,,fleiss_kappa_category_3,"));
+    EXPECT_FALSE(Contains(csv.out, "fleiss_kappa_category_2"));
+
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--format", "json", "--list-limit", "0"},
+              "ratemark-cli: invalid value '0' for --list-limit (a whole number from 1, or all)\n"},
+             {{"--list-limit", "5"}, "ratemark-cli: --list-limit goes with --format json or csv\n"}}) {
+        const Outcome refused = RunCli(args, text);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err.substr(0, message.size()), message);
+    }
+}
+
 // Which pairs are written: chosen with --pairs and --min-shared, said in the JSON and the CSV.
 TEST_F(AnalysisCommandLine, PairsChosenAreSaidInTheOutput) {
     // A and B share 3 units, A and C one, B and C none.

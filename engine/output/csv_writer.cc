@@ -114,7 +114,8 @@ Figure PairsWritten(const AnalysisRecord& record) {
 
 }  // namespace
 
-void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
+void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream, ListLimit limit) {
+    const ListSelection lists = SelectLists(record, limit);
     std::string out;
     out.reserve(2 * kFlushSize);
     out += "scope,coder,other_coder,figure,estimate,se,se0,z,p,p_method,ci_low,ci_high,n,reason_code,reason\n";
@@ -149,6 +150,7 @@ void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
         }
     }
     for (const agreement::CategoryFigures& category : study.perCategory) {
+        if (!lists.CodeWritten(category.code)) continue;
         AppendRow(out, studyScope, "fleiss_kappa_category_" + std::to_string(category.code), category.fleissKappa,
                   study.units);
     }
@@ -157,6 +159,14 @@ void WriteAnalysisCsv(const AnalysisRecord& record, std::ostream& stream) {
     }
 
     AppendRow(out, {"source", "", ""}, "pairs_written", PairsWritten(record), record.pairsInAll);
+    // per-category rows cut to the codes given most often
+    if (lists.codesWritten < lists.codesInAll) {
+        Figure written = Count(lists.codesWritten);
+        written.reason = {"most_frequent",
+                          std::string("the codes given most often (") + (lists.limit.byDefault ? "the default" : "as asked") + ")",
+                          ""};
+        AppendRow(out, {"source", "", ""}, "categories_written", written, lists.codesInAll);
+    }
     std::vector<std::string> pairNames;
     for (const PairFigureEntry& entry : PairFigureCatalogue()) pairNames.push_back(PairFigureName(entry, record.metric));
     agreement::VisitPairs(record, [&](std::span<const agreement::PairFigures> pairs) {

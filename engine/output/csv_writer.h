@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "agreement/analysis.h"
+#include "output/list_limits.h"
 
 namespace ratemark {
 
-void WriteAnalysisCsv(const agreement::AnalysisRecord& record, std::ostream& out);
+void WriteAnalysisCsv(const agreement::AnalysisRecord& record, std::ostream& out, ListLimit lists = {});
 
 // One text cell, quoted where RFC 4180 needs it; a cell a spreadsheet would run as a formula
 // gets a leading apostrophe.

@@ -11,6 +11,7 @@
 
 #include "agreement/usable_cpus.h"
 #include "output/figure_catalogue.h"
+#include "output/list_limits.h"
 #include "output/plain_number.h"
 
 namespace ratemark {
@@ -147,7 +148,7 @@ Json IccObject(const agreement::IccFigures& icc) {
 }
 
 Json CoincidencesObject(const agreement::Coincidences& coincidences,
-                        const agreement::DisagreementByCategory& byCategory, int version) {
+                        const agreement::DisagreementByCategory& byCategory, int version, const ListSelection& lists) {
     const size_t q = coincidences.codes.size();
     Json object = Json::object({{"codes", coincidences.codes}});
     if (version >= 2) {
@@ -172,6 +173,7 @@ Json CoincidencesObject(const agreement::Coincidences& coincidences,
     object["metric"] = agreement::MetricName(byCategory.metric);
     Json categories = Json::array();
     for (const agreement::CategoryDisagreement& category : byCategory.categories) {
+        if (!lists.CodeWritten(category.code)) continue;
         categories.push_back(Json::object({{"code", category.code},
                                            {"observed", category.observed},
                                            {"expected", category.expected}}));
@@ -179,6 +181,68 @@ Json CoincidencesObject(const agreement::Coincidences& coincidences,
     object["disagreement"] = std::move(categories);
     AddReason(object, byCategory.reason);
     return object;
+}
+
+// The head and the study as a reader scans them: one member a line, and what is small enough
+// to take in at a glance (a figure with its interval, a list of codes, a table's cells, an
+// entry of a list) on one line of its own. Indenting every number of a list of thousands
+// would make most of the document blanks.
+int Depth(const Json& value) {
+    if (!value.is_structured()) return 0;
+    int deepest = 0;
+    for (const Json& child : value) deepest = std::max(deepest, Depth(child));
+    return deepest + 1;
+}
+
+void DumpInline(const Json& value, std::string& out) {
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.items()) {
+            if (!first) out += ", ";
+            first = false;
+            out += Json(key).dump(-1, ' ', false, kErrorHandler);
+            out += ": ";
+            DumpInline(member, out);
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const Json& element : value) {
+            if (!first) out += ", ";
+            first = false;
+            DumpInline(element, out);
+        }
+        out += ']';
+    } else {
+        out += value.dump(-1, ' ', false, kErrorHandler);
+    }
+}
+
+void DumpReadable(const Json& value, std::string& out, int indent, bool listEntry) {
+    const int depth = Depth(value);
+    const bool listOfObjects = value.is_array() && !value.empty() && value.front().is_object();
+    if (value.empty() || depth <= 1 || (depth <= 2 && !listOfObjects) || (listEntry && depth <= 3)) {
+        DumpInline(value, out);
+        return;
+    }
+    const std::string inner(static_cast<size_t>(indent + 2), ' ');
+    out += value.is_object() ? "{\n" : "[\n";
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+        if (!first) out += ",\n";
+        first = false;
+        out += inner;
+        if (value.is_object()) {
+            out += Json(key).dump(-1, ' ', false, kErrorHandler);
+            out += ": ";
+        }
+        DumpReadable(member, out, indent + 2, value.is_array());
+    }
+    out += '\n';
+    out.append(static_cast<size_t>(indent), ' ');
+    out += value.is_object() ? '}' : ']';
 }
 
 // Stands in the tree for the units' list, which is written unit by unit where it stands.
@@ -195,7 +259,7 @@ Json UnitDisagreementObject(const agreement::UnitDisagreements& units) {
     return object;
 }
 
-Json StudyObject(const AnalysisRecord& record, int version) {
+Json StudyObject(const AnalysisRecord& record, int version, const ListSelection& lists) {
     Json study = Json::object();
     for (const StudyFigureEntry& entry : StudyFigureCatalogue()) {
         Json figure = FigureObject(entry.figure(record), entry.fields);
@@ -220,13 +284,14 @@ Json StudyObject(const AnalysisRecord& record, int version) {
     }
     Json perCategory = Json::array();
     for (const agreement::CategoryFigures& category : record.study.perCategory) {
+        if (!lists.CodeWritten(category.code)) continue;
         perCategory.push_back(Json::object({{"code", category.code},
                                             {"share", category.share},
                                             {"fleiss_kappa", FigureObject(category.fleissKappa, kPerCategoryFields)}}));
     }
     study["per_category"] = std::move(perCategory);
     study["icc"] = IccObject(record.study.icc);
-    study["coincidences"] = CoincidencesObject(record.study.coincidences, record.study.categoryDisagreement, version);
+    study["coincidences"] = CoincidencesObject(record.study.coincidences, record.study.categoryDisagreement, version, lists);
     study["unit_disagreement"] = UnitDisagreementObject(record.study.unitDisagreement);
     return study;
 }
@@ -341,7 +406,7 @@ void FilledCells(CompactWriter& writer, const agreement::PairTable& table) {
 }
 
 void WritePair(CompactWriter& writer, std::span<const std::string> names, std::span<const std::string> schemes,
-               int version, const agreement::PairFigures& pair) {
+               int version, const ListSelection& lists, const agreement::PairFigures& pair) {
     writer.Raw("{");
     writer.Key("coders", true);
     writer.Raw("[");
@@ -381,9 +446,11 @@ void WritePair(CompactWriter& writer, std::span<const std::string> names, std::s
     }
     writer.Key("specific_agreement");
     writer.Raw("[");
-    for (size_t i = 0; i < pair.specificAgreement.size(); ++i) {
-        const agreement::SpecificAgreement& code = pair.specificAgreement[i];
-        if (i > 0) writer.Raw(",");
+    bool first = true;
+    for (const agreement::SpecificAgreement& code : pair.specificAgreement) {
+        if (!lists.CodeWritten(code.code)) continue;
+        if (!first) writer.Raw(",");
+        first = false;
         writer.Raw("{");
         writer.Key("code", true);
         writer.Value(code.code);
@@ -484,6 +551,16 @@ void WriteUnit(CompactWriter& writer, const agreement::UnitDisagreement& unit) {
     writer.Raw("}");
 }
 
+// How many entries of the lists per code and per unit the document has, of how many.
+Json ListSelectionObject(const ListSelection& selection) {
+    Json object = Json::object();
+    object["limit"] = selection.limit.entries ? Json(*selection.limit.entries) : Json(nullptr);
+    object["chosen_by"] = selection.limit.byDefault ? "default" : "option";
+    object["codes"] = Json::object({{"written", selection.codesWritten}, {"all", selection.codesInAll}});
+    object["units"] = Json::object({{"written", selection.unitsWritten}, {"all", selection.unitsInAll}});
+    return object;
+}
+
 // Which pairs the document has, and why: with many coders only those that coded units in
 // common, which a reader must be told.
 Json PairSelectionObject(const AnalysisRecord& record) {
@@ -510,7 +587,8 @@ Json CoderVsRestObject(const AnalysisRecord& record, const agreement::CoderVersu
 
 }  // namespace
 
-void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream, int version) {
+void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream, int version, ListLimit limit) {
+    const ListSelection lists = SelectLists(record, limit);
     // The head and the study as one tree; units, pairs and coders one by one, so a study of
     // millions of units or pairs never sits in memory whole.
     Json head = Json::object();
@@ -529,8 +607,10 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream, int v
     }
     head["confidence"] = record.confidence;
     head["pair_selection"] = PairSelectionObject(record);
-    head["study"] = StudyObject(record, version);
-    std::string out = head.dump(2, ' ', false, kErrorHandler);
+    head["list_selection"] = ListSelectionObject(lists);
+    head["study"] = StudyObject(record, version, lists);
+    std::string out;
+    DumpReadable(head, out, 0, false);
     head = Json();
     // The units' list stands last in the study, which stands last in the head.
     const std::string mark = Json(std::string(kUnitListMark)).dump();
@@ -539,9 +619,19 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream, int v
     out.resize(at);
     out += "[";
     const std::vector<agreement::UnitDisagreement>& units = record.study.unitDisagreement.units;
-    WriteEntries(units.size(), true, [&](size_t i, CompactWriter& writer) { WriteUnit(writer, units[i]); }, out,
-                 stream);
-    out += units.empty() ? "]" : "\n    ]";
+    std::vector<size_t> written;  // where the list is cut: the units that stay
+    if (lists.unitsCut) {
+        written.reserve(static_cast<size_t>(lists.unitsWritten));
+        for (size_t i = 0; i < units.size(); ++i) {
+            if (lists.UnitWritten(units[i])) written.push_back(i);
+        }
+    }
+    const size_t unitCount = lists.unitsCut ? written.size() : units.size();
+    WriteEntries(
+        unitCount, true,
+        [&](size_t i, CompactWriter& writer) { WriteUnit(writer, units[lists.unitsCut ? written[i] : i]); }, out,
+        stream);
+    out += unitCount == 0 ? "]" : "\n    ]";
     out += afterUnits;
     out.pop_back();  // the closing brace: pairs and coders follow
     while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -556,7 +646,7 @@ void WriteAnalysisJson(const AnalysisRecord& record, std::ostream& stream, int v
     agreement::VisitPairs(record, [&](std::span<const agreement::PairFigures> pairs) {
         WriteEntries(
             pairs.size(), !anyPair,
-            [&](size_t i, CompactWriter& writer) { WritePair(writer, names, schemes, version, pairs[i]); }, out,
+            [&](size_t i, CompactWriter& writer) { WritePair(writer, names, schemes, version, lists, pairs[i]); }, out,
             stream);
         anyPair = anyPair || !pairs.empty();
     });

@@ -3,6 +3,7 @@
 #include <iosfwd>
 
 #include "agreement/analysis.h"
+#include "output/list_limits.h"
 
 namespace ratemark {
 
@@ -11,6 +12,8 @@ namespace ratemark {
 inline constexpr int kJsonVersion = 2;
 inline constexpr int kOldestJsonVersion = 1;
 
-void WriteAnalysisJson(const agreement::AnalysisRecord& record, std::ostream& out, int version = kJsonVersion);
+// Lists per code and per unit are cut as `lists` says, and the document says so.
+void WriteAnalysisJson(const agreement::AnalysisRecord& record, std::ostream& out, int version = kJsonVersion,
+                       ListLimit lists = {});
 
 }  // namespace ratemark
