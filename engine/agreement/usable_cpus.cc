@@ -66,11 +66,14 @@ int32_t UsableCpuCount() {
     // A WebAssembly module built without threads has the one it runs on, and no affinity.
     return 1;
 #else
-    int32_t cpus = AffinityCpuCount().value_or(static_cast<int32_t>(std::thread::hardware_concurrency()));
-    const auto procSelfCgroup = ReadSmallFile("/proc/self/cgroup");
-    if (procSelfCgroup) {
-        if (const auto limit = CgroupCpuLimit(kCgroupRoot, *procSelfCgroup)) cpus = std::min(cpus, *limit);
-    }
+    const std::optional<int32_t> affinity = AffinityCpuCount();
+    int32_t cpus = affinity ? *affinity : static_cast<int32_t>(std::thread::hardware_concurrency());
+    // The cgroup's quota is read once a process: a run asks before each of its parallel steps.
+    static const std::optional<int32_t> quota = []() -> std::optional<int32_t> {
+        const auto procSelfCgroup = ReadSmallFile("/proc/self/cgroup");
+        return procSelfCgroup ? CgroupCpuLimit(kCgroupRoot, *procSelfCgroup) : std::nullopt;
+    }();
+    if (quota) cpus = std::min(cpus, *quota);
     return std::max(cpus, 1);
 #endif
 }
