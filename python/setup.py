@@ -47,7 +47,7 @@ engine = Pybind11Extension(
     cxx_std=20,
     extra_compile_args=["-ffp-contract=off", "-fno-fast-math"],
     # The engine's readers of statistics files, workbooks and their XML.
-    libraries=["readstat", "zip", "expat"],
+    libraries=["readstat", "minizip", "expat"],
 )
 
 setup(ext_modules=[engine], cmdclass={"build_ext": BuildWithEngine})

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-math-dev nlohmann-json3-dev libcli11-dev libfmt-dev libfast-float-dev
-  libreadstat-dev libzip-dev libexpat1-dev
+  libreadstat-dev libminizip-dev libexpat1-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
   locales desktop-file-utils dpkg-dev
   hyperfine time

@@ -1,8 +1,8 @@
 #include "reader_fixtures.h"
 
+#include <minizip/zip.h>
 #include <readstat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -106,17 +106,21 @@ std::string WriteStatFile(StatKind kind, const std::vector<StatVariable>& variab
 std::string WriteZip(const std::vector<std::pair<std::string, std::string>>& entries) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("ratemark-fixture-" + std::to_string(::getpid()) + ".zip");
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr) throw std::runtime_error("zip_open");
+    zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (archive == nullptr) throw std::runtime_error("zipOpen64");
     for (const auto& [name, content] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) throw std::runtime_error("zip_file_add");
         // The ODF mimetype entry stays uncompressed, as the format asks.
-        if (name == "mimetype") zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        const bool stored = name == "mimetype";
+        const zip_fileinfo info{};
+        if (zipOpenNewFileInZip(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
+                                stored ? 0 : Z_DEFAULT_COMPRESSION) != ZIP_OK ||
+            zipWriteInFileInZip(archive, content.data(), static_cast<unsigned>(content.size())) != ZIP_OK ||
+            zipCloseFileInZip(archive) != ZIP_OK) {
+            zipClose(archive, nullptr);
+            throw std::runtime_error("zipOpenNewFileInZip");
+        }
     }
-    if (zip_close(archive) != 0) throw std::runtime_error("zip_close");
+    if (zipClose(archive, nullptr) != ZIP_OK) throw std::runtime_error("zipClose");
     std::ifstream file(path, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::filesystem::remove(path);
