@@ -53,7 +53,6 @@ namespace ratemark {
 // and memory freed during the run is kept for reuse instead of being returned and faulted in
 // again. Blocks of 32 MiB and more still get a mapping of their own.
 void SetUpHeap() {
-    if (std::getenv("RATEMARK_NO_HEAP_SETUP") != nullptr) return;  // TEMP
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     constexpr int kStep = 32 << 20;
     mallopt(M_ARENA_MAX, 1);
