@@ -41,6 +41,12 @@ int RunAnalysisOutput(const AnalysisCommand& command, const AnalysisSource& sour
     options.figures = command.options;
     // JSON and CSV are written pair by pair: the pairs' figures need not be held at once.
     options.figures.holdPairs = command.format == OutputFormat::kMethods;
+    // The JSON lists no more units than its limit; the tidy CSV lists none.
+    if (command.format == OutputFormat::kJson && command.lists.entries) {
+        options.figures.unitsRankedUpTo = command.lists.entries;
+    } else if (command.format == OutputFormat::kCsv && !command.table) {
+        options.figures.unitsRankedUpTo = 0;
+    }
     const Study study = RunStudy(input, options, sinks);
 
     if (study.readFailure) {

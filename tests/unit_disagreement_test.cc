@@ -65,6 +65,40 @@ TEST(UnitDisagreement, SharesAddUpToObservedDisagreement) {
     }
 }
 
+// Listing only the most disagreeing units gives those units exactly as the whole list has
+// them, in data order, and the same study figures.
+TEST(UnitDisagreement, RankedUpToNListsTheTopOfTheWholeList) {
+    for (const Ratings& ratings : {testing::Krippendorff2011(), testing::WikipediaAlphaExample(),
+                                   testing::Gwet2014Counts(), testing::Fleiss1971()}) {
+        const UnitCounts counts = CountUnits(ratings);
+        for (const AlphaMetric metric : kAlphaMetrics) {
+            const UnitDisagreements whole = DisagreementPerUnit(ratings, counts, metric);
+            for (const int64_t upTo : {int64_t{0}, int64_t{1}, int64_t{3}, int64_t{1000}}) {
+                SCOPED_TRACE(std::string(MetricName(metric)) + " up to " + std::to_string(upTo));
+                const UnitDisagreements top = DisagreementPerUnit(ratings, counts, metric, upTo);
+                EXPECT_EQ(top.rows, whole.rows);
+                EXPECT_EQ(top.observed, whole.observed);
+                EXPECT_EQ(top.expected, whole.expected);
+                std::vector<const UnitDisagreement*> expected;
+                for (const UnitDisagreement& unit : whole.units) {
+                    if (unit.rank && *unit.rank <= upTo) expected.push_back(&unit);
+                }
+                ASSERT_EQ(top.units.size(), expected.size());
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    const UnitDisagreement& unit = top.units[i];
+                    EXPECT_EQ(unit.unit, expected[i]->unit);
+                    EXPECT_EQ(unit.row, expected[i]->row);
+                    EXPECT_EQ(unit.codes, expected[i]->codes);
+                    EXPECT_EQ(unit.disagreement, expected[i]->disagreement);
+                    EXPECT_EQ(unit.share, expected[i]->share);
+                    EXPECT_EQ(unit.relative, expected[i]->relative);
+                    EXPECT_EQ(unit.rank, expected[i]->rank);
+                }
+            }
+        }
+    }
+}
+
 // Rows without any code stay in the list, so every unit keeps its data row.
 TEST(UnitDisagreement, RowsWithoutCodesKeepTheirPlace) {
     const UnitDisagreements result = PerUnit(testing::WikipediaAlphaExample(), AlphaMetric::kInterval);

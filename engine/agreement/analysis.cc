@@ -312,7 +312,7 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
         study.icc = ComputeIcc(ratings, options.confidence);
         study.coincidences = CountCoincidences(counts);
         study.categoryDisagreement = CategoryDisagreements(study.coincidences, options.metric);
-        study.unitDisagreement = DisagreementPerUnit(ratings, counts, options.metric);
+        study.unitDisagreement = DisagreementPerUnit(ratings, counts, options.metric, options.unitsRankedUpTo);
         const AlphaUnits alphaUnits = PairableUnits(counts);
         for (const AlphaMetric metric : kAlphaMetrics) {
             study.alpha[static_cast<size_t>(metric)] = KrippendorffAlpha(alphaUnits, metric);

@@ -72,6 +72,9 @@ struct AnalysisOptions {
     // pairs' tables and VisitPairs computes their figures as a writer walks them, so that
     // millions of pairs are never held at once.
     bool holdPairs = true;
+    // Each unit's disagreement listed only for the units of rank 1 … N, where a document shows
+    // no more of them (see DisagreementPerUnit); none: every unit.
+    std::optional<int64_t> unitsRankedUpTo;
 };
 
 struct StudyFigures {

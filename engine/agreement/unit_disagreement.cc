@@ -46,28 +46,34 @@ double UnitPairDistances(std::span<const CodeTally> entries, double m,
 }  // namespace
 
 UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& counts,
-                                      AlphaMetric metric) {
-    if (!ratings.CodedOnly()) return DisagreementPerUnit(AsCodedOnly(ratings), counts, metric);
+                                      AlphaMetric metric, std::optional<int64_t> rankedUpTo) {
+    if (!ratings.CodedOnly()) return DisagreementPerUnit(AsCodedOnly(ratings), counts, metric, rankedUpTo);
     UnitDisagreements result;
     result.metric = metric;
+    result.rows = ratings.unitCount;
     const bool named = ratings.unitIds.size() == static_cast<size_t>(ratings.unitCount);
+    const bool everyRow = !rankedUpTo.has_value();
+    const auto blankUnit = [&](int32_t row) {
+        UnitDisagreement unit;
+        unit.unit = named ? ratings.unitIds[static_cast<size_t>(row)] : std::to_string(row + 1);
+        unit.row = row;
+        unit.reason = &kFewerThanTwoCodes;
+        return unit;
+    };
     // Each unit written once, not cleared first: with millions of units, touching the memory
     // is most of the cost.
-    result.units.reserve(static_cast<size_t>(ratings.unitCount));
+    if (everyRow) result.units.reserve(static_cast<size_t>(ratings.unitCount));
     // The rows that have a code, in the order of `counts`.
     std::vector<int32_t> rows;
     rows.reserve(counts.UnitCount());
     for (int32_t row = 0; row < ratings.unitCount; ++row) {
-        UnitDisagreement& unit = result.units.emplace_back();
-        unit.unit = named ? ratings.unitIds[static_cast<size_t>(row)] : std::to_string(row + 1);
-        unit.row = row;
-        unit.reason = &kFewerThanTwoCodes;
+        if (everyRow) result.units.push_back(blankUnit(row));
         if (!ratings.UnitCells(row).empty()) rows.push_back(row);
     }
     // n_c: the coincidence totals, i.e. the codes of the pairable units.
     std::vector<double> totals(counts.categories.size(), 0.0);
     for (size_t i = 0; i < counts.UnitCount(); ++i) {
-        result.units[static_cast<size_t>(rows[i])].codes = counts.codeCounts[i];
+        if (everyRow) result.units[static_cast<size_t>(rows[i])].codes = counts.codeCounts[i];
         if (counts.codeCounts[i] < 2) continue;
         for (const CodeTally& entry : counts.Entries(i)) {
             totals[static_cast<size_t>(entry.category)] += entry.count;
@@ -95,35 +101,55 @@ UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& 
     double observed = 0.0;
     struct Ranked {
         double disagreement;
+        double share;
         int32_t row;
+        int32_t codes;
     };
     std::vector<Ranked> ranked;
     ranked.reserve(counts.UnitCount());
     for (size_t i = 0; i < counts.UnitCount(); ++i) {
         if (counts.codeCounts[i] < 2) continue;
-        UnitDisagreement& unit = result.units[static_cast<size_t>(rows[i])];
         const double m = counts.codeCounts[i];
         const double pairs = UnitPairDistances(counts.Entries(i), m, distances);
-        unit.disagreement = pairs / (m * (m - 1.0));
-        unit.share = pairs / (m - 1.0) / n;
-        observed += *unit.share;
-        if (de > 0.0) {
-            unit.relative = *unit.disagreement / de;
-            unit.reason = nullptr;
-            ranked.push_back({*unit.disagreement, rows[i]});
-        } else {
-            unit.reason = &kNoExpectedDisagreement;
+        const double disagreement = pairs / (m * (m - 1.0));
+        const double share = pairs / (m - 1.0) / n;
+        observed += share;
+        if (everyRow) {
+            UnitDisagreement& unit = result.units[static_cast<size_t>(rows[i])];
+            unit.disagreement = disagreement;
+            unit.share = share;
+            unit.reason = de > 0.0 ? nullptr : &kNoExpectedDisagreement;
+            if (de > 0.0) unit.relative = disagreement / de;
         }
+        if (de > 0.0) ranked.push_back({disagreement, share, rows[i], counts.codeCounts[i]});
     }
     result.observed = observed;
     result.expected = de;
     // By d_u, which orders as d_u / D_e does without the ties that dividing could round into.
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    const auto before = [](const Ranked& a, const Ranked& b) {
         return a.disagreement != b.disagreement ? a.disagreement > b.disagreement : a.row < b.row;
-    });
-    for (size_t r = 0; r < ranked.size(); ++r) {
-        result.units[static_cast<size_t>(ranked[r].row)].rank = static_cast<int32_t>(r + 1);
+    };
+    if (everyRow) {
+        std::sort(ranked.begin(), ranked.end(), before);
+        for (size_t r = 0; r < ranked.size(); ++r) {
+            result.units[static_cast<size_t>(ranked[r].row)].rank = static_cast<int32_t>(r + 1);
+        }
+        return result;
     }
+    const auto listed = static_cast<size_t>(std::clamp<int64_t>(*rankedUpTo, 0, static_cast<int64_t>(ranked.size())));
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(listed), ranked.end(), before);
+    for (size_t r = 0; r < listed; ++r) {
+        UnitDisagreement unit = blankUnit(ranked[r].row);
+        unit.codes = ranked[r].codes;
+        unit.disagreement = ranked[r].disagreement;
+        unit.share = ranked[r].share;
+        unit.relative = ranked[r].disagreement / de;
+        unit.rank = static_cast<int32_t>(r + 1);
+        unit.reason = nullptr;
+        result.units.push_back(std::move(unit));
+    }
+    std::sort(result.units.begin(), result.units.end(),
+              [](const UnitDisagreement& a, const UnitDisagreement& b) { return a.row < b.row; });
     return result;
 }
 

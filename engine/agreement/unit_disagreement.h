@@ -34,12 +34,15 @@ struct UnitDisagreements {
     std::optional<double> observed;  // D_o
     std::optional<double> expected;  // D_e
     Reason reason;                   // why D_o and D_e are not defined
-    std::vector<UnitDisagreement> units;  // every data row, in data order
+    std::vector<UnitDisagreement> units;  // every data row, in data order (see below)
+    int64_t rows = 0;                     // data rows, whether listed or not
 };
 
 // `counts` must be CountUnits(ratings). O(codes) for the nominal, ordinal and interval metrics,
 // O(Σ_u distinct codes of u²) for the ratio metric, plus the sort of the ranks.
+// With `rankedUpTo`, `units` lists only the units of rank 1 … rankedUpTo, in data order: a
+// document that shows no more of millions of units need not hold a record for each.
 UnitDisagreements DisagreementPerUnit(const Ratings& ratings, const UnitCounts& counts,
-                                      AlphaMetric metric);
+                                      AlphaMetric metric, std::optional<int64_t> rankedUpTo = std::nullopt);
 
 }  // namespace ratemark::agreement

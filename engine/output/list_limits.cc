@@ -44,8 +44,9 @@ ListSelection SelectLists(const agreement::AnalysisRecord& record, ListLimit lim
     selection.codesInAll = static_cast<int64_t>(study.categories.size());
     selection.codesWritten = selection.codesInAll;
     const std::vector<agreement::UnitDisagreement>& units = study.unitDisagreement.units;
-    selection.unitsInAll = static_cast<int64_t>(units.size());
-    selection.unitsWritten = selection.unitsInAll;
+    // the analysis may have listed only the most disagreeing units already
+    selection.unitsInAll = std::max(study.unitDisagreement.rows, static_cast<int64_t>(units.size()));
+    selection.unitsWritten = static_cast<int64_t>(units.size());
     if (!limit.entries) return selection;
     const int64_t entries = *limit.entries;
     if (selection.codesInAll > entries) {
