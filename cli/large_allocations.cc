@@ -46,6 +46,13 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 #endif
 
 namespace ratemark {
+namespace {
+
+// The stretch of the heap before its first huge page, held for the whole run. (volatile: an
+// allocation nobody reads may otherwise be left out by the compiler.)
+void* volatile heldBeforeHugePage = nullptr;
+
+}  // namespace
 
 // A run of the command line is short: every page it touches for the first time costs a fault,
 // which on virtual machines costs more than the work on the page. So glibc's heap is asked to
@@ -66,10 +73,19 @@ void SetUpHeap() {
     const auto to = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     const std::uintptr_t begin = (from + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t end = to & ~(kHugePage - 1);
-    if (to != static_cast<std::uintptr_t>(-1) && end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (to == static_cast<std::uintptr_t>(-1) || end <= begin) {
+        std::free(probe);
+        return;
     }
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     std::free(probe);
+    // The heap up to the first huge page would otherwise take the run's first allocations, up
+    // to 2 MiB of them in 4 KiB pages, each page a fault. That stretch is held, untouched (it
+    // costs address space, not memory), so that what the run allocates starts on the huge page.
+    constexpr std::uintptr_t kChunkHeader = 2 * sizeof(std::size_t);
+    if (begin - from > 2 * kChunkHeader) {
+        heldBeforeHugePage = std::malloc(begin - from - 2 * kChunkHeader);
+    }
 #endif
 }
 
