@@ -46,9 +46,10 @@ void AppendIntegerField(std::string& out, int32_t value) {
 void AppendGeneral(std::string& out, double value) { AppendSignificant(out, value, 6); }
 
 void AppendFixed(std::string& out, double value, int decimals, int width) {
-    std::string text;
-    AppendFixedDecimals(text, value, decimals);
-    AppendPadded(out, text, static_cast<size_t>(width));
+    const size_t start = out.size();
+    AppendFixedDecimals(out, value, decimals);
+    const size_t length = out.size() - start;
+    if (width > 0 && length < static_cast<size_t>(width)) out.insert(start, static_cast<size_t>(width) - length, ' ');
 }
 
 }  // namespace ratemark

@@ -1,6 +1,7 @@
 #include "text/decimal_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -139,13 +140,33 @@ std::string ShortestText(double value) {
     return text;
 }
 
+// std::to_chars with a precision writes what printf's %.*f and %.*g write (exact, ties to
+// even), without parsing a format for each of the report's thousands of numbers. Where the
+// standard library lacks it (the web page's), fmt writes the same.
 void AppendFixedDecimals(std::string& out, double value, int decimals) {
     if (AppendNonFinite(out, value)) return;
+#if defined(__cpp_lib_to_chars)
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (written.ec == std::errc()) {
+        out.append(text, written.ptr);
+        return;
+    }
+    // more decimals than the buffer holds
+#endif
     fmt::format_to(std::back_inserter(out), "{:.{}f}", value, decimals);
 }
 
 void AppendSignificant(std::string& out, double value, int digits) {
     if (AppendNonFinite(out, value)) return;
+#if defined(__cpp_lib_to_chars)
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    if (written.ec == std::errc()) {
+        out.append(text, written.ptr);
+        return;
+    }
+#endif
     fmt::format_to(std::back_inserter(out), "{:.{}g}", value, digits);
 }
 
