@@ -10,9 +10,12 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace ratemark {
 namespace {
@@ -123,6 +126,41 @@ TEST(DecimalText, FixedAndSignificantAreStdToChars) {
             ASSERT_EQ(Significant(value, digits), StdGeneral(value, digits)) << std::hexfloat << value << " " << digits;
         }
     }
+}
+
+// JSON numbers keep the layout the documents have always had (nlohmann-json's), with the
+// shortest digits: where nlohmann's own digits are longer than needed (about 1 value in 1,000)
+// ours are shorter, never longer, and read back to the same double all the same.
+TEST(DecimalText, JsonDecimalIsNlohmannLayoutWithShortestDigits) {
+    const auto json = [](double value) {
+        std::string text;
+        AppendJsonDecimal(text, value);
+        return text;
+    };
+    const std::pair<double, std::string_view> layouts[] = {
+        {0.0, "0.0"}, {-0.0, "-0.0"}, {1.0, "1.0"}, {-2.0, "-2.0"}, {12.5, "12.5"}, {0.00125, "0.00125"},
+        {1e-4, "0.0001"}, {1e-5, "1e-05"}, {-2.5e-7, "-2.5e-07"}, {1e14, "100000000000000.0"}, {1e15, "1e+15"},
+        {1.5e16, "1.5e+16"}, {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e23, "1e+23"},  // nlohmann: 9.999999999999999e+22
+    };
+    for (const auto& [value, text] : layouts) EXPECT_EQ(json(value), text);
+    std::vector<double> values = EdgeValues();
+    const std::vector<double> random = RandomValues(100000);
+    values.insert(values.end(), random.begin(), random.end());
+    for (const double value : values) {
+        if (!std::isfinite(value)) continue;
+        const std::string ours = json(value);
+        const std::string theirs = nlohmann::json(value).dump();
+        const std::optional<double> back = ParseDecimal(ours);
+        ASSERT_TRUE(back && *back == value && std::signbit(*back) == std::signbit(value)) << ours;
+        if (ours == theirs) continue;
+        EXPECT_LE(ours.size(), theirs.size()) << ours << " " << theirs;
+        EXPECT_EQ(ours.find('e') == std::string::npos, theirs.find('e') == std::string::npos) << ours << " " << theirs;
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double value : {nan, inf, -inf}) EXPECT_EQ(json(value), "null");
 }
 
 TEST(DecimalText, ParseIsStdFromChars) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "output/figure_catalogue.h"
 #include "output/list_limits.h"
 #include "output/plain_number.h"
+#include "text/decimal_text.h"
 
 namespace ratemark {
 namespace {
@@ -215,6 +217,8 @@ void DumpInline(const Json& value, std::string& out) {
             DumpInline(element, out);
         }
         out += ']';
+    } else if (value.is_number_float()) {
+        AppendJsonDecimal(out, value.get<double>());
     } else {
         out += value.dump(-1, ' ', false, kErrorHandler);
     }
@@ -306,6 +310,19 @@ public:
 
     void Raw(std::string_view text) { out_.append(text); }
     void Value(const Json& value) { serializer_.dump(value, false, false, 0); }
+    // Numbers, most of a document's values, straight to text: the serializer's road would
+    // make a JSON value of each first.
+    template <typename Number>
+        requires std::is_arithmetic_v<Number> && (!std::is_same_v<Number, bool>)
+    void Value(Number value) {
+        if constexpr (std::is_floating_point_v<Number>) {
+            AppendJsonDecimal(out_, static_cast<double>(value));
+        } else if constexpr (std::is_signed_v<Number>) {
+            AppendInteger(out_, static_cast<int64_t>(value));
+        } else {
+            AppendInteger(out_, static_cast<uint64_t>(value));
+        }
+    }
     // `"key":`, after a comma unless it opens its object.
     void Key(std::string_view key, bool first = false) {
         out_.append(first ? "\"" : ",\"").append(key).append("\":");

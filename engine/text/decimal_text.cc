@@ -24,37 +24,17 @@ struct DecimalDigits {
     int exponent = 0;
 };
 
-// fmt's "{}" gives the shortest digits that read back to the same double, in a layout of its
-// own ("1e+16", "0.001", "123.45"); only the digits and their exponent are taken from it.
+// The shortest digits that read back to the same double, the nearest of them where several
+// are as short, from fmt's Dragonbox: the digits std::to_chars gives, on every target, at a
+// fraction of the cost of formatting and reading back a text.
 DecimalDigits ShortestDigits(double value) {
-    char text[40];
-    const auto written = fmt::format_to_n(text, sizeof text, "{}", value);
-    const char* at = text;
-    const char* const end = text + written.size;
     DecimalDigits result;
-    if (at < end && *at == '-') {
-        result.negative = true;
-        ++at;
-    }
-    int fractionDigits = 0;
-    bool afterPoint = false;
-    for (; at < end && *at != 'e'; ++at) {
-        if (*at == '.') {
-            afterPoint = true;
-            continue;
-        }
-        if (afterPoint) ++fractionDigits;
-        if (result.count == 0 && *at == '0') continue;  // leading zeros
-        result.digits[result.count++] = *at;
-    }
-    int exponent = 0;
-    if (at < end) {  // "e+16", "e-07"
-        ++at;
-        const bool negativeExponent = *at == '-';
-        for (++at; at < end; ++at) exponent = exponent * 10 + (*at - '0');
-        if (negativeExponent) exponent = -exponent;
-    }
-    result.exponent = exponent - fractionDigits;
+    result.negative = std::signbit(value);
+    if (value == 0.0) return result;
+    const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    const char* const end = std::to_chars(result.digits, result.digits + sizeof result.digits, decimal.significand).ptr;
+    result.count = static_cast<int>(end - result.digits);
+    result.exponent = decimal.exponent;
     while (result.count > 0 && result.digits[result.count - 1] == '0') {
         --result.count;
         ++result.exponent;
@@ -168,6 +148,54 @@ void AppendSignificant(std::string& out, double value, int digits) {
     }
 #endif
     fmt::format_to(std::back_inserter(out), "{:.{}g}", value, digits);
+}
+
+void AppendJsonDecimal(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out.append("null");
+        return;
+    }
+    const DecimalDigits decimal = ShortestDigits(value);
+    // at most a sign, 17 digits, 15 zeros or "0.000", a point, and "e-308"
+    char text[48];
+    char* at = text;
+    if (decimal.negative) *at++ = '-';
+    if (decimal.count == 0) {
+        at = std::copy_n("0.0", 3, at);
+        out.append(text, at);
+        return;
+    }
+    const char* const digits = decimal.digits;
+    const int k = decimal.count;
+    const int point = k + decimal.exponent;  // the decimal point stands after this many digits
+    constexpr int kFixedFrom = -4;
+    constexpr int kFixedUpTo = 15;
+    if (k <= point && point <= kFixedUpTo) {  // 1500.0
+        at = std::copy_n(digits, k, at);
+        at = std::fill_n(at, point - k, '0');
+        at = std::copy_n(".0", 2, at);
+    } else if (0 < point && point <= kFixedUpTo) {  // 12.5
+        at = std::copy_n(digits, point, at);
+        *at++ = '.';
+        at = std::copy_n(digits + point, k - point, at);
+    } else if (kFixedFrom < point && point <= 0) {  // 0.00125
+        at = std::copy_n("0.", 2, at);
+        at = std::fill_n(at, -point, '0');
+        at = std::copy_n(digits, k, at);
+    } else {  // 1.25e-07, 1e+16
+        *at++ = digits[0];
+        if (k > 1) {
+            *at++ = '.';
+            at = std::copy_n(digits + 1, k - 1, at);
+        }
+        const int exponent = point - 1;
+        *at++ = 'e';
+        *at++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) *at++ = '0';
+        at = std::to_chars(at, text + sizeof text, magnitude).ptr;
+    }
+    out.append(text, at);
 }
 
 std::optional<double> ParseDecimal(std::string_view text) {

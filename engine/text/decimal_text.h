@@ -13,6 +13,11 @@ namespace ratemark {
 void AppendShortest(std::string& out, double value);
 std::string ShortestText(double value);
 
+// The shortest digits in the layout JSON documents have always had (nlohmann-json's): fixed
+// from 1e-4 up to 10^15 with a point always ("1.0", "0.0001", "1500.0", "-0.0"), exponent form
+// beyond with at least two exponent digits ("1e-05", "1.5e+16"); "null" for NaN and infinity.
+void AppendJsonDecimal(std::string& out, double value);
+
 // `decimals` places after the point, correctly rounded: std::to_chars(…, fixed, decimals).
 void AppendFixedDecimals(std::string& out, double value, int decimals);
 
