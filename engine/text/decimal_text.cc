@@ -120,33 +120,35 @@ std::string ShortestText(double value) {
     return text;
 }
 
+namespace {
+
 // std::to_chars with a precision writes what printf's %.*f and %.*g write (exact, ties to
-// even), without parsing a format for each of the report's thousands of numbers. Where the
-// standard library lacks it (the web page's), fmt writes the same.
-void AppendFixedDecimals(std::string& out, double value, int decimals) {
-    if (AppendNonFinite(out, value)) return;
+// even), without parsing a format for each of the report's thousands of numbers. False where
+// the standard library lacks it (the web page's) or the text outgrows the buffer: fmt writes
+// the same then.
+bool AppendWithPrecision(std::string& out, double value, bool fixed, int precision) {
 #if defined(__cpp_lib_to_chars)
     char text[400];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    if (written.ec == std::errc()) {
-        out.append(text, written.ptr);
-        return;
-    }
-    // more decimals than the buffer holds
+    const auto written = std::to_chars(text, text + sizeof text, value,
+                                       fixed ? std::chars_format::fixed : std::chars_format::general, precision);
+    if (written.ec != std::errc()) return false;
+    out.append(text, written.ptr);
+    return true;
+#else
+    static_cast<void>(out), static_cast<void>(value), static_cast<void>(fixed), static_cast<void>(precision);
+    return false;
 #endif
+}
+
+}  // namespace
+
+void AppendFixedDecimals(std::string& out, double value, int decimals) {
+    if (AppendNonFinite(out, value) || AppendWithPrecision(out, value, true, decimals)) return;
     fmt::format_to(std::back_inserter(out), "{:.{}f}", value, decimals);
 }
 
 void AppendSignificant(std::string& out, double value, int digits) {
-    if (AppendNonFinite(out, value)) return;
-#if defined(__cpp_lib_to_chars)
-    char text[400];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-    if (written.ec == std::errc()) {
-        out.append(text, written.ptr);
-        return;
-    }
-#endif
+    if (AppendNonFinite(out, value) || AppendWithPrecision(out, value, false, digits)) return;
     fmt::format_to(std::back_inserter(out), "{:.{}g}", value, digits);
 }
 
