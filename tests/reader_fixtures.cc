@@ -47,7 +47,7 @@ std::string WriteStatFile(StatKind kind, const std::vector<StatVariable>& variab
     const bool stata = kind == StatKind::kDta;
     readstat_label_set_t* set = nullptr;
     if (!labels.empty()) {
-        set = readstat_add_label_set(writer, stata ? READSTAT_TYPE_INT32 : READSTAT_TYPE_DOUBLE, "codes");
+        set = readstat_add_label_set(writer, stata ? READSTAT_TYPE_INT32 : READSTAT_TYPE_DOUBLE, "category_codes");
         for (const auto& [value, label] : labels) {
             if (stata) {
                 readstat_label_int32_value(set, static_cast<int32_t>(value), label.c_str());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,11 @@ struct Variable {
 };
 
 struct Collected {
+    // Stata files keep the names of value label sets in fields of a fixed width, which the
+    // library hands on as they stand: a damaged file may leave out the terminating zero. A name
+    // is read no further than its field (9, 33 or 129 bytes by the file's version; the
+    // narrowest until the version is known). Other formats' names come terminated.
+    std::optional<size_t> labelSetField;
     std::vector<Variable> variables;
     std::map<std::string, std::vector<std::pair<double, std::string>>> labelSets;
     CellGrid grid;
@@ -85,11 +91,27 @@ std::string TextOf(const char* text) {
     return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
 }
 
+constexpr size_t kNarrowestStataNameField = 9;
+
+size_t StataNameField(int version) { return version < 110 ? kNarrowestStataNameField : version < 118 ? 33 : 129; }
+
+std::string LabelSetName(const Collected& collected, const char* labelSet) {
+    if (labelSet == nullptr) return "";
+    if (!collected.labelSetField) return labelSet;
+    return std::string(labelSet, strnlen(labelSet, *collected.labelSetField));
+}
+
+int OnMetadata(readstat_metadata_t* metadata, void* context) {
+    auto& collected = *static_cast<Collected*>(context);
+    if (collected.labelSetField) collected.labelSetField = StataNameField(readstat_get_file_format_version(metadata));
+    return READSTAT_HANDLER_OK;
+}
+
 int OnVariable(int index, readstat_variable_t* variable, const char* labelSet, void* context) {
     auto& collected = *static_cast<Collected*>(context);
     if (index != static_cast<int>(collected.variables.size())) return READSTAT_HANDLER_ABORT;
     Variable entry{TextOf(readstat_variable_get_name(variable)), TextOf(readstat_variable_get_label(variable)),
-                   labelSet ? labelSet : "", {}};
+                   LabelSetName(collected, labelSet), {}};
     const int ranges = readstat_variable_get_missing_ranges_count(variable);
     for (int i = 0; i < ranges; ++i) {
         const readstat_value_t low = readstat_variable_get_missing_range_lo(variable, i);
@@ -109,7 +131,7 @@ int OnValueLabel(const char* labelSet, readstat_value_t value, const char* label
         readstat_value_is_system_missing(value)) {
         return READSTAT_HANDLER_OK;
     }
-    collected.labelSets[labelSet ? labelSet : ""].emplace_back(readstat_double_value(value), TextOf(label));
+    collected.labelSets[LabelSetName(collected, labelSet)].emplace_back(readstat_double_value(value), TextOf(label));
     return READSTAT_HANDLER_OK;
 }
 
@@ -251,6 +273,7 @@ TableReading ReadStatFile(std::string_view bytes, StatFormat format, const Table
     const std::string kind(KindOf(format));
     MemoryFile file{bytes, 0};
     Collected collected;
+    if (format == StatFormat::kStata) collected.labelSetField = kNarrowestStataNameField;
     readstat_parser_t* parser = readstat_parser_init();
     if (parser == nullptr) return FailedReading(TableFault::kDamagedFile, "zu wenig Speicher f\u00FCr " + kind);
     readstat_set_open_handler(parser, OpenMemory);
@@ -259,6 +282,7 @@ TableReading ReadStatFile(std::string_view bytes, StatFormat format, const Table
     readstat_set_read_handler(parser, ReadMemory);
     readstat_set_update_handler(parser, UpdateMemory);
     readstat_set_io_ctx(parser, &file);
+    readstat_set_metadata_handler(parser, OnMetadata);
     readstat_set_variable_handler(parser, OnVariable);
     readstat_set_value_label_handler(parser, OnValueLabel);
     readstat_set_value_handler(parser, OnValue);
