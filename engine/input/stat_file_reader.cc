@@ -14,6 +14,7 @@
 #include "input/cell_grid.h"
 #include "input/code_cell.h"
 #include "input/text_encoding.h"
+#include "output/shown_text.h"
 #include "text/windows_1252.h"
 
 namespace ratemark {
@@ -92,6 +93,9 @@ std::string TextOf(const char* text) {
 }
 
 constexpr size_t kNarrowestStataNameField = 9;
+
+// A variable's name in a message: as far as a message line has room for it.
+constexpr size_t kShownNameLength = 40;
 
 size_t StataNameField(int version) { return version < 110 ? kNarrowestStataNameField : version < 118 ? 33 : 129; }
 
@@ -346,7 +350,9 @@ TableReading ReadStatFile(std::string_view bytes, StatFormat format, const Table
         std::string Place(int64_t line, int32_t column) const override {
             std::string place = line > 0 ? "Fall " + std::to_string(line) : "";
             if (column > 0 && static_cast<size_t>(column) <= variables_.size()) {
-                place += (place.empty() ? "Variable " : ", Variable ") + variables_[static_cast<size_t>(column) - 1].name;
+                // a name from the file: its line breaks and escapes would break the message
+                place += (place.empty() ? "Variable " : ", Variable ") +
+                         ShownText(variables_[static_cast<size_t>(column) - 1].name, kShownNameLength);
             }
             return place;
         }
