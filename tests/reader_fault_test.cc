@@ -200,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Blatt Codierung, Zelle C3 (Ben): \u201E" "1.5\u201C ist kein ganzzahliger Code"},
         SheetCase{"ErrorValue", {{"Codierung", {{"Anna", "Ben"}, {"#1", "!#DIV/0!"}}, {}}}, "",
                   "Blatt Codierung, Zelle B2: Fehlerwert \u201E#DIV/0!\u201C statt eines Werts"},
+        SheetCase{"SheetNameWithALineBreak", {{"Co\ndierung", {{"unit", "Anna", "", "Cem"}, {"a", "#1", "#1", "#2"}}, {}}},
+                  "", "Blatt Co?dierung, Zelle C1: leere \u00DC" "berschrift"},
         SheetCase{"NamedSheetAbsent", {{"Notizen", {{"x"}}, {}}, {"Codierung", {{"A"}, {"#1"}}, {}}}, "Fehlt",
                   "Die Arbeitsmappe hat kein Blatt \u201E" "Fehlt\u201C (Bl\u00E4tter: Notizen, Codierung)"},
         SheetCase{"NamedSheetRead", {{"Notizen", {{"x"}}, {}}, {"Codierung", {{"A", "B"}, {"#1", "gut"}}, {}}}, "codierung",

@@ -31,6 +31,8 @@ std::string Escaped(const std::string& text) {
             case '<': xml += "&lt;"; break;
             case '>': xml += "&gt;"; break;
             case '"': xml += "&quot;"; break;
+            // a line break in an attribute stays one only as a character reference
+            case '\n': xml += "&#10;"; break;
             default: xml += c;
         }
     }

@@ -105,7 +105,7 @@ private:
         const std::string where = column_ <= kLastColumn && row_ + 1 <= kLastRow
                                       ? ", Zelle " + CellName(column_, row_ + 1)
                                       : "";
-        fault = TableError{kind, row_ + 1, column_ + 1, std::move(value), "Blatt " + sheet_.name + where + ": " + what};
+        fault = TableError{kind, row_ + 1, column_ + 1, std::move(value), SheetPlace(sheet_.name) + where + ": " + what};
         Stop(fault->message);
     }
 

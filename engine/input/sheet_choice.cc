@@ -1,5 +1,7 @@
 #include "input/sheet_choice.h"
 
+#include "output/shown_text.h"
+
 namespace ratemark {
 namespace {
 
@@ -29,7 +31,7 @@ TableReading NoSuchSheet(std::string_view kind, const std::vector<std::string>& 
                          const std::string& wanted) {
     if (names.empty()) return DamagedWorkbook(kind, "sie enth\u00E4lt kein Tabellenblatt");
     std::string list;
-    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + ShownText(name, 40);
     return FailedReading(TableFault::kNoSuchSheet,
                          "Die Arbeitsmappe hat kein Blatt " + QuotedValue(wanted) + " (Bl\u00E4tter: " +
                              list + ")",

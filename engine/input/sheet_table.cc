@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "output/shown_text.h"
+
 namespace ratemark {
 namespace {
-
-std::string SheetPlace(const std::string& sheet) { return "Blatt " + sheet; }
 
 TableReading CellFault(TableFault fault, const std::string& sheet, int32_t column, int64_t row,
                        std::string value, const std::string& what) {
@@ -18,6 +18,8 @@ TableReading CellFault(TableFault fault, const std::string& sheet, int32_t colum
 }
 
 }  // namespace
+
+std::string SheetPlace(const std::string& sheet) { return "Blatt " + ShownText(sheet, 40); }
 
 std::string ColumnLetters(int32_t column) {
     std::string letters;

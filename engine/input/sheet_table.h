@@ -28,6 +28,10 @@ struct Sheet {
 std::string ColumnLetters(int32_t column);
 std::string CellName(int32_t column, int64_t row);
 
+// "Blatt <name>" for a message: the name as the file gives it, shown safely (a damaged or
+// crafted workbook may put a line break or an escape sequence into it).
+std::string SheetPlace(const std::string& sheet);
+
 // Merged cells and columns without a heading are refused: they leave codes without a coder.
 TableReading ReadSheet(const Sheet& sheet, const TableOptions& options);
 

@@ -172,7 +172,7 @@ private:
         fault = TableError{kind, row_, column_ + 1, std::move(value), std::move(what)};
         Stop(fault->message);
     }
-    std::string Here() const { return "Blatt " + sheet_.name + ", Zelle " + CellName(column_, row_); }
+    std::string Here() const { return SheetPlace(sheet_.name) + ", Zelle " + CellName(column_, row_); }
 
     void StartRow(const std::vector<XmlAttribute>& attributes) {
         int64_t row = row_ + 1;
@@ -182,7 +182,7 @@ private:
         }
         if (row <= row_ || row > kLastRow) {
             return Fail(TableFault::kDamagedFile,
-                        "Blatt " + sheet_.name + ": Zeilennummer " + std::to_string(row) +
+                        SheetPlace(sheet_.name) + ": Zeilennummer " + std::to_string(row) +
                             " fehlt, steht au\u00DFer der Reihe oder au\u00DFerhalb von Excels Grenzen");
         }
         row_ = row;
@@ -191,18 +191,18 @@ private:
     }
 
     void StartCell(const std::vector<XmlAttribute>& attributes) {
-        if (row_ == 0) return Fail(TableFault::kDamagedFile, "Blatt " + sheet_.name + ": Zelle au\u00DFerhalb einer Zeile");
+        if (row_ == 0) return Fail(TableFault::kDamagedFile, SheetPlace(sheet_.name) + ": Zelle au\u00DFerhalb einer Zeile");
         int32_t column = column_ + 1;
         if (const auto reference = Attribute(attributes, "r")) {
             const auto address = ParseAddress(*reference);
             if (!address || address->row != row_) {
-                return Fail(TableFault::kDamagedFile, "Blatt " + sheet_.name + ", Zeile " + std::to_string(row_) +
+                return Fail(TableFault::kDamagedFile, SheetPlace(sheet_.name) + ", Zeile " + std::to_string(row_) +
                                                           ": ung\u00FCltiger Zellbezug " + QuotedValue(*reference));
             }
             column = address->column;
         }
         if (column <= column_ || column > kLastColumn) {
-            return Fail(TableFault::kDamagedFile, "Blatt " + sheet_.name + ", Zeile " + std::to_string(row_) +
+            return Fail(TableFault::kDamagedFile, SheetPlace(sheet_.name) + ", Zeile " + std::to_string(row_) +
                                                       ": Zellen au\u00DFer der Reihe");
         }
         column_ = column;
@@ -246,7 +246,7 @@ private:
         const auto last = colon == std::string_view::npos ? first : ParseAddress(reference.substr(colon + 1));
         if (!first || !last) {
             return Fail(TableFault::kDamagedFile,
-                        "Blatt " + sheet_.name + ": ung\u00FCltiger Bereich verbundener Zellen " + QuotedValue(reference));
+                        SheetPlace(sheet_.name) + ": ung\u00FCltiger Bereich verbundener Zellen " + QuotedValue(reference));
         }
         sheet_.merged.push_back({first->row, last->row, first->column, last->column});
     }
