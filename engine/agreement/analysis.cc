@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "agreement/brennan_prediger.h"
 #include "agreement/cohen_kappa.h"
@@ -371,11 +374,107 @@ Figure ClassicKappaOf(const AnalysisRecord& record, CoderPair pair) {
     return Figure::NotDefined(record.classicPairReason);
 }
 
-// Pairs computed for a visit come in batches of this many, each batch on all threads. A pair's
-// figures with its specific agreements take some kilobytes; a small batch is memory used again
-// instead of fresh pages to fault in.
+// Pairs computed for a visit come in batches of this many. A pair's figures with its specific
+// agreements take some kilobytes; a small batch is memory used again instead of fresh pages
+// to fault in.
 constexpr size_t kPairsPerBatch = 256;
 constexpr size_t kCellsPerBatch = size_t{1} << 15;
+
+// The pairs of one batch: each pair's tally (none for a pair without a unit in common), and
+// their figures once computed.
+struct PairBatch {
+    struct Planned {
+        CoderPair coders;
+        std::optional<size_t> tally;
+    };
+    std::vector<Planned> planned;
+    std::vector<PairFigures> figures;
+    size_t cells = 0;
+};
+
+// Computes a batch on threads of their own while the visitor takes the batch before. A writer
+// formats about as fast as pairs are computed, so both threads of a two-CPU machine stay busy.
+class PairPipeline {
+public:
+    explicit PairPipeline(const AnalysisRecord& record)
+        : record_(record),
+          threads_(ThreadsFor(0, static_cast<int64_t>(record.pairsChosen), static_cast<int64_t>(kPairsPerBatch))),
+          critical_(static_cast<size_t>(threads_), CriticalValues(record.confidence)),
+          position_(static_cast<size_t>(threads_), std::vector<int32_t>(record.study.categories.size(), -1)) {
+        for (const WeightedStudyFigures& block : record.study.weighted) weights_.push_back(block.weights);
+    }
+    PairPipeline(const PairPipeline&) = delete;
+    PairPipeline& operator=(const PairPipeline&) = delete;
+    // A visitor that threw: the batch in flight is left to its threads, whose faults are
+    // dropped with it.
+    ~PairPipeline() {
+        next_ = inFlight_.planned.size();
+        for (std::thread& lane : lanes_) lane.join();
+    }
+
+    // Hands a full batch over to be computed and visits the one before it meanwhile.
+    void Send(PairBatch& batch, const std::function<void(std::span<const PairFigures>)>& visit) {
+        Wait();
+        std::swap(inFlight_, batch);
+        inFlight_.figures.resize(inFlight_.planned.size());
+        next_ = 0;
+        for (int32_t slot = 1; slot < threads_; ++slot) lanes_.emplace_back([this, slot] { Run(slot); });
+        if (threads_ == 1) Run(0);
+        if (!batch.planned.empty()) visit(batch.figures);
+        batch.planned.clear();
+        batch.cells = 0;
+    }
+
+    // Visits the last batch in flight.
+    void Finish(const std::function<void(std::span<const PairFigures>)>& visit) {
+        Wait();
+        if (!inFlight_.planned.empty()) visit(inFlight_.figures);
+        inFlight_.planned.clear();
+    }
+
+private:
+    // The batch in flight computed to its end. (This thread does not help: with one heap for
+    // all threads, a pair computed here costs the lanes more than it saves.)
+    void Wait() {
+        for (std::thread& lane : lanes_) lane.join();
+        lanes_.clear();
+        if (fault_) std::rethrow_exception(std::exchange(fault_, nullptr));
+    }
+
+    // Takes the in-flight batch's pairs one by one until none is left; `slot` names this
+    // thread's scratch.
+    void Run(int32_t slot) {
+        const auto thread = static_cast<size_t>(slot);
+        try {
+            for (size_t i = next_++; i < inFlight_.planned.size(); i = next_++) {
+                const PairBatch::Planned& planned = inFlight_.planned[i];
+                PairTable table = planned.tally ? TableOfTally(record_.pairTallies, *planned.tally,
+                                                               record_.study.categories, position_[thread])
+                                                : PairTable{};
+                PairFigures& figures = inFlight_.figures[i];
+                figures = AnalysePair(std::move(table), record_.metric, weights_, critical_[thread]);
+                figures.firstCoder = planned.coders.first;
+                figures.secondCoder = planned.coders.second;
+                figures.cohenKappaCommonCategories = ClassicKappaOf(record_, planned.coders);
+            }
+        } catch (...) {
+            next_ = inFlight_.planned.size();
+            const std::lock_guard<std::mutex> hold(faultLock_);
+            if (!fault_) fault_ = std::current_exception();
+        }
+    }
+
+    const AnalysisRecord& record_;
+    const int32_t threads_;
+    std::vector<WeightMatrix> weights_;
+    std::vector<CriticalValues> critical_;     // one for each thread
+    std::vector<std::vector<int32_t>> position_;  // one for each thread
+    PairBatch inFlight_;
+    std::atomic<size_t> next_ = 0;  // the in-flight batch's next pair to take
+    std::vector<std::thread> lanes_;
+    std::mutex faultLock_;
+    std::exception_ptr fault_;
+};
 
 }  // namespace
 
@@ -387,56 +486,19 @@ void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span
         return;
     }
     if (record.pairSelection.choice == PairChoice::kNone) return;
-    std::vector<WeightMatrix> weights;
-    for (const WeightedStudyFigures& block : record.study.weighted) weights.push_back(block.weights);
     const PairTallies& tallies = record.pairTallies;
-    const auto coders = static_cast<int32_t>(record.coderNames.size());
-    const bool all = record.pairSelection.choice == PairChoice::kAll;
-    // The pairs of the next batch: a tally's index, or none for a pair without a unit in common.
-    struct Planned {
-        CoderPair coders;
-        std::optional<size_t> tally;
-    };
-    std::vector<Planned> batch;
-    std::vector<PairFigures> figures;
-    const int32_t threads = ThreadsFor(0, static_cast<int64_t>(record.pairsChosen), 256);
-    std::vector<CriticalValues> critical(static_cast<size_t>(threads), CriticalValues(record.confidence));
-    std::vector<std::vector<int32_t>> position(static_cast<size_t>(threads),
-                                               std::vector<int32_t>(record.study.categories.size(), -1));
-    const auto flush = [&] {
-        figures.resize(batch.size());
-        std::atomic<size_t> next = 0;
-        const auto run = [&](size_t thread) {
-            for (size_t i = next++; i < batch.size(); i = next++) {
-                PairTable table = batch[i].tally ? TableOfTally(tallies, *batch[i].tally, record.study.categories,
-                                                                 position[thread])
-                                                 : PairTable{};
-                figures[i] = AnalysePair(std::move(table), record.metric, weights, critical[thread]);
-                figures[i].firstCoder = batch[i].coders.first;
-                figures[i].secondCoder = batch[i].coders.second;
-                figures[i].cohenKappaCommonCategories = ClassicKappaOf(record, batch[i].coders);
-            }
-        };
-        std::vector<std::thread> helpers;
-        for (size_t t = 1; t < static_cast<size_t>(threads) && t < batch.size(); ++t) helpers.emplace_back(run, t);
-        run(0);
-        for (std::thread& helper : helpers) helper.join();
-        visit(figures);
-        batch.clear();
-    };
+    PairPipeline pipeline(record);
+    PairBatch batch;
     // A batch also ends at some thousands of cells: pairs of thousands of codes carry figures
     // for every code.
-    size_t cellsInBatch = 0;
-    const auto plan = [&](Planned planned) {
-        batch.push_back(planned);
-        if (planned.tally) cellsInBatch += tallies.firstCell[*planned.tally + 1] - tallies.firstCell[*planned.tally];
-        if (batch.size() == kPairsPerBatch || cellsInBatch >= kCellsPerBatch) {
-            flush();
-            cellsInBatch = 0;
-        }
+    const auto plan = [&](PairBatch::Planned planned) {
+        batch.planned.push_back(planned);
+        if (planned.tally) batch.cells += tallies.firstCell[*planned.tally + 1] - tallies.firstCell[*planned.tally];
+        if (batch.planned.size() == kPairsPerBatch || batch.cells >= kCellsPerBatch) pipeline.Send(batch, visit);
     };
     size_t tally = 0;
-    if (all) {
+    if (record.pairSelection.choice == PairChoice::kAll) {
+        const auto coders = static_cast<int32_t>(record.coderNames.size());
         for (const CoderPair pair : AllPairs(coders)) {
             const bool counted = tally < tallies.pairs.size() && tallies.pairs[tally] == pair;
             plan({pair, counted ? std::optional<size_t>(tally++) : std::nullopt});
@@ -444,7 +506,8 @@ void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span
     } else {
         for (; tally < tallies.pairs.size(); ++tally) plan({tallies.pairs[tally], tally});
     }
-    if (!batch.empty()) flush();
+    if (!batch.planned.empty()) pipeline.Send(batch, visit);
+    pipeline.Finish(visit);
 }
 
 void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic) {
