@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,26 @@ TEST_P(CodedOnly, VisitedPairsEqualHeldPairs) {
         }
         EXPECT_EQ(visited.study.lightKappa.estimate, held.study.lightKappa.estimate);
     }
+}
+
+// A writer that fails (a full disk) while the next batch is being computed: the failure
+// reaches the caller, and no thread is left running.
+TEST(VisitedPairs, AVisitorsFailureReachesTheCaller) {
+    const Ratings dense = RandomStudy({"many_pairs", 60, 40, 4, 0.7}, 5);
+    AnalysisOptions options;
+    options.bootstrapReplicates = 0;
+    options.holdPairs = false;
+    options.pairs = PairSelection{PairChoice::kAll, 1, false};
+    const AnalysisRecord record = Analyse(dense, options);
+    ASSERT_GT(record.pairsChosen, 1000);
+    int visits = 0;
+    EXPECT_THROW(VisitPairs(record,
+                            [&](std::span<const PairFigures>) {
+                                ++visits;
+                                throw std::runtime_error("no space left on device");
+                            }),
+                 std::runtime_error);
+    EXPECT_EQ(visits, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -78,4 +78,9 @@ int32_t UsableCpuCount() {
 #endif
 }
 
+int32_t ThreadsFor(int32_t asked, int64_t work, int64_t workPerThread) {
+    const int32_t threads = asked > 0 ? asked : UsableCpuCount();
+    return static_cast<int32_t>(std::clamp<int64_t>(work / workPerThread, 1, threads));
+}
+
 }  // namespace ratemark::agreement

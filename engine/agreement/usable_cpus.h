@@ -12,6 +12,10 @@ namespace ratemark::agreement {
 // cgroup or an ancestor allows less; at least 1.
 int32_t UsableCpuCount();
 
+// Threads for `work` in shares of at least `workPerThread`: 1 up to the CPUs usable, or up to
+// `asked` where that is given (> 0).
+int32_t ThreadsFor(int32_t asked, int64_t work, int64_t workPerThread);
+
 // The CPUs a cpu.max line allows ("150000 100000": 1.5, rounded up to 2, since a computation
 // that waits for nothing uses a part of a CPU too); nothing for "max" or a line it cannot read.
 std::optional<int32_t> CpuMaxLimit(std::string_view cpuMax);
