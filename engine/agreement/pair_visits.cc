@@ -80,8 +80,10 @@ struct PairBatch {
     size_t cells = 0;
 };
 
-// Computes a batch on threads of their own while the visitor takes the batch before. A writer
-// formats about as fast as pairs are computed, so both threads of a two-CPU machine stay busy.
+// Computes a batch on threads of their own while the visitor takes the batch before, and the
+// visitor's thread helps with what is left of it once it is done. A writer formats about as
+// fast as pairs are computed, so both CPUs of a two-CPU machine stay busy; computing a batch
+// on both at once and then writing it left one idle while the other wrote.
 class PairPipeline {
 public:
     explicit PairPipeline(const AnalysisRecord& record)
@@ -121,9 +123,9 @@ public:
     }
 
 private:
-    // The batch in flight computed to its end. (This thread does not help: with one heap for
-    // all threads, a pair computed here costs the lanes more than it saves.)
+    // The batch in flight computed to its end, this thread helping.
     void Wait() {
+        Run(0);
         for (std::thread& lane : lanes_) lane.join();
         lanes_.clear();
         if (fault_) std::rethrow_exception(std::exchange(fault_, nullptr));
