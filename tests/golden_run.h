@@ -25,12 +25,14 @@ inline std::string GoldenText(std::string_view dataBytes) {
 }
 
 // The same run inside a whole study (no bootstrap), whose classic report is made from the
-// pair tables that the analysis counted.
-inline std::string StudyGoldenText(std::string_view dataBytes) {
+// pair tables that the analysis counted: the tables it holds, or, for a writer that takes the
+// pairs one batch at a time, tables rebuilt from its tallies.
+inline std::string StudyGoldenText(std::string_view dataBytes, bool holdPairs = true) {
     RecordingMessages messages;
     MemoryReport report;
     StudyOptions options;
     options.figures.bootstrapReplicates = 0;
+    options.figures.holdPairs = holdPairs;
     RunStudy(StudyInput::DataText(dataBytes), options, StudySinks{&report, &messages, nullptr});
     return GoldenText(messages.shown, report.Text());
 }

@@ -88,7 +88,10 @@ TEST_P(GoldenTest, ReportAndMessagesAreUnchanged) {
 // Inside a study the classic report is made from the pair tables the analysis counted.
 TEST_P(GoldenTest, StudyMakesTheSameReportFromTheAnalysisCounts) {
     if (std::getenv("RATEMARK_UPDATE_GOLDEN") != nullptr) return;
-    ExpectGolden(testing::StudyGoldenText(ReadBytes(GetParam().input)), GetParam().golden);
+    for (const bool holdPairs : {true, false}) {
+        SCOPED_TRACE(holdPairs ? "pairs held" : "pairs tallied");
+        ExpectGolden(testing::StudyGoldenText(ReadBytes(GetParam().input), holdPairs), GetParam().golden);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, GoldenTest, ::testing::ValuesIn(GoldenCases()),

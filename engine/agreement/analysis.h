@@ -180,6 +180,11 @@ AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options);
 // others computed from their tables (several at once) just before their batch is visited.
 void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span<const PairFigures>)>& visit);
 
+// Every pair's table in pair order (empty for a pair without a unit in common), rebuilt from
+// the tallies of an analysis that does not hold its pairs; none where it holds them, where
+// some pair was not chosen or where it was stopped.
+std::vector<PairTable> TalliedPairTables(const AnalysisRecord& record);
+
 // Whether the options read an order into the codes (a metric beyond nominal, weights other
 // than identity): words numbered alphabetically have none to give.
 bool ReadsCodeOrder(const AnalysisOptions& options);

@@ -200,6 +200,21 @@ void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span
     pipeline.Finish(visit);
 }
 
+std::vector<PairTable> TalliedPairTables(const AnalysisRecord& record) {
+    std::vector<PairTable> tables;
+    const auto coders = static_cast<int32_t>(record.coderNames.size());
+    if (record.pairsHeld || record.cancelled || record.pairsChosen != PairCount(coders)) return tables;
+    tables.reserve(static_cast<size_t>(record.pairsChosen));
+    const PairTallies& tallies = record.pairTallies;
+    std::vector<int32_t> position(record.study.categories.size(), -1);
+    size_t tally = 0;
+    for (const CoderPair pair : AllPairs(coders)) {
+        const bool counted = tally < tallies.pairs.size() && tallies.pairs[tally] == pair;
+        tables.push_back(counted ? TableOfTally(tallies, tally++, record.study.categories, position) : PairTable{});
+    }
+    return tables;
+}
+
 void AttachClassicFigures(AnalysisRecord& record, const ClassicFigures& classic) {
     record.study.hubertCohenKappa = classic.hubertCohenKappa;
     record.study.hubertScottPi = classic.hubertScottPi;

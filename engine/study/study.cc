@@ -38,15 +38,21 @@ std::optional<RunResult> RunClassicPart(const StudyInput& input, const DataTextR
     return RunClassic(ReadDataText(utf8, ReaderLimits::Classic()), messages, report, control);
 }
 
-// The analysis' pair tables, for the classic run to read instead of counting again; none when
-// the analysis stopped before its pairs.
+// The analysis' pair tables, for the classic run to read instead of counting again: the held
+// ones, or those rebuilt from its tallies into `rebuilt`; none when the analysis stopped
+// before its pairs.
 std::vector<const agreement::PairTable*> CountedTables(const std::optional<agreement::AnalysisRecord>& analysis,
-                                                       const Ratings& ratings) {
+                                                       const Ratings& ratings,
+                                                       std::vector<agreement::PairTable>& rebuilt) {
     std::vector<const agreement::PairTable*> tables;
-    if (!analysis || analysis->cancelled ||
-        static_cast<int64_t>(analysis->pairs.size()) != PairCount(ratings.CoderCount())) {
+    if (!analysis || analysis->cancelled) return tables;
+    if (!analysis->pairsHeld) {
+        rebuilt = agreement::TalliedPairTables(*analysis);
+        tables.reserve(rebuilt.size());
+        for (const agreement::PairTable& table : rebuilt) tables.push_back(&table);
         return tables;
     }
+    if (static_cast<int64_t>(analysis->pairs.size()) != PairCount(ratings.CoderCount())) return tables;
     tables.reserve(analysis->pairs.size());
     for (const agreement::PairFigures& pair : analysis->pairs) tables.push_back(&pair.table);
     return tables;
@@ -90,8 +96,10 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
         if (!study.analysisRefused) study.analysis = agreement::Analyse(*ratings, figures);
     }
     if (options.classic) {
+        std::vector<agreement::PairTable> rebuilt;
         const std::vector<const agreement::PairTable*> counted =
-            ratings != nullptr ? CountedTables(study.analysis, *ratings) : std::vector<const agreement::PairTable*>{};
+            ratings != nullptr ? CountedTables(study.analysis, *ratings, rebuilt)
+                               : std::vector<const agreement::PairTable*>{};
         study.classic = RunClassicPart(input, reading, utf8, ratings != nullptr, beyondLimits.has_value(),
                                        counted, messages, report, sinks.control);
     }
