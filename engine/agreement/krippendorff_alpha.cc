@@ -61,8 +61,14 @@ AlphaUnits PairableUnits(const UnitCounts& counts) {
 AlphaUnits TableUnits(const PairTable& table, std::vector<double>& weights) {
     AlphaUnits units;
     units.categories = table.codes;
+    // sized once: every pair of a study comes here
+    const size_t kinds = table.cells.size();
+    units.entries.reserve(2 * kinds);
+    units.valueCounts.reserve(kinds);
+    units.firstEntry.reserve(kinds + 1);
     units.firstEntry.push_back(0);
     weights.clear();
+    weights.reserve(kinds);
     for (const TableCell& cell : table.cells) {
         const int32_t first = std::min(cell.row, cell.column);
         const int32_t second = std::max(cell.row, cell.column);

@@ -19,6 +19,7 @@ PairFigures AnalysePair(PairTable table, AlphaMetric metric, std::span<const Wei
     pair.gwetAc1 = PairGwetAc1(pair.table, critical);
     pair.brennanPrediger = PairBrennanPrediger(pair.table, critical);
     pair.krippendorffAlpha = PairAlpha(pair.table, metric);
+    pair.weighted.reserve(weights.size());
     for (const WeightMatrix& matrix : weights) pair.weighted.push_back(ComputeWeightedPair(pair.table, matrix, critical));
     pair.specificAgreement = SpecificAgreements(pair.table);
     return pair;

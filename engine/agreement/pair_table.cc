@@ -86,6 +86,7 @@ PairTable TabulatePair(std::span<const int32_t> first, std::span<const int32_t> 
         }
     }
     std::sort(used.begin(), used.end());
+    table.codes.reserve(used.size());
     for (size_t i = 0; i < used.size(); ++i) {
         scratch[static_cast<size_t>(used[i])] = static_cast<int32_t>(i);
         table.codes.push_back(categories[static_cast<size_t>(used[i])]);

@@ -95,6 +95,7 @@ void SharedPairTally::FromGrid(int32_t first, const Wanted& wanted, Scratch& scr
             }
         }
         PairTable& table = pair.table.emplace();
+        table.codes.reserve(q);
         table.cells.reserve(filled);
         scratch.position.assign(q, -1);
         for (size_t category = 0; category < q; ++category) {
@@ -157,6 +158,7 @@ PairTable SharedPairTally::TableOf(std::span<const Scratch::Item> items, Scratch
         }
     }
     std::sort(scratch.used.begin(), scratch.used.end());
+    table.codes.reserve(scratch.used.size());
     for (size_t i = 0; i < scratch.used.size(); ++i) {
         scratch.position[static_cast<size_t>(scratch.used[i])] = static_cast<int32_t>(i);
         table.codes.push_back(categories_[static_cast<size_t>(scratch.used[i])]);

@@ -26,6 +26,7 @@ PairTable TableOfTally(const PairTallies& tallies, size_t index, std::span<const
     const std::span<const TableCell> cells(tallies.cells.data() + tallies.firstCell[index],
                                            tallies.cells.data() + tallies.firstCell[index + 1]);
     std::vector<int32_t> used;
+    used.reserve(2 * cells.size());
     for (const TableCell& cell : cells) {
         for (const int32_t category : {cell.row, cell.column}) {
             if (position[static_cast<size_t>(category)] < 0) {
@@ -35,6 +36,8 @@ PairTable TableOfTally(const PairTallies& tallies, size_t index, std::span<const
         }
     }
     std::sort(used.begin(), used.end());
+    table.codes.reserve(used.size());
+    table.cells.reserve(cells.size());
     for (size_t i = 0; i < used.size(); ++i) {
         position[static_cast<size_t>(used[i])] = static_cast<int32_t>(i);
         table.codes.push_back(categories[static_cast<size_t>(used[i])]);
