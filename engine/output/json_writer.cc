@@ -325,7 +325,9 @@ public:
     }
     // `"key":`, after a comma unless it opens its object.
     void Key(std::string_view key, bool first = false) {
-        out_.append(first ? "\"" : ",\"").append(key).append("\":");
+        if (!first) out_ += ',';
+        out_ += '"';
+        out_.append(key).append("\":");
     }
     template <typename Number>
     void Array(std::span<const Number> values) {
@@ -366,13 +368,27 @@ private:
         Value(ci->high);
         out_ += ']';
     }
-    void Write(const std::string& text) { Value(text); }
+    void Write(const std::string& text) { Text(text); }
     void Write(const std::optional<std::string>& text) {
         if (text) {
-            Value(*text);
+            Text(*text);
         } else {
             out_.append("null");
         }
+    }
+    // A text as a JSON string. The figures' texts (p methods, reasons) are this program's own
+    // printable ASCII, which needs no escape and no JSON value made first; anything else goes
+    // through the serializer.
+    void Text(std::string_view text) {
+        const bool plain = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+        if (!plain) {
+            Value(Json(text));
+            return;
+        }
+        out_ += '"';
+        out_.append(text);
+        out_ += '"';
     }
 
     std::string& out_;
@@ -411,7 +427,8 @@ void FilledCells(CompactWriter& writer, const agreement::PairTable& table) {
     writer.Raw("[");
     for (size_t i = 0; i < table.cells.size(); ++i) {
         const agreement::TableCell& cell = table.cells[i];
-        writer.Raw(i == 0 ? "[" : ",[");
+        if (i > 0) writer.Raw(",");
+        writer.Raw("[");
         writer.Value(table.codes[static_cast<size_t>(cell.row)]);
         writer.Raw(",");
         writer.Value(table.codes[static_cast<size_t>(cell.column)]);
@@ -521,7 +538,8 @@ void WriteEntries(size_t count, bool firstOfList, Format format, std::string& ou
         CompactWriter writer(text);
         const size_t end = std::min(begin + piece, count);
         for (size_t i = begin; i < end; ++i) {
-            text += i == 0 && firstOfList ? "\n    " : ",\n    ";
+            if (i > 0 || !firstOfList) text += ',';
+            text += "\n    ";
             format(i, writer);
             // entries of one list take about the same room: the first sizes the piece
             if (i == begin) text.reserve(text.size() * (end - begin) * 9 / 8);
