@@ -1,6 +1,6 @@
 #include "agreement/cohen_kappa.h"
 
-#include <vector>
+#include "agreement/category_sums.h"
 
 namespace ratemark::agreement {
 
@@ -9,8 +9,8 @@ Figure CohenKappa(const PairTable& table, CriticalValues& critical) {
     const size_t q = table.CategoryCount();
     if (q < 2) return Figure::NotDefined(kOneCategoryOnly);
     const double n = static_cast<double>(table.units);
-    std::vector<double> rows(q, 0.0);
-    std::vector<double> columns(q, 0.0);
+    CategorySums rows(q, 0.0);
+    CategorySums columns(q, 0.0);
     double po = 0.0;
     for (const TableCell& cell : table.cells) {
         const double p = static_cast<double>(cell.count) / n;

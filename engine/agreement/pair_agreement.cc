@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "agreement/category_sums.h"
 #include "agreement/distributions.h"
 
 namespace ratemark::agreement {
@@ -10,7 +11,7 @@ namespace {
 struct Shares {
     double n = 0.0;
     double pa = 0.0;
-    std::vector<double> pi;  // (p_k. + p_.k) / 2
+    CategorySums pi;  // (p_k. + p_.k) / 2
 };
 
 Shares SharesOf(const PairTable& table) {
