@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include <boost/container/small_vector.hpp>
+
 #include "agreement/analysis.h"
 #include "agreement/pair_analysis.h"
 #include "agreement/pair_tally.h"
@@ -25,8 +27,8 @@ PairTable TableOfTally(const PairTallies& tallies, size_t index, std::span<const
     PairTable table;
     const std::span<const TableCell> cells(tallies.cells.data() + tallies.firstCell[index],
                                            tallies.cells.data() + tallies.firstCell[index + 1]);
-    std::vector<int32_t> used;
-    used.reserve(2 * cells.size());
+    // the pair's categories, a few as a rule: off the heap, which all threads share
+    boost::container::small_vector<int32_t, 32> used;
     for (const TableCell& cell : cells) {
         for (const int32_t category : {cell.row, cell.column}) {
             if (position[static_cast<size_t>(category)] < 0) {

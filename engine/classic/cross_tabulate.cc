@@ -5,11 +5,19 @@
 #include <algorithm>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "agreement/unit_counts.h"
 #include "classic/steps.h"
 
 namespace ratemark {
 namespace {
+
+// A pair's working lists of codes and positions, made for every pair: a few dozen codes stay
+// off the heap.
+using SmallCodes = boost::container::small_vector<int32_t, 32>;
+
+std::span<const int32_t> Span(const SmallCodes& codes) { return {codes.data(), codes.size()}; }
 
 // A coder's codes in the order of first appearance down the rows; the missing code is
 // never a category.
@@ -25,9 +33,8 @@ CoderCategories CollectCategories(const Ratings& data, int32_t coder) {
 
 // The pair's order of one coder's categories: the common ones as found, then the coder's
 // unmatched ones in list order. `axisPosition` maps list position to axis position (1-based).
-std::vector<int32_t> AxisOrder(std::span<const int32_t> listCodes, const std::vector<int32_t>& common,
-                               const std::vector<int32_t>& commonPosition,
-                               std::vector<int32_t>& axisPosition) {
+std::vector<int32_t> AxisOrder(std::span<const int32_t> listCodes, std::span<const int32_t> common,
+                               std::span<const int32_t> commonPosition, SmallCodes& axisPosition) {
     // Every code of the list stands on the axis once; the pair keeps the axis to the end of
     // the run, so it is allocated at its final size.
     std::vector<int32_t> order;
@@ -48,9 +55,9 @@ std::vector<int32_t> AxisOrder(std::span<const int32_t> listCodes, const std::ve
 // Where each of the counted table's codes stands on one coder's axis (0: not there). A code
 // of the count was given by one coder or both on a unit both coded, so each cell's code is on
 // the axis of the coder who gave it.
-std::vector<int32_t> AxisOfCodes(std::span<const int32_t> codes, const CoderCategories& coder,
-                                 const std::vector<int32_t>& axisPosition) {
-    std::vector<int32_t> axis(codes.size(), 0);
+SmallCodes AxisOfCodes(std::span<const int32_t> codes, const CoderCategories& coder,
+                       std::span<const int32_t> axisPosition) {
+    SmallCodes axis(codes.size(), 0);
     for (size_t k = 0; k < codes.size(); ++k) {
         const int32_t position = coder.Find(codes[k]);
         if (position >= 0) axis[k] = axisPosition[static_cast<size_t>(position)];
@@ -115,9 +122,9 @@ CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
     // Matched entries are remembered by position, not by overwriting codes, so that every
     // 32-bit code is a valid category.
     const size_t most = std::min(rowCodes.size(), columnCoder.Codes().size());
-    std::vector<int32_t> common;
-    std::vector<int32_t> commonInRowList;
-    std::vector<int32_t> commonInColumnList;
+    SmallCodes common;
+    SmallCodes commonInRowList;
+    SmallCodes commonInColumnList;
     common.reserve(most);
     commonInRowList.reserve(most);
     commonInColumnList.reserve(most);
@@ -133,10 +140,10 @@ CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
         return result;
     }
 
-    std::vector<int32_t> columnAxis;
-    std::vector<int32_t> rowAxis;
-    std::vector<int32_t> columnOrder = AxisOrder(columnCoder.Codes(), common, commonInColumnList, columnAxis);
-    std::vector<int32_t> rowOrder = AxisOrder(rowCodes, common, commonInRowList, rowAxis);
+    SmallCodes columnAxis;
+    SmallCodes rowAxis;
+    std::vector<int32_t> columnOrder = AxisOrder(columnCoder.Codes(), Span(common), Span(commonInColumnList), columnAxis);
+    std::vector<int32_t> rowOrder = AxisOrder(rowCodes, Span(common), Span(commonInRowList), rowAxis);
     const auto commonCount = static_cast<int32_t>(common.size());
     const auto columnCount = static_cast<int32_t>(columnOrder.size());
     const auto rowCount = static_cast<int32_t>(rowOrder.size());
@@ -151,8 +158,8 @@ CrossTableResult CrossTabulatePair(PairSteps& steps, PairIdentity pair) {
     // The count's rows are the lower coder; the column coder comes first in every run's pairs.
     const agreement::PairTable& counts = steps.TableOf({pair.columnCoder, pair.rowCoder});
     const bool columnCoderIsFirst = pair.columnCoder < pair.rowCoder;
-    const std::vector<int32_t> rowOf = AxisOfCodes(counts.codes, rowCoder, rowAxis);
-    const std::vector<int32_t> columnOf = AxisOfCodes(counts.codes, columnCoder, columnAxis);
+    const SmallCodes rowOf = AxisOfCodes(counts.codes, rowCoder, Span(rowAxis));
+    const SmallCodes columnOf = AxisOfCodes(counts.codes, columnCoder, Span(columnAxis));
     for (const agreement::TableCell& cell : counts.cells) {
         const int32_t columnCode = columnCoderIsFirst ? cell.row : cell.column;
         const int32_t rowCode = columnCoderIsFirst ? cell.column : cell.row;
