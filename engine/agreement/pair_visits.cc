@@ -86,9 +86,11 @@ struct PairBatch {
 };
 
 // Computes a batch on threads of their own while the visitor takes the batch before, and the
-// visitor's thread helps with what is left of it once it is done. A writer formats about as
-// fast as pairs are computed, so both CPUs of a two-CPU machine stay busy; computing a batch
-// on both at once and then writing it left one idle while the other wrote.
+// visitor's thread helps with what is left of it once it is done. Computing a batch on every
+// CPU and then writing it left all but one idle while it wrote; computing on several CPUs at
+// once gains little anyway, the threads sharing one heap. Where writing a pair's text takes
+// longer than its figures (a JSON pair: about 6 µs against 2.5 µs), the writer sets the pace;
+// where the figures take longer (hundreds of codes), the visitor's help does.
 class PairPipeline {
 public:
     explicit PairPipeline(const AnalysisRecord& record)
