@@ -177,7 +177,7 @@ struct AnalysisRecord {
 AnalysisRecord Analyse(const Ratings& ratings, const AnalysisOptions& options);
 
 // The chosen pairs' figures in pair order, a batch at a time: held figures as they are, the
-// others computed from their tables (several at once) just before their batch is visited.
+// others computed from their tallies on another thread, one batch ahead of the visit.
 void VisitPairs(const AnalysisRecord& record, const std::function<void(std::span<const PairFigures>)>& visit);
 
 // Every pair's table in pair order (empty for a pair without a unit in common), rebuilt from

@@ -96,10 +96,11 @@ Study RunStudy(const StudyInput& input, const StudyOptions& options, const Study
         if (!study.analysisRefused) study.analysis = agreement::Analyse(*ratings, figures);
     }
     if (options.classic) {
+        // beyond the classic limits the classic run reads (or skips) the data on its own
         std::vector<agreement::PairTable> rebuilt;
         const std::vector<const agreement::PairTable*> counted =
-            ratings != nullptr ? CountedTables(study.analysis, *ratings, rebuilt)
-                               : std::vector<const agreement::PairTable*>{};
+            ratings != nullptr && !beyondLimits ? CountedTables(study.analysis, *ratings, rebuilt)
+                                                : std::vector<const agreement::PairTable*>{};
         study.classic = RunClassicPart(input, reading, utf8, ratings != nullptr, beyondLimits.has_value(),
                                        counted, messages, report, sinks.control);
     }
