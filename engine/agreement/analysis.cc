@@ -210,34 +210,8 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
     study.units = static_cast<int64_t>(counts.UnitCount());
     study.pairableUnits = static_cast<int64_t>(counts.PairableUnitCount());
     study.categories = counts.categories;
-    if (counts.UnitCount() == 0) {
-        for (Figure* figure : {&study.percentAgreement, &study.fleissKappa, &study.gwetAc1,
-                               &study.brennanPrediger, &study.congerKappa}) {
-            *figure = Figure::NotDefined(kNoCodes);
-        }
-    } else {
-        const ObservedAgreement observed = ObserveAgreement(counts);
-        study.percentAgreement = StudyPercentAgreement(counts, observed, critical).figure;
-        // p_a and p_e go with kappa: a methods text reports the two beside it.
-        const MultiRaterFigure fleiss = FleissKappa(counts, observed, critical);
-        study.fleissKappa = fleiss.figure;
-        study.fleissKappa.pa = fleiss.observed;
-        study.fleissKappa.pe = fleiss.expected;
-        study.gwetAc1 = GwetAc1(counts, observed, critical).figure;
-        study.brennanPrediger = BrennanPrediger(counts, observed, critical).figure;
-        study.congerKappa = CongerKappa(ratings, counts, observed).figure;
-    }
-    for (const WeightMatrix& matrix : weights) {
-        study.weighted.push_back(ComputeWeightedStudy(ratings, counts, matrix, critical));
-    }
-    study.perCategory = PerCategoryKappa(counts, critical);
-    for (CategoryFigures& category : study.perCategory) {
-        Figure& kappa = category.fleissKappa;
-        AttachStudentP(kappa, study.units);
-        if (kappa.z) kappa.pZ = NormalTwoSidedP(*kappa.z);
-    }
-    // The pairs and each coder against the rest need none of the figures below: they are
-    // counted beside them.
+    // The pairs and each coder against the rest need none of the study's figures: they are
+    // counted beside them from here on, the longest of the analysis' steps started first.
     record.pairSelection = options.pairs.value_or(DefaultPairSelection(ratings.CoderCount()));
     std::exception_ptr pairFault;
     const auto countPairs = [&] {
@@ -263,6 +237,32 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
         countPairs();
     }
     try {
+        if (counts.UnitCount() == 0) {
+            for (Figure* figure : {&study.percentAgreement, &study.fleissKappa, &study.gwetAc1,
+                                   &study.brennanPrediger, &study.congerKappa}) {
+                *figure = Figure::NotDefined(kNoCodes);
+            }
+        } else {
+            const ObservedAgreement observed = ObserveAgreement(counts);
+            study.percentAgreement = StudyPercentAgreement(counts, observed, critical).figure;
+            // p_a and p_e go with kappa: a methods text reports the two beside it.
+            const MultiRaterFigure fleiss = FleissKappa(counts, observed, critical);
+            study.fleissKappa = fleiss.figure;
+            study.fleissKappa.pa = fleiss.observed;
+            study.fleissKappa.pe = fleiss.expected;
+            study.gwetAc1 = GwetAc1(counts, observed, critical).figure;
+            study.brennanPrediger = BrennanPrediger(counts, observed, critical).figure;
+            study.congerKappa = CongerKappa(ratings, counts, observed).figure;
+        }
+        for (const WeightMatrix& matrix : weights) {
+            study.weighted.push_back(ComputeWeightedStudy(ratings, counts, matrix, critical));
+        }
+        study.perCategory = PerCategoryKappa(counts, critical);
+        for (CategoryFigures& category : study.perCategory) {
+            Figure& kappa = category.fleissKappa;
+            AttachStudentP(kappa, study.units);
+            if (kappa.z) kappa.pZ = NormalTwoSidedP(*kappa.z);
+        }
         study.icc = ComputeIcc(ratings, options.confidence);
         study.coincidences = CountCoincidences(counts);
         study.categoryDisagreement = CategoryDisagreements(study.coincidences, options.metric);

@@ -3,6 +3,7 @@
 // classic run.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -90,7 +91,9 @@ struct PairBatch {
 // CPU and then writing it left all but one idle while it wrote; computing on several CPUs at
 // once gains little anyway, the threads sharing one heap. Where writing a pair's text takes
 // longer than its figures (a JSON pair: about 6 µs against 2.5 µs), the writer sets the pace;
-// where the figures take longer (hundreds of codes), the visitor's help does.
+// where the figures take longer (hundreds of codes), the visitor's help does. The lanes are
+// started with the first batch and woken for each next one: a thread started for every batch
+// cost more than a batch of small pairs takes to compute.
 class PairPipeline {
 public:
     explicit PairPipeline(const AnalysisRecord& record)
@@ -102,10 +105,16 @@ public:
     }
     PairPipeline(const PairPipeline&) = delete;
     PairPipeline& operator=(const PairPipeline&) = delete;
-    // A visitor that threw: the batch in flight is left to its threads, whose faults are
+    // A visitor that threw: the batch in flight is left to its lanes, whose faults are
     // dropped with it.
     ~PairPipeline() {
         next_ = inFlight_.planned.size();
+        WaitForLanes();
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            closing_ = true;
+        }
+        wake_.notify_all();
         for (std::thread& lane : lanes_) lane.join();
     }
 
@@ -115,7 +124,7 @@ public:
         std::swap(inFlight_, batch);
         inFlight_.figures.resize(inFlight_.planned.size());
         next_ = 0;
-        for (int32_t slot = 1; slot < threads_; ++slot) lanes_.emplace_back([this, slot] { Run(slot); });
+        StartLanes();
         if (threads_ == 1) Run(0);
         if (!batch.planned.empty()) visit(batch.figures);
         batch.planned.clear();
@@ -133,9 +142,47 @@ private:
     // The batch in flight computed to its end, this thread helping.
     void Wait() {
         Run(0);
-        for (std::thread& lane : lanes_) lane.join();
-        lanes_.clear();
+        WaitForLanes();
         if (fault_) std::rethrow_exception(std::exchange(fault_, nullptr));
+    }
+
+    // The lanes set to the batch in flight: started with the first, woken for the others.
+    void StartLanes() {
+        if (threads_ == 1) return;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            ++batchNumber_;
+            lanesDone_ = 0;
+        }
+        if (lanes_.empty()) {
+            for (int32_t slot = 1; slot < threads_; ++slot) lanes_.emplace_back([this, slot] { Lane(slot); });
+        } else {
+            wake_.notify_all();
+        }
+    }
+
+    void WaitForLanes() {
+        std::unique_lock<std::mutex> hold(lock_);
+        done_.wait(hold, [this] { return lanesDone_ == lanes_.size(); });
+    }
+
+    // A lane's life: each batch handed over, until the pipeline closes.
+    void Lane(int32_t slot) {
+        uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                wake_.wait(hold, [&] { return batchNumber_ != seen || closing_; });
+                if (batchNumber_ == seen) return;
+                seen = batchNumber_;
+            }
+            Run(slot);
+            {
+                const std::lock_guard<std::mutex> hold(lock_);
+                ++lanesDone_;
+            }
+            done_.notify_one();
+        }
     }
 
     // Takes the in-flight batch's pairs one by one until none is left; `slot` names this
@@ -169,6 +216,12 @@ private:
     PairBatch inFlight_;
     std::atomic<size_t> next_ = 0;  // the in-flight batch's next pair to take
     std::vector<std::thread> lanes_;
+    std::mutex lock_;                  // guards the three below
+    uint64_t batchNumber_ = 0;         // the batches handed to the lanes so far
+    size_t lanesDone_ = 0;             // lanes through with the latest of them
+    bool closing_ = false;
+    std::condition_variable wake_;     // a batch for the lanes, or the pipeline closing
+    std::condition_variable done_;     // a lane through with its batch
     std::mutex faultLock_;
     std::exception_ptr fault_;
 };

@@ -4,13 +4,11 @@
 #include <ostream>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "agreement/usable_cpus.h"
 #include "output/figure_catalogue.h"
 #include "output/list_limits.h"
 #include "output/plain_number.h"
@@ -518,41 +516,18 @@ void WriteCoder(CompactWriter& writer, std::span<const std::string> names, const
     writer.Raw("}");
 }
 
-// Below this many entries (pairs, units) for each thread, starting a thread costs more than
-// it saves.
-constexpr size_t kEntriesPerThread = 256;
-// Each thread formats this many entries at a time (about 100 kB of pairs of the largest data
-// text), so that their text is written out, and its buffer used again, before it grows.
-constexpr size_t kEntriesPerPiece = 128;
-
-// Entries [0, count) formatted by `format(i, writer)` in pieces, one for each thread side by
-// side, and written out in their order, each on a line of its own; `out` goes first.
+// Entries [0, count) formatted by `format(i, writer)` into `out` after what it holds, each on a
+// line of its own, and written out whenever the text has grown to a piece. On one thread: the
+// pairs' figures are computed beside it, and formatting on a second thread as well (a thread
+// started for every piece) took two to three times as long as this.
 template <typename Format>
 void WriteEntries(size_t count, bool firstOfList, Format format, std::string& out, std::ostream& stream) {
-    const size_t threads = std::clamp<size_t>(count / kEntriesPerThread, 1,
-                                              static_cast<size_t>(agreement::UsableCpuCount()));
-    const size_t piece = std::min(kEntriesPerPiece, (count + threads - 1) / threads);
-    std::vector<std::string> pieces(threads);
-    const auto formatPiece = [&](size_t begin, std::string& text) {
-        text.clear();
-        CompactWriter writer(text);
-        const size_t end = std::min(begin + piece, count);
-        for (size_t i = begin; i < end; ++i) {
-            if (i > 0 || !firstOfList) text += ',';
-            text += "\n    ";
-            format(i, writer);
-            // entries of one list take about the same room: the first sizes the piece
-            if (i == begin) text.reserve(text.size() * (end - begin) * 9 / 8);
-        }
-    };
-    for (size_t begin = 0; begin < count; begin += piece * threads) {
-        std::vector<std::thread> helpers;
-        for (size_t t = 1; t < threads; ++t) helpers.emplace_back(formatPiece, begin + t * piece, std::ref(pieces[t]));
-        formatPiece(begin, pieces[0]);
-        for (std::thread& helper : helpers) helper.join();
-        stream << out;
-        out.clear();
-        for (const std::string& text : pieces) stream << text;
+    CompactWriter writer(out);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 || !firstOfList) out += ',';
+        out += "\n    ";
+        format(i, writer);
+        FlushWhenFull(out, stream);
     }
 }
 
