@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "agreement/index_draws.h"
+#include "agreement/pooled_thread.h"
 #include "agreement/splitmix64.h"
 
 namespace ratemark::agreement {
@@ -213,7 +213,7 @@ AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& o
     const int32_t threads = ThreadCount(options, units.UnitCount());
     const auto runAll = [&]<typename Pattern>(const std::vector<Pattern>& patternOf) {
         const std::span<const Pattern> drawnFrom(patternOf);
-        std::vector<std::thread> workers;
+        std::vector<PooledThread> workers;
         const int64_t perThread = (result.replicates + threads - 1) / threads;
         const auto run = [&](int64_t first, int64_t last) {
             RunReplicates<Pattern>(patterns, drawnFrom, options, first, last, results, progress);
@@ -222,10 +222,10 @@ AlphaBootstrap BootstrapAlpha(const AlphaUnits& units, const BootstrapOptions& o
             const int64_t first = t * perThread;
             const int64_t last = std::min(result.replicates, first + perThread);
             if (first >= last) break;
-            workers.emplace_back(run, first, last);
+            workers.emplace_back([&run, first, last] { run(first, last); });
         }
         run(0, std::min(result.replicates, perThread));
-        for (std::thread& worker : workers) worker.join();
+        for (PooledThread& worker : workers) worker.join();
     };
     const size_t patternCount = patterns.patterns.UnitCount();
     if (patternCount <= UINT8_MAX + 1) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <thread>
 
 #include "agreement/brennan_prediger.h"
 #include "agreement/cohen_kappa.h"
@@ -16,6 +15,7 @@
 #include "agreement/pair_agreement.h"
 #include "agreement/pair_analysis.h"
 #include "agreement/pair_tally.h"
+#include "agreement/pooled_thread.h"
 #include "agreement/percent_agreement.h"
 #include "agreement/unit_counts.h"
 #include "agreement/usable_cpus.h"
@@ -230,9 +230,9 @@ AnalysisRecord Analyse(const Ratings& data, const AnalysisOptions& options) {
     // Beside the study's figures where a second CPU may run them; first, on this thread,
     // where there is one (or the platform has no threads, as WebAssembly without them).
     const int32_t cpus = options.threads > 0 ? options.threads : UsableCpuCount();
-    std::thread pairLane;
+    PooledThread pairLane;
     if (cpus > 1) {
-        pairLane = std::thread(countPairs);
+        pairLane = PooledThread(countPairs);
     } else {
         countPairs();
     }

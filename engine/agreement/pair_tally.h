@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "agreement/pair_table.h"
+#include "agreement/pooled_thread.h"
 #include "ratings.h"
 
 namespace ratemark::agreement {
@@ -103,10 +103,10 @@ void ForEachFirstCoder(const SharedPairTally& tally, int32_t threads, Work work,
             }
         };
         const auto used = static_cast<size_t>(std::min<int32_t>(threads, end - begin));
-        std::vector<std::thread> helpers;
-        for (size_t t = 1; t < used; ++t) helpers.emplace_back(run, t);
+        std::vector<PooledThread> helpers;
+        for (size_t t = 1; t < used; ++t) helpers.emplace_back([&run, t] { run(t); });
         run(0);
-        for (std::thread& helper : helpers) helper.join();
+        for (PooledThread& helper : helpers) helper.join();
         for (int32_t first = begin; first < end; ++first) merge(first, results[static_cast<size_t>(first - begin)]);
         begin = end;
     }

@@ -7,7 +7,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include <boost/container/small_vector.hpp>
@@ -15,6 +14,7 @@
 #include "agreement/analysis.h"
 #include "agreement/pair_analysis.h"
 #include "agreement/pair_tally.h"
+#include "agreement/pooled_thread.h"
 #include "agreement/usable_cpus.h"
 #include "pair_index.h"
 
@@ -115,7 +115,7 @@ public:
             closing_ = true;
         }
         wake_.notify_all();
-        for (std::thread& lane : lanes_) lane.join();
+        for (PooledThread& lane : lanes_) lane.join();
     }
 
     // Hands a full batch over to be computed and visits the one before it meanwhile.
@@ -215,7 +215,7 @@ private:
     std::vector<std::vector<int32_t>> position_;  // one for each thread
     PairBatch inFlight_;
     std::atomic<size_t> next_ = 0;  // the in-flight batch's next pair to take
-    std::vector<std::thread> lanes_;
+    std::vector<PooledThread> lanes_;
     std::mutex lock_;                  // guards the three below
     uint64_t batchNumber_ = 0;         // the batches handed to the lanes so far
     size_t lanesDone_ = 0;             // lanes through with the latest of them
