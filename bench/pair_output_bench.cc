@@ -3,7 +3,8 @@
 // `taskset -c 0` for the cost on one CPU.
 #include <benchmark/benchmark.h>
 
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "agreement/analysis.h"
@@ -36,16 +37,36 @@ void PairFigures(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(pairs));
 }
 
+// Counts what it is given and keeps none of it, as the command line's output into a file
+// or pipe copies nothing further: a growing string stream would time its own copies.
+class CountingOutput final : public std::streambuf {
+public:
+    size_t bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        bytes += static_cast<size_t>(count);
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) ++bytes;
+        return traits_type::not_eof(c);
+    }
+};
+
 void PairJson(benchmark::State& state) {
     const Ratings ratings = LargestRatings();
     const agreement::AnalysisRecord record = agreement::Analyse(ratings, Options(true));
-    std::ostringstream out;
+    CountingOutput counted;
+    std::ostream out(&counted);
+    size_t bytes = 0;
     for (auto _ : state) {
-        out.str({});
+        counted.bytes = 0;
         WriteAnalysisJson(record, out, 2, {});
+        bytes = counted.bytes;
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(record.pairs.size()));
-    state.counters["bytes"] = static_cast<double>(out.str().size());
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 BENCHMARK(PairFigures)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "output/json_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -323,9 +324,20 @@ public:
     }
     // `"key":`, after a comma unless it opens its object.
     void Key(std::string_view key, bool first = false) {
-        if (!first) out_ += ',';
-        out_ += '"';
-        out_.append(key).append("\":");
+        // one append: keys are this program's own short names
+        char text[64];
+        if (key.size() + 4 > sizeof text) {
+            if (!first) out_ += ',';
+            out_.append("\"").append(key).append("\":");
+            return;
+        }
+        char* at = text;
+        if (!first) *at++ = ',';
+        *at++ = '"';
+        at = std::copy(key.begin(), key.end(), at);
+        *at++ = '"';
+        *at++ = ':';
+        out_.append(text, at);
     }
     template <typename Number>
     void Array(std::span<const Number> values) {
@@ -425,14 +437,18 @@ void FilledCells(CompactWriter& writer, const agreement::PairTable& table) {
     writer.Raw("[");
     for (size_t i = 0; i < table.cells.size(); ++i) {
         const agreement::TableCell& cell = table.cells[i];
-        if (i > 0) writer.Raw(",");
-        writer.Raw("[");
-        writer.Value(table.codes[static_cast<size_t>(cell.row)]);
-        writer.Raw(",");
-        writer.Value(table.codes[static_cast<size_t>(cell.column)]);
-        writer.Raw(",");
-        writer.Value(cell.count);
-        writer.Raw("]");
+        // a cell at a time: three numbers and their punctuation in one append
+        char text[80];
+        char* at = text;
+        if (i > 0) *at++ = ',';
+        *at++ = '[';
+        at = std::to_chars(at, text + sizeof text, table.codes[static_cast<size_t>(cell.row)]).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, text + sizeof text, table.codes[static_cast<size_t>(cell.column)]).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, text + sizeof text, cell.count).ptr;
+        *at++ = ']';
+        writer.Raw(std::string_view(text, static_cast<size_t>(at - text)));
     }
     writer.Raw("]");
 }
