@@ -41,15 +41,7 @@ public:
             }
         }
         if (worker == nullptr) {
-            // Kept for the process's life, like the others: a thread that sleeps costs nothing.
-            worker = new KeptThread;
-            worker->job = job;
-            try {
-                std::thread([this, worker] { Serve(*worker); }).detach();
-            } catch (...) {
-                delete worker;
-                throw;
-            }
+            Start(std::move(job));
             return;
         }
         {
@@ -59,7 +51,42 @@ public:
         worker->handed.notify_one();
     }
 
+    // Starts threads, each idle at once, until `count` are kept.
+    void KeepReady(int count) {
+        for (;;) {
+            {
+                const std::lock_guard<std::mutex> hold(lock_);
+                if (started_ >= count) return;
+            }
+            Start(nullptr);
+        }
+    }
+
 private:
+    // A new kept thread, given `job` or (none) idle from the start. Kept for the process's life,
+    // like the others: a thread that sleeps costs nothing.
+    void Start(std::shared_ptr<PooledThread::Job> job) {
+        auto* worker = new KeptThread;
+        const bool idle = job == nullptr;
+        worker->job = std::move(job);
+        try {
+            std::thread([this, worker, idle] {
+                if (idle) Offer(*worker);
+                Serve(*worker);
+            }).detach();
+        } catch (...) {
+            delete worker;
+            throw;
+        }
+        const std::lock_guard<std::mutex> hold(lock_);
+        ++started_;
+    }
+
+    void Offer(KeptThread& worker) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        idle_.push_back(&worker);
+    }
+
     void Serve(KeptThread& worker) {
         for (;;) {
             std::shared_ptr<PooledThread::Job> job;
@@ -74,10 +101,7 @@ private:
                 std::terminate();
             }
             job->task = nullptr;  // what the task holds goes before the caller is told
-            {
-                const std::lock_guard<std::mutex> hold(lock_);
-                idle_.push_back(&worker);
-            }
+            Offer(worker);
             {
                 const std::lock_guard<std::mutex> hold(job->lock);
                 job->done = true;
@@ -88,6 +112,7 @@ private:
 
     std::mutex lock_;
     std::vector<KeptThread*> idle_;
+    int started_ = 0;
 };
 
 // Never destroyed: its threads may still sleep on its lock while the program exits.
@@ -128,6 +153,8 @@ PooledThread& PooledThread::operator=(PooledThread&& other) noexcept {
 PooledThread::~PooledThread() {
     if (joinable()) join();
 }
+
+void KeepThreadsReady(int count) { SharedThreads().KeepReady(count); }
 
 void PooledThread::join() {
     {

@@ -31,4 +31,8 @@ private:
     std::shared_ptr<Job> job_;
 };
 
+// Starts kept threads until `count` are kept, without waiting for them: a run that will hand
+// out tasks calls it first thing, so that the threads are up (and their CPUs awake) by then.
+void KeepThreadsReady(int count);
+
 }  // namespace ratemark::agreement

@@ -5,6 +5,8 @@
 
 #include "agreement/analysis_limits.h"
 #include "agreement/available_memory.h"
+#include "agreement/pooled_thread.h"
+#include "agreement/usable_cpus.h"
 #include "input/data_text_reader.h"
 #include "input/text_encoding.h"
 #include "pair_index.h"
@@ -61,6 +63,11 @@ std::vector<const agreement::PairTable*> CountedTables(const std::optional<agree
 }  // namespace
 
 Study RunStudy(const StudyInput& input, const StudyOptions& options, const StudySinks& sinks) {
+    // The analysis hands its pairs to a second thread (and that one parts of them to the
+    // others): started now, they are up by then. One CPU: no thread to start.
+    if (const int32_t cpus = agreement::UsableCpuCount(); options.analysis && cpus > 1) {
+        agreement::KeepThreadsReady(cpus);
+    }
     Study study;
     DroppedMessages dropped;
     DiscardedReport discarded;
