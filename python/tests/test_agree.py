@@ -151,19 +151,20 @@ def test_sheet_and_code_book_read_a_workbook_as_the_command_line_does(cli, tmp_p
 def test_ctrl_c_stops_a_long_bootstrap():
     # Python's own Ctrl-C handler, also where the tests were started with SIGINT ignored.
     previous = signal.signal(signal.SIGINT, signal.default_int_handler)
-    codes = np.random.default_rng(7).integers(1, 6, size=(3000, 6)).astype(float)
-    # Two million replicates take minutes; the interrupt comes after a fraction of a second.
+    codes = np.random.default_rng(7).integers(1, 6, size=(30000, 6)).astype(float)
+    # Ten million replicates of 30,000 units take minutes even on many CPUs; the interrupt comes
+    # after a fraction of a second.
     timer = threading.Timer(0.3, _thread.interrupt_main)
     started = time.perf_counter()
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            ratemark.agree(codes, raters_in="columns", bootstrap=2_000_000)
+            ratemark.agree(codes, raters_in="columns", bootstrap=10_000_000)
     finally:
         timer.join()
         signal.signal(signal.SIGINT, previous)
     assert time.perf_counter() - started < 5
-    assert ratemark.agree(codes, raters_in="columns", bootstrap=0).units.shape[0] == 3000
+    assert ratemark.agree(codes, raters_in="columns", bootstrap=0).units.shape[0] == 30000
 
 
 def test_a_figure_that_is_not_defined_is_nan_with_its_reason():

@@ -84,8 +84,11 @@ async function compute(page) {
     document.getElementById('messages-section').hidden = true;
   });
   await page.click('#compute');
+  // Done once the pairs are drawn, or once a failure hides the results and shows its message:
+  // a hint shown beside good results comes before the pairs are drawn.
   await page.waitForFunction(
-    () => window.ratemarkTimings.lastDrawn || !document.getElementById('messages-section').hidden,
+    () => window.ratemarkTimings.lastDrawn ||
+          (document.getElementById('results').hidden && !document.getElementById('messages-section').hidden),
     {timeout: 30000});
 }
 

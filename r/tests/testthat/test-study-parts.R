@@ -80,11 +80,12 @@ test_that("a saved and loaded study keeps its tables and names what it lost", {
 
 test_that("a user interrupt stops a long bootstrap", {
   skip_on_os("windows")
-  codes <- matrix(sample(1:5, 3000 * 6, replace = TRUE), ncol = 6)
-  # Two million replicates take minutes; the interrupt comes after a second.
+  codes <- matrix(sample(1:5, 30000 * 6, replace = TRUE), ncol = 6)
+  # Ten million replicates of 30,000 units take minutes even on many CPUs; the interrupt comes
+  # after a second.
   system(sprintf("sleep 1 && kill -INT %d", Sys.getpid()), wait = FALSE)
   elapsed <- system.time(
-    outcome <- tryCatch(agree(codes, raters_in = "columns", bootstrap = 2e6), interrupt = function(e) "interrupted")
+    outcome <- tryCatch(agree(codes, raters_in = "columns", bootstrap = 1e7), interrupt = function(e) "interrupted")
   )[["elapsed"]]
   expect_identical(outcome, "interrupted")
   expect_lt(elapsed, 10)
