@@ -77,7 +77,7 @@ time_analysis() {
 
 "$generator" largest "$work/largest.txt"
 time_analysis "largest --format json, no bootstrap" 15 "$work/largest.txt" --format json --bootstrap 0
-time_analysis "largest --format json, 10000 nominal" 60 "$work/largest.txt" --format json --bootstrap 10000
+time_analysis "largest --format json, 10000 nominal" 50 "$work/largest.txt" --format json --bootstrap 10000
 # Hundreds of categories: the bootstrap alone is timed by ratemark-bootstrap-bench; here the
 # whole process, as CSV (the JSON's pair tables grow with the square of the codes).
 "$build_dir/make_adversarial_text" agree 1-998 > "$work/many.txt"
